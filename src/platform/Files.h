@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace snipvault {
+
+// Files and folders. Paths are in the system ANSI code page; a relative path is taken from the
+// process's current directory.
+class Files {
+  public:
+    virtual ~Files() = default;
+    // The whole content of the file, creating it empty when missing; nullopt when it can be
+    // neither read nor created (folder missing or not writable, file locked).
+    virtual std::optional<std::string> readOrCreate(const std::string& path) = 0;
+    // Replaces the file by the given bytes: written to a temporary file in the same folder,
+    // flushed, then renamed over the old one, so a failure leaves the old file whole.
+    // False when anything failed.
+    virtual bool replace(const std::string& path, const std::string& bytes) = 0;
+    // Whether an ordinary file (not hidden, not a directory) matches the path or pattern.
+    virtual bool exists(const std::string& pattern) = 0;
+    // Deletes the file; failures (missing, read-only, locked) are ignored.
+    virtual void remove(const std::string& path) = 0;
+    // Whether both names lead to the same file or folder (both must exist to be the same).
+    virtual bool sameFile(const std::string& a, const std::string& b) = 0;
+    // The folder that stands for the Windows directory, without a trailing separator; created
+    // when missing where that is ours to do.
+    virtual std::string windowsDirectory() = 0;
+    // "\\" on Windows, "/" elsewhere.
+    virtual char separator() const = 0;
+};
+
+} // namespace snipvault

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace snipvault {
+
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
+struct RegValue {
+    std::uint32_t type = 0;
+    std::string data; // the stored bytes, as the registry returns them (a REG_SZ may end in NUL)
+};
+
+// Typed values under keys of HKEY_CURRENT_USER. Names and key paths are in the system ANSI code
+// page. Neither call reports failure to the program: a value that cannot be read is absent, a
+// write that fails leaves the old value.
+class SettingsBackend {
+  public:
+    virtual ~SettingsBackend() = default;
+    virtual std::optional<RegValue> queryValue(const std::string& subKey,
+                                               const std::string& name) = 0;
+    // Creates the key and its parents when missing.
+    virtual void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+                          const std::string& data) = 0;
+};
+
+} // namespace snipvault

@@ -1,0 +1,289 @@
+#include "platform/fake/FakePlatform.h"
+
+#include "ui/Controls.h"
+
+namespace snipvault::fake {
+
+std::string utf8(const std::u16string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string u16(const std::string& s) {
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        char32_t c = b;
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        if (extra) c = b & (0x3F >> extra);
+        ++i;
+        for (int k = 0; k < extra && i < s.size(); ++k, ++i)
+            c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+bool FakeClipboard::fails() {
+    ++calls;
+    if (failCalls.count(calls)) return true;
+    if (busy > 0) {
+        --busy;
+        return true;
+    }
+    return false;
+}
+
+std::optional<bool> FakeClipboard::GetFormat(int format) {
+    log.push_back("GetFormat " + std::to_string(format));
+    if (fails()) return std::nullopt;
+    return formats.count(format) > 0;
+}
+
+std::optional<std::u16string> FakeClipboard::GetText() {
+    log.push_back("GetText");
+    if (fails()) return std::nullopt;
+    return formats.count(kFormatText) ? text : std::u16string();
+}
+
+bool FakeClipboard::SetText(const std::u16string& t) {
+    log.push_back("SetText " + utf8(t));
+    if (fails()) return false;
+    formats = {kFormatText};
+    text = t;
+    isPrivate = false;
+    return true;
+}
+
+bool FakeClipboard::Clear() {
+    log.push_back("Clear");
+    if (fails()) return false;
+    formats.clear();
+    text.clear();
+    isPrivate = false;
+    return true;
+}
+
+void FakeClipboard::copyText(const std::u16string& t) {
+    formats = {kFormatText};
+    text = t;
+    isPrivate = false;
+}
+
+void FakeClipboard::copyFormats(std::set<int> f) {
+    formats = std::move(f);
+    text.clear();
+    isPrivate = false;
+}
+
+std::string FakeCodePage::toAnsi(const std::u16string& text) const {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+std::u16string FakeCodePage::fromAnsi(const std::string& bytes) const {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (char b : bytes) out += static_cast<char16_t>(static_cast<unsigned char>(b));
+    return out;
+}
+
+std::optional<RegValue> FakeSettings::queryValue(const std::string& subKey,
+                                                 const std::string& name) {
+    auto k = keys.find(subKey);
+    if (k == keys.end()) return std::nullopt;
+    auto v = k->second.find(name);
+    if (v == k->second.end()) return std::nullopt;
+    return v->second;
+}
+
+void FakeSettings::setValue(const std::string& subKey, const std::string& name,
+                            std::uint32_t type, const std::string& data) {
+    writes.push_back(name);
+    if (readOnly) return;
+    keys[subKey][name] = {type, data};
+}
+
+std::string FakeFiles::full(const std::string& path) const {
+    if (path.find('\\') == std::string::npos) return currentDir + "\\" + path;
+    return path;
+}
+
+bool FakeFiles::writable(const std::string& fullPath) const {
+    for (const auto& folder : readOnlyFolders) {
+        std::string f = folder.empty() ? currentDir : folder;
+        if (fullPath.rfind(f + "\\", 0) == 0) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> FakeFiles::readOrCreate(const std::string& path) {
+    std::string f = full(path);
+    log.push_back("read " + path);
+    auto it = files.find(f);
+    if (it != files.end()) return it->second;
+    if (!writable(f)) return std::nullopt;
+    files[f] = "";
+    return std::string();
+}
+
+bool FakeFiles::replace(const std::string& path, const std::string& bytes) {
+    std::string f = full(path);
+    log.push_back("replace " + path);
+    if (!writable(f)) return false;
+    files[f] = bytes;
+    return true;
+}
+
+bool FakeFiles::exists(const std::string& pattern) {
+    std::string f = full(pattern);
+    return files.count(f) > 0 && hidden.count(f) == 0;
+}
+
+void FakeFiles::remove(const std::string& path) {
+    std::string f = full(path);
+    log.push_back("remove " + path);
+    if (writable(f)) files.erase(f);
+}
+
+bool FakeFiles::sameFile(const std::string& a, const std::string& b) {
+    std::string fa = full(a), fb = full(b);
+    auto folder = [](const std::string& p) { return p.substr(0, p.rfind('\\')); };
+    if (fa == fb) return files.count(fa) > 0 || folder(fa) == currentDir || folder(fa) == windowsDir;
+    return false;
+}
+
+bool FakeHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
+    log.push_back("register " + std::to_string(id) + " " + std::to_string(vk));
+    if (modifiers != kModControlShift || heldElsewhere.count(vk)) return false;
+    for (auto& [otherId, otherVk] : registered)
+        if (otherVk == vk && otherId != id) return false;
+    if (registered.count(id)) return false;
+    registered[id] = vk;
+    return true;
+}
+
+bool FakeHotkeys::UnregisterHotKey(int id) {
+    log.push_back("unregister " + std::to_string(id));
+    return registered.erase(id) > 0;
+}
+
+std::uintptr_t FakeHotkeys::install(MessageHandler& h) {
+    log.push_back("install");
+    handler = &h;
+    std::uintptr_t old = currentProc;
+    currentProc = 0x5000;
+    return old;
+}
+
+void FakeHotkeys::restore(std::uintptr_t oldProc) {
+    log.push_back("restore");
+    currentProc = oldProc;
+    if (oldProc == kOwnProc) handler = nullptr;
+}
+
+std::intptr_t FakeHotkeys::callOld(std::uintptr_t oldProc, const WindowMessage& m) {
+    if (oldProc == kOwnProc) passedOn.push_back(m);
+    return ownResult;
+}
+
+std::intptr_t FakeHotkeys::send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    WindowMessage m{0x10000, msg, wParam, lParam};
+    if (handler) return handler->handleMessage(m);
+    passedOn.push_back(m);
+    return ownResult;
+}
+
+bool FakeTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
+    switch (message) {
+    case kNimAdd:
+        log.push_back(shown ? "add refused" : "add");
+        if (shown) return false;
+        shown = true;
+        current = data;
+        return true;
+    case kNimModify:
+        log.push_back("modify " + std::to_string(data.hIcon));
+        if (!shown) return false;
+        current = data;
+        return true;
+    case kNimDelete:
+        log.push_back("delete");
+        if (!shown) return false;
+        shown = false;
+        return true;
+    }
+    return false;
+}
+
+void FakeTray::showMessage(const std::u16string& title, const std::u16string& text) {
+    messages.push_back(title + u": " + text);
+}
+
+void FakeView::popupMenu(MenuItem& menu) {
+    std::vector<std::u16string> shownItems;
+    for (MenuItem* item : menu.items())
+        if (item->visible()) shownItems.push_back(item->caption());
+    popups.push_back(shownItems);
+}
+
+void FakeDesktop::attach(Form& form) {
+    log.push_back("attach " + form.name());
+    auto v = std::make_unique<FakeView>(m_nextHandle++);
+    form.setView(v.get());
+    m_views[&form] = std::move(v);
+}
+
+void FakeDesktop::detach(Form& form) {
+    log.push_back("detach " + form.name());
+    form.setView(nullptr);
+    m_views.erase(&form);
+}
+
+FakeView* FakeDesktop::view(const Form& form) {
+    auto it = m_views.find(&form);
+    return it == m_views.end() ? nullptr : it->second.get();
+}
+
+int FakeDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
+    boxes.push_back({text, style, title});
+    if (answers.empty()) return 1;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool FakeDesktop::Shell(const std::u16string& commandLine, int windowStyle) {
+    launches.push_back({commandLine, windowStyle});
+    return !launchFails;
+}
+
+} // namespace snipvault::fake

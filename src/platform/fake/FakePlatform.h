@@ -1,0 +1,193 @@
+#pragma once
+
+#include "app/Ports.h"
+#include "ui/Form.h"
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace snipvault::fake {
+
+// In-memory clipboard. `busy` makes the next operations fail as if another program held the
+// clipboard open: each failing call takes one from the count.
+class FakeClipboard : public Clipboard {
+  public:
+    std::optional<bool> GetFormat(int format) override;
+    std::optional<std::u16string> GetText() override;
+    bool SetText(const std::u16string& text) override;
+    bool Clear() override;
+    bool textIsPrivate() override { return isPrivate; }
+
+    // Another program puts a text (format 1) or other formats on the clipboard.
+    void copyText(const std::u16string& text);
+    void copyFormats(std::set<int> formats);
+
+    std::set<int> formats;
+    std::u16string text;
+    bool isPrivate = false;
+    int busy = 0;            // the next `busy` calls fail
+    std::set<int> failCalls; // call numbers (1-based, counting every call) that fail
+    int calls = 0;
+    std::vector<std::string> log; // "GetFormat 1", "GetText", "Clear", "SetText <utf8>"
+
+  private:
+    bool fails();
+};
+
+// Latin-1: one byte a character, "?" for anything above 255.
+class FakeCodePage : public CodePage {
+  public:
+    std::string toAnsi(const std::u16string& text) const override;
+    std::u16string fromAnsi(const std::string& bytes) const override;
+};
+
+class FakeSettings : public SettingsBackend {
+  public:
+    std::optional<RegValue> queryValue(const std::string& subKey,
+                                       const std::string& name) override;
+    void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+                  const std::string& data) override;
+
+    // key -> name -> value
+    std::map<std::string, std::map<std::string, RegValue>> keys;
+    bool readOnly = false;
+    std::vector<std::string> writes; // value names in write order
+};
+
+// Files in memory. Folders are the paths in `folders`; "" is the current directory.
+class FakeFiles : public Files {
+  public:
+    std::optional<std::string> readOrCreate(const std::string& path) override;
+    bool replace(const std::string& path, const std::string& bytes) override;
+    bool exists(const std::string& pattern) override;
+    void remove(const std::string& path) override;
+    bool sameFile(const std::string& a, const std::string& b) override;
+    std::string windowsDirectory() override { return windowsDir; }
+    char separator() const override { return '\\'; }
+
+    // Full names as the program passes them ("svlt.ini", "C:\\WINDOWS\\svlt.ini").
+    std::map<std::string, std::string> files;
+    std::set<std::string> hidden;
+    std::set<std::string> readOnlyFolders; // folder prefixes ("" for the current directory)
+    std::string windowsDir = "C:\\WINDOWS";
+    // When set, the current directory is this folder (so "x" and windowsDir + "\\x" are one file).
+    std::string currentDir = "C:\\HOME";
+    std::vector<std::string> log; // "replace <path>", "remove <path>", "read <path>"
+
+    std::string full(const std::string& path) const;
+
+  private:
+    bool writable(const std::string& fullPath) const;
+};
+
+class FakeHotkeys : public Hotkeys, public WindowProcHook {
+  public:
+    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
+    bool UnregisterHotKey(int id) override;
+    std::uintptr_t install(MessageHandler& handler) override;
+    void restore(std::uintptr_t oldProc) override;
+    std::intptr_t callOld(std::uintptr_t oldProc, const WindowMessage& m) override;
+
+    // Deliver a message as the window system would.
+    std::intptr_t send(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    std::intptr_t pressHotkey(int id) { return send(kWmHotkey, static_cast<std::uintptr_t>(id)); }
+
+    static constexpr std::uintptr_t kOwnProc = 0x4000;
+    std::map<int, unsigned> registered;  // id -> vk
+    std::set<unsigned> heldElsewhere;    // vk codes another program holds
+    MessageHandler* handler = nullptr;
+    std::uintptr_t currentProc = kOwnProc;
+    std::vector<std::string> log;        // "register 0 65", "unregister 20", "install", ...
+    std::vector<WindowMessage> passedOn;
+    std::intptr_t ownResult = 0;
+};
+
+class FakeTray : public Tray {
+  public:
+    bool Shell_NotifyIcon(std::uint32_t message, const TrayData& data) override;
+    bool available() override { return hasTray; }
+    void showMessage(const std::u16string& title, const std::u16string& text) override;
+
+    bool shown = false;
+    TrayData current;
+    bool hasTray = true;
+    std::vector<std::string> log; // "add", "modify <hIcon>", "delete", refused calls too
+    std::vector<std::u16string> messages;
+};
+
+// One view per attached form; records what the program asked of the window.
+class FakeView : public FormView {
+  public:
+    explicit FakeView(std::uintptr_t handle) : m_handle(handle) {}
+    void propertyChanged(Control&, Prop) override {}
+    void popupMenu(MenuItem& menu) override;
+    void setForeground() override { log.push_back("foreground"); }
+    void setFocus() override { log.push_back("focus"); }
+    std::uintptr_t hWnd() override { return m_handle; }
+
+    // What the popup showed: the captions of the visible items.
+    std::vector<std::vector<std::u16string>> popups;
+    std::vector<std::string> log;
+
+  private:
+    std::uintptr_t m_handle;
+};
+
+class FakeDesktop : public Desktop {
+  public:
+    bool PrevInstance() override { return otherInstance; }
+    double screenWidth() override { return width; }
+    double screenHeight() override { return height; }
+    double twipsPerPixelX() override { return twipsPerPixel; }
+    std::uintptr_t iconHandle(Picture p) override { return 0x100 + static_cast<int>(p); }
+    void attach(Form& form) override;
+    void detach(Form& form) override;
+    void quit() override { quitCalled = true; }
+    int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
+    bool Shell(const std::u16string& commandLine, int windowStyle) override;
+
+    FakeView* view(const Form& form);
+
+    bool otherInstance = false;
+    double width = 1920 * 15, height = 1080 * 15, twipsPerPixel = 15;
+    bool quitCalled = false;
+    struct Box {
+        std::u16string text;
+        int style;
+        std::u16string title;
+    };
+    std::vector<Box> boxes;
+    std::deque<int> answers; // scripted answers; 1 (OK) when empty
+    struct Launch {
+        std::u16string commandLine;
+        int style;
+    };
+    std::vector<Launch> launches;
+    bool launchFails = false;
+    std::vector<std::string> log; // "attach sv", "detach TextEdit", ...
+
+  private:
+    std::map<const Form*, std::unique_ptr<FakeView>> m_views;
+    std::uintptr_t m_nextHandle = 0x10000;
+};
+
+// The whole fake platform, with its ports ready to hand to the program.
+struct FakePlatform {
+    FakeClipboard clipboard;
+    FakeSettings settings;
+    FakeCodePage codePage;
+    FakeFiles files;
+    FakeHotkeys hotkeys;
+    FakeTray tray;
+    FakeDesktop desktop;
+
+    Ports ports() { return {clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop}; }
+};
+
+std::string utf8(const std::u16string& s);
+std::u16string u16(const std::string& utf8);
+
+} // namespace snipvault::fake

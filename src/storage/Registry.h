@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace snipvault {
+
+class SettingsBackend;
+class CodePage;
+
+inline constexpr char16_t kSettingsKey[] = u"Software\\ovx\\svlt";
+
+// String values under HKEY_CURRENT_USER; every string is converted to the ANSI code page.
+class Registry {
+  public:
+    Registry(SettingsBackend& backend, const CodePage& codePage);
+    // The value's text, or the default when there is no usable REG_SZ value. Cut at a NUL.
+    std::u16string RegGetString(const std::u16string& subKey, const std::u16string& valueName,
+                                const std::u16string& defaultValue);
+    // Stores a REG_SZ without a terminating NUL. Never reports failure.
+    void RegSetString(const std::u16string& subKey, const std::u16string& valueName,
+                      const std::u16string& data);
+
+  private:
+    SettingsBackend& m_backend;
+    const CodePage& m_codePage;
+};
+
+} // namespace snipvault

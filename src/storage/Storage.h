@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace snipvault {
+
+class Program;
+class Registry;
+
+// The one save procedure, the load procedure and the storage location.
+class Storage {
+  public:
+    Storage(Program& program, Registry& registry);
+
+    // Writes the whole text store, then all nineteen settings. False when the text store could
+    // not be written: then no setting was written and the previous store is whole.
+    [[nodiscard]] bool SaveData();
+    // Start-up only: texts, hotkey characters, options, geometry, clipboard check, buttons.
+    void LoadData();
+    // The Windows directory (or the folder that stands for it) with its trailing separator.
+    std::string WindowsDir();
+    bool FileExists(const std::string& path);
+    // Start-up: a store in the current directory wins and the other location's copies go.
+    void chooseLocation();
+    void mnuSameDir_Click();
+
+  private:
+    Program& m_program;
+    Registry& m_registry;
+};
+
+} // namespace snipvault

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace snipvault {
+
+class Form;
+
+// What changed on a control; a view re-reads that property from the model.
+enum class Prop { Text, Caption, Enabled, Visible, ToolTip, Picture, Checked, Geometry, WindowState, Topmost };
+
+enum class Kind { Form, Label, Line, TextBox, CommandButton, Image, MenuItem };
+
+// Pictures are named, not loaded: each front end draws its own artwork for them.
+enum class Picture : std::uint8_t { None, Copy, Normal, Alert, AppIcon };
+
+// Geometry in twips (1/1440 inch), floating point as the layouts give it.
+struct Rect {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// A toolkit-neutral control. Setters notify the owning form's view only on a real change, so a
+// view that writes user input back into the model never loops.
+class Control {
+  public:
+    Control(Form* owner, Kind kind, std::string name, int index, Rect rect);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Kind kind() const { return m_kind; }
+    const std::string& name() const { return m_name; }
+    int index() const { return m_index; } // -1 outside a control array
+    Form* owner() const { return m_owner; }
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool on);
+    bool visible() const { return m_visible; }
+    void setVisible(bool on);
+    const std::u16string& toolTip() const { return m_toolTip; }
+    void setToolTip(const std::u16string& tip);
+
+    const Rect& rect() const { return m_rect; }
+    virtual void setRect(const Rect& r);
+    void setLeft(double v) { setRect({v, m_rect.top, m_rect.width, m_rect.height}); }
+    void setTop(double v) { setRect({m_rect.left, v, m_rect.width, m_rect.height}); }
+    void setWidth(double v) { setRect({m_rect.left, m_rect.top, v, m_rect.height}); }
+    void setHeight(double v) { setRect({m_rect.left, m_rect.top, m_rect.width, v}); }
+
+  protected:
+    void notify(Prop p);
+
+  private:
+    Form* m_owner;
+    Kind m_kind;
+    std::string m_name;
+    int m_index;
+    bool m_enabled = true;
+    bool m_visible = true;
+    std::u16string m_toolTip;
+    Rect m_rect;
+};
+
+} // namespace snipvault

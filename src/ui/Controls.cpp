@@ -1,0 +1,144 @@
+#include "ui/Form.h"
+
+namespace snipvault {
+
+Control::Control(Form* owner, Kind kind, std::string name, int index, Rect rect)
+    : m_owner(owner), m_kind(kind), m_name(std::move(name)), m_index(index), m_rect(rect) {}
+
+void Control::notify(Prop p) {
+    Form* form = m_kind == Kind::Form ? static_cast<Form*>(this) : m_owner;
+    if (form && form->view()) form->view()->propertyChanged(*this, p);
+}
+
+void Control::setEnabled(bool on) {
+    if (m_enabled == on) return;
+    m_enabled = on;
+    notify(Prop::Enabled);
+}
+
+void Control::setVisible(bool on) {
+    if (m_visible == on) return;
+    m_visible = on;
+    notify(Prop::Visible);
+}
+
+void Control::setToolTip(const std::u16string& tip) {
+    if (m_toolTip == tip) return;
+    m_toolTip = tip;
+    notify(Prop::ToolTip);
+}
+
+void Control::setRect(const Rect& r) {
+    if (m_rect == r) return;
+    m_rect = r;
+    notify(Prop::Geometry);
+}
+
+TextBox::TextBox(Form* owner, std::string name, int index, Rect rect, bool multiLine,
+                 bool scrollBars)
+    : Control(owner, Kind::TextBox, std::move(name), index, rect), m_multiLine(multiLine),
+      m_scrollBars(scrollBars) {}
+
+void TextBox::setText(const std::u16string& text) {
+    if (m_text == text) return;
+    m_text = text;
+    notify(Prop::Text);
+    if (Change) Change();
+}
+
+int TextBox::keyPress(int keyAscii) {
+    if (!KeyPress) return keyAscii;
+    auto code = static_cast<std::int16_t>(keyAscii);
+    KeyPress(code);
+    return code;
+}
+
+CommandButton::CommandButton(Form* owner, std::string name, int index, Rect rect,
+                             std::u16string caption)
+    : Control(owner, Kind::CommandButton, std::move(name), index, rect),
+      m_caption(std::move(caption)) {}
+
+void CommandButton::setCaption(const std::u16string& caption) {
+    if (m_caption == caption) return;
+    m_caption = caption;
+    notify(Prop::Caption);
+}
+
+void CommandButton::setPicture(Picture p) {
+    if (m_picture == p) return;
+    m_picture = p;
+    notify(Prop::Picture);
+}
+
+void CommandButton::click() {
+    if (enabled() && Click) Click();
+}
+
+MenuItem::MenuItem(Form* owner, std::string name, int index, std::u16string caption)
+    : Control(owner, Kind::MenuItem, std::move(name), index, {}), m_caption(std::move(caption)) {}
+
+void MenuItem::setCaption(const std::u16string& caption) {
+    if (m_caption == caption) return;
+    m_caption = caption;
+    notify(Prop::Caption);
+}
+
+void MenuItem::setChecked(bool on) {
+    std::int16_t v = on ? -1 : 0;
+    if (m_checked == v) return;
+    m_checked = v;
+    notify(Prop::Checked);
+}
+
+void MenuItem::click() {
+    if (enabled() && Click) Click();
+}
+
+Form::Form(std::string name, Rect rect, std::u16string caption)
+    : Control(nullptr, Kind::Form, std::move(name), -1, rect), m_caption(std::move(caption)) {
+    setVisible(false);
+}
+
+void Form::setRect(const Rect& r) {
+    bool resized = r.width != rect().width || r.height != rect().height;
+    Control::setRect(r);
+    if (resized && Resize) Resize();
+}
+
+void Form::setCaption(const std::u16string& caption) {
+    if (m_caption == caption) return;
+    m_caption = caption;
+    notify(Prop::Caption);
+}
+
+void Form::setWindowState(WindowState s) {
+    if (m_windowState == s) return;
+    m_windowState = s;
+    notify(Prop::WindowState);
+    if (Resize) Resize();
+}
+
+void Form::setTopmost(bool on) {
+    // Always passed on: the window system may have changed the state behind our back.
+    m_topmost = on;
+    notify(Prop::Topmost);
+}
+
+void Form::setIcon(Picture p) {
+    if (m_icon == p) return;
+    m_icon = p;
+    notify(Prop::Picture);
+}
+
+void Form::setFrame(bool sizable, bool minButton, bool maxButton) {
+    m_sizable = sizable;
+    m_minButton = minButton;
+    m_maxButton = maxButton;
+}
+
+void Form::Show() {
+    setVisible(true);
+    activated();
+}
+
+} // namespace snipvault

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "ui/Control.h"
+
+#include <functional>
+#include <vector>
+
+namespace snipvault {
+
+class Label : public Control {
+  public:
+    Label(Form* owner, std::string name, Rect rect, std::u16string caption)
+        : Control(owner, Kind::Label, std::move(name), -1, rect), m_caption(std::move(caption)) {}
+    const std::u16string& caption() const { return m_caption; }
+
+  private:
+    std::u16string m_caption;
+};
+
+// A straight line from (left, top) to (left + width, top + height).
+class Line : public Control {
+  public:
+    Line(Form* owner, std::string name, Rect rect)
+        : Control(owner, Kind::Line, std::move(name), -1, rect) {}
+};
+
+class TextBox : public Control {
+  public:
+    TextBox(Form* owner, std::string name, int index, Rect rect, bool multiLine,
+            bool scrollBars = false);
+
+    const std::u16string& text() const { return m_text; }
+    // Fires Change only when the text really changes.
+    void setText(const std::u16string& text);
+    bool multiLine() const { return m_multiLine; }
+    bool scrollBars() const { return m_scrollBars; }
+
+    // A typed character; the handler may consume it by setting the code to 0.
+    // Returns the code left for the box to insert (0: insert nothing).
+    int keyPress(int keyAscii);
+    // True when a handler decides about every typed character: the view then refuses edits that
+    // do not come through a typed character (paste, delete, its context menu).
+    bool typedOnly() const { return static_cast<bool>(KeyPress); }
+
+    std::function<void()> Change;
+    std::function<void()> DblClick;
+    std::function<void(std::int16_t& keyAscii)> KeyPress;
+
+  private:
+    std::u16string m_text;
+    bool m_multiLine;
+    bool m_scrollBars;
+};
+
+class CommandButton : public Control {
+  public:
+    CommandButton(Form* owner, std::string name, int index, Rect rect, std::u16string caption);
+
+    const std::u16string& caption() const { return m_caption; }
+    void setCaption(const std::u16string& caption);
+    Picture picture() const { return m_picture; }
+    void setPicture(Picture p);
+    bool graphical() const { return m_graphical; }
+    void setGraphical(bool on) { m_graphical = on; }
+    bool isDefault() const { return m_default; }
+    void setDefault(bool on) { m_default = on; }
+
+    // A click from the user or the keyboard; ignored while disabled.
+    void click();
+    std::function<void()> Click;
+
+  private:
+    std::u16string m_caption;
+    Picture m_picture = Picture::None;
+    bool m_graphical = false;
+    bool m_default = false;
+};
+
+// An invisible image that holds a picture (the tray icons).
+class Image : public Control {
+  public:
+    Image(Form* owner, std::string name, Rect rect, Picture picture)
+        : Control(owner, Kind::Image, std::move(name), -1, rect), m_picture(picture) {}
+    Picture picture() const { return m_picture; }
+
+  private:
+    Picture m_picture;
+};
+
+class MenuItem : public Control {
+  public:
+    MenuItem(Form* owner, std::string name, int index, std::u16string caption);
+
+    const std::u16string& caption() const { return m_caption; }
+    void setCaption(const std::u16string& caption);
+    bool separator() const { return m_caption == u"-"; }
+    // -1 when ticked, 0 when clear.
+    std::int16_t checked() const { return m_checked; }
+    void setChecked(bool on);
+
+    const std::vector<MenuItem*>& items() const { return m_items; }
+    void addItem(MenuItem* item) { m_items.push_back(item); }
+
+    void click();
+    std::function<void()> Click;
+
+  private:
+    std::u16string m_caption;
+    std::int16_t m_checked = 0;
+    std::vector<MenuItem*> m_items;
+};
+
+// The timer has no view of its own: the front end calls tick() every interval.
+class Timer {
+  public:
+    explicit Timer(int intervalMs) : m_interval(intervalMs) {}
+    int interval() const { return m_interval; }
+    void tick() {
+        if (Tick) Tick();
+    }
+    std::function<void()> Tick;
+
+  private:
+    int m_interval;
+};
+
+} // namespace snipvault

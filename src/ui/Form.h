@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <memory>
+
+namespace snipvault {
+
+class MenuItem;
+
+// What a front end does for one form. The model calls it; it never calls back into a handler
+// from inside these calls.
+class FormView {
+  public:
+    virtual ~FormView() = default;
+    // Re-read property p of c (c may be the form itself).
+    virtual void propertyChanged(Control& c, Prop p) = 0;
+    // Pop up a menu as a context menu at the mouse position; returns once it is closed (the
+    // chosen item's Click has run by then or runs later from the message loop).
+    virtual void popupMenu(MenuItem& menu) = 0;
+    // Bring the window's thread to the foreground.
+    virtual void setForeground() = 0;
+    // Give the window the keyboard focus.
+    virtual void setFocus() = 0;
+    // The native window handle (HWND on Windows, the X window id on Linux).
+    virtual std::uintptr_t hWnd() = 0;
+};
+
+enum class WindowState : std::int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
+enum class ScaleMode : std::int16_t { Twips = 1, Pixels = 3 };
+
+enum class MouseButton : std::int16_t { None = 0, Left = 1, Right = 2, Middle = 4 };
+
+// A top-level window: its own properties, the controls it owns and its events. The rect is the
+// outer frame in twips, on the screen.
+class Form : public Control {
+  public:
+    Form(std::string name, Rect rect, std::u16string caption);
+
+    // A change of size raises Resize, also when the program makes it.
+    void setRect(const Rect& r) override;
+
+    const std::u16string& caption() const { return m_caption; }
+    void setCaption(const std::u16string& caption);
+    WindowState windowState() const { return m_windowState; }
+    void setWindowState(WindowState s);
+    bool topmost() const { return m_topmost; }
+    // Where the system supports it: SetWindowPos with HWND_TOPMOST or HWND_NOTOPMOST.
+    void setTopmost(bool on);
+    Picture icon() const { return m_icon; }
+    void setIcon(Picture p);
+    ScaleMode scaleMode() const { return m_scaleMode; }
+
+    bool sizable() const { return m_sizable; }
+    bool minButton() const { return m_minButton; }
+    bool maxButton() const { return m_maxButton; }
+    void setFrame(bool sizable, bool minButton, bool maxButton);
+
+    // Show modeless: visible, then Activate, as a shown window becomes the active one.
+    void Show();
+    void Hide() { setVisible(false); }
+
+    FormView* view() const { return m_view; }
+    void setView(FormView* view) { m_view = view; }
+
+    const std::vector<Control*>& controls() const { return m_controls; }
+    const std::vector<MenuItem*>& menuBar() const { return m_menuBar; }
+
+    // Events, raised by the front end (or by the model where noted).
+    std::function<void()> Activate;
+    std::function<void()> Resize; // after the user or the program changed the size or state
+    std::function<void(std::int16_t& cancel)> Unload;
+    std::function<void(MouseButton button, int shift, double x, double y)> MouseMove;
+    std::function<void(MouseButton button, int shift, double x, double y)> MouseDown;
+    // A request to close the window (close box, Alt+F4, the system); the owner decides.
+    std::function<void()> CloseRequested;
+
+    // Called by the front end when its window became the active one.
+    void activated() {
+        if (Activate) Activate();
+    }
+
+  protected:
+    // Controls are created by the concrete form and registered here in tab order.
+    template <class T, class... A> T* add(A&&... args) {
+        auto c = std::make_unique<T>(this, std::forward<A>(args)...);
+        T* raw = c.get();
+        m_owned.push_back(std::move(c));
+        if constexpr (!std::is_same_v<T, MenuItem>) m_controls.push_back(raw);
+        return raw;
+    }
+    void addMenu(MenuItem* item) { m_menuBar.push_back(item); }
+
+  private:
+    std::u16string m_caption;
+    WindowState m_windowState = WindowState::Normal;
+    bool m_topmost = false;
+    Picture m_icon = Picture::None;
+    ScaleMode m_scaleMode = ScaleMode::Twips;
+    bool m_sizable = false, m_minButton = true, m_maxButton = false;
+    FormView* m_view = nullptr;
+    std::vector<std::unique_ptr<Control>> m_owned;
+    std::vector<Control*> m_controls;
+    std::vector<MenuItem*> m_menuBar;
+};
+
+} // namespace snipvault

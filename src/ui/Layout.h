@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/Control.h"
+
+#include <span>
+
+namespace snipvault {
+
+// Design-time settings of a control, as flags.
+enum LayoutFlag : unsigned {
+    kDisabled = 1u << 0,
+    kInvisible = 1u << 1,
+    kGraphical = 1u << 2,
+    kMultiLine = 1u << 3,
+    kScrollBars = 1u << 4,
+    kDefault = 1u << 5,
+};
+
+// One row of a window's control table. A control array has count > 1 and its element i stands
+// `step` twips below element 0.
+struct ControlSpec {
+    Kind kind;
+    const char* name;
+    int count; // 0: a single control, not an array
+    Rect rect;
+    double step;
+    const char16_t* caption;
+    unsigned flags;
+    Picture picture;
+};
+
+// One row of the menu tree; parent "" is the menu bar.
+struct MenuSpec {
+    const char* name;
+    int count; // 0: a single item
+    const char16_t* caption;
+    const char* parent;
+    unsigned flags;
+};
+
+struct FormSpec {
+    const char* name;
+    const char16_t* caption;
+    Rect rect;
+    bool sizable, minButton, maxButton;
+    std::span<const ControlSpec> controls;
+    std::span<const MenuSpec> menus;
+};
+
+const FormSpec& svLayout();
+const FormSpec& textEditLayout();
+
+} // namespace snipvault

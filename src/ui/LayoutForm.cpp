@@ -1,0 +1,65 @@
+#include "ui/LayoutForm.h"
+
+#include <stdexcept>
+
+namespace snipvault {
+
+LayoutForm::LayoutForm(const FormSpec& spec) : Form(spec.name, spec.rect, spec.caption) {
+    setFrame(spec.sizable, spec.minButton, spec.maxButton);
+    for (const ControlSpec& c : spec.controls) {
+        if (c.count == 0) addControl(c, -1);
+        for (int i = 0; i < c.count; ++i) addControl(c, i);
+    }
+    for (const MenuSpec& m : spec.menus) {
+        MenuItem* parent = nullptr;
+        if (*m.parent) {
+            parent = static_cast<MenuItem*>(find(m.parent));
+            if (!parent) throw std::logic_error("menu parent listed after its child");
+        }
+        for (int i = 0; i < (m.count ? m.count : 1); ++i) {
+            auto* item = add<MenuItem>(m.name, m.count ? i : -1, m.caption);
+            if (m.flags & kInvisible) item->setVisible(false);
+            if (m.flags & kDisabled) item->setEnabled(false);
+            m_menus.push_back(item);
+            if (parent) parent->addItem(item);
+            else addMenu(item);
+        }
+    }
+}
+
+void LayoutForm::addControl(const ControlSpec& c, int index) {
+    Rect r = c.rect;
+    if (index > 0) r.top += c.step * index;
+    Control* made = nullptr;
+    switch (c.kind) {
+    case Kind::Label: made = add<Label>(c.name, r, c.caption ? c.caption : u""); break;
+    case Kind::Line: made = add<Line>(c.name, r); break;
+    case Kind::TextBox:
+        made = add<TextBox>(c.name, index, r, (c.flags & kMultiLine) != 0,
+                            (c.flags & kScrollBars) != 0);
+        break;
+    case Kind::CommandButton: {
+        auto* b = add<CommandButton>(c.name, index, r, c.caption ? c.caption : u"");
+        b->setGraphical((c.flags & kGraphical) != 0);
+        b->setDefault((c.flags & kDefault) != 0);
+        b->setPicture(c.picture);
+        made = b;
+        break;
+    }
+    case Kind::Image: made = add<Image>(c.name, r, c.picture); break;
+    case Kind::Form:
+    case Kind::MenuItem: throw std::logic_error("not a control kind");
+    }
+    if (c.flags & kDisabled) made->setEnabled(false);
+    if (c.flags & kInvisible) made->setVisible(false);
+}
+
+Control* LayoutForm::find(std::string_view name, int index) const {
+    for (Control* c : controls())
+        if (c->name() == name && c->index() == index) return c;
+    for (MenuItem* m : m_menus)
+        if (m->name() == name && m->index() == index) return m;
+    return nullptr;
+}
+
+} // namespace snipvault

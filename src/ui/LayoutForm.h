@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/Form.h"
+#include "ui/Layout.h"
+
+#include <string_view>
+
+namespace snipvault {
+
+// A form whose controls and menu tree are created from its layout table.
+class LayoutForm : public Form {
+  public:
+    explicit LayoutForm(const FormSpec& spec);
+
+    // The control or menu item of that name (and index within its array); nullptr when absent.
+    Control* find(std::string_view name, int index = -1) const;
+    const std::vector<MenuItem*>& menuItems() const { return m_menus; }
+
+  protected:
+    template <class T> T* get(std::string_view name, int index = -1) const {
+        return static_cast<T*>(find(name, index));
+    }
+
+  private:
+    void addControl(const ControlSpec& spec, int index);
+    std::vector<MenuItem*> m_menus;
+};
+
+} // namespace snipvault

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/LayoutForm.h"
+
+#include <array>
+
+namespace snipvault {
+
+// The main window `sv`: every control and menu item by its design name. The entry store is
+// these text boxes; the options are the check marks of four menu items.
+class SvForm : public LayoutForm {
+  public:
+    static constexpr int kSaved = 10;
+    static constexpr int kRecent = 8;
+
+    SvForm();
+
+    std::array<CommandButton*, kSaved> TextBut;
+    std::array<TextBox*, kSaved> Hot;
+    std::array<TextBox*, kSaved> Text;
+    std::array<MenuItem*, kSaved> mnuText;
+    std::array<CommandButton*, kRecent> RecentBut;
+    std::array<TextBox*, kRecent> Recent;
+    TextBox* Current;
+    CommandButton* cmdSave;
+    CommandButton* Minimizer;
+    CommandButton* cmdClose;
+    CommandButton* Picbut;
+    Image* icon1;
+    Image* icon2;
+
+    MenuItem* mnuFile;
+    MenuItem* mnuOpen;
+    MenuItem* mnuAbout;
+    MenuItem* mnuOptions;
+    MenuItem* mnuSameDir;
+    MenuItem* noHotkeys;
+    MenuItem* SaveEach;
+    MenuItem* Topper;
+    MenuItem* mnuClose;
+    MenuItem* mnuHelp;
+    MenuItem* mnuHowTo;
+    MenuItem* mnuCheck;
+    MenuItem* mnuAbout2;
+
+    Timer Timer1{1000};
+};
+
+// The editor window `TextEdit`.
+class TextEditForm : public LayoutForm {
+  public:
+    TextEditForm();
+
+    TextBox* Text1;
+    CommandButton* Sav;
+    CommandButton* Clos;
+    // -1 when the last change of Text1 left it different from the entry.
+    std::int16_t changed = 0;
+};
+
+} // namespace snipvault
