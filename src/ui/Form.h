@@ -60,6 +60,9 @@ class Form : public Control {
     void Show();
     void Hide() { setVisible(false); }
 
+    // The form's timer, which the front end ticks every interval; nullptr when it has none.
+    virtual Timer* timer() { return nullptr; }
+
     FormView* view() const { return m_view; }
     void setView(FormView* view) { m_view = view; }
 

@@ -44,6 +44,7 @@ class SvForm : public LayoutForm {
     MenuItem* mnuAbout2;
 
     Timer Timer1{1000};
+    Timer* timer() override { return &Timer1; }
 };
 
 // The editor window `TextEdit`.

@@ -1,0 +1,62 @@
+# Everything needed on a fresh Debian machine: `make run` builds and starts the Linux program,
+# `make test` builds both programs and runs every suite.
+
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+
+DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-config \
+  qt6-base-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev \
+  googletest libgtest-dev libgmock-dev libbenchmark-dev \
+  xvfb xauth trayer fluxbox xclip xdotool x11-utils imagemagick \
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
+  wine wine64 xdg-utils
+
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
+
+.PHONY: deps build build-win build-asan run test test-unit test-asan test-e2e-linux test-e2e-wine clean
+
+# Installs only what is missing; refreshes the package lists once when something cannot be found.
+deps:
+	@missing=$$(for p in $(DEB_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(APT) install -y --no-install-recommends $$missing || { $(APT) update && $(APT) install -y --no-install-recommends $$missing; }; \
+	fi
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPVAULT_FRONTEND=none -DSNIPVAULT_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+
+build-win: deps
+	cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPVAULT_FRONTEND=win32 \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	cmake --build build-win -j $(JOBS)
+
+run: build
+	@scripts/run.sh build/snipvault
+
+test-unit: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-e2e-linux: build
+	tests/e2e/linux/run.sh build/snipvault
+
+test-e2e-wine: build-win
+	tests/e2e/wine/run.sh build-win/snipvault.exe
+
+test: deps
+	$(MAKE) test-unit
+	$(MAKE) test-asan
+	$(MAKE) test-e2e-linux
+	$(MAKE) test-e2e-wine
+
+clean:
+	rm -rf build build-asan build-win
