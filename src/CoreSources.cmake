@@ -5,7 +5,16 @@ set(SNIPVAULT_CORE_SOURCES
   src/ui/Layout.cpp
   src/ui/LayoutForm.cpp
   src/ui/SvForm.cpp
+  src/ui/TrayInteraction.cpp
+  src/ui/Editor.cpp
+  src/ui/About.cpp
   src/entries/TrayData.cpp
+  src/entries/TrayIcon.cpp
+  src/entries/EntryStore.cpp
+  src/entries/ClipboardWatcher.cpp
+  src/hotkeys/HotkeyAssignment.cpp
+  src/hotkeys/HotkeyWindowProc.cpp
   src/app/Program.cpp
+  src/app/App.cpp
   ${SNIPVAULT_STORAGE_SOURCES}
 )

@@ -13,7 +13,9 @@ class Subsystems;
 // and calls quit() when the system asks the program to end (signals, the end of the session).
 class App {
   public:
-    explicit App(Ports ports);
+    // helpAddress: the page the Help menu opens (a file:// address of the page beside the
+    // program, or a build setting).
+    App(Ports ports, std::u16string helpAddress);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -30,7 +32,15 @@ class App {
     Program& program() { return m_program; }
     SvForm& sv() { return m_program.sv(); }
 
+    // sv's handlers of this subsystem, public for the tests.
+    bool Form_Load();
+    void Form_Resize();
+    void Form_Unload(std::int16_t& Cancel);
+
   private:
+    void hideSv();
+    void unloadSv();
+
     Program m_program;
     std::unique_ptr<Subsystems> m_parts;
 };

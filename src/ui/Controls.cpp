@@ -48,7 +48,8 @@ void TextBox::setText(const std::u16string& text) {
 
 int TextBox::keyPress(int keyAscii) {
     if (!KeyPress) return keyAscii;
-    auto code = static_cast<std::int16_t>(keyAscii);
+    // A code beyond 16 bits must not alias a character the handler knows.
+    auto code = static_cast<std::int16_t>(keyAscii >= 0 && keyAscii <= 0xFFFF ? keyAscii : 0xFFFF);
     KeyPress(code);
     return code;
 }

@@ -1,0 +1,69 @@
+#include "entries/ClipboardWatcher.h"
+
+#include "app/Program.h"
+#include "entries/TrayIcon.h"
+
+namespace snipvault {
+
+ClipboardWatcher::ClipboardWatcher(Program& program, TrayIcon& tray, std::function<bool()> save)
+    : m_program(program), m_tray(tray), m_save(std::move(save)) {}
+
+bool ClipboardWatcher::Timer1_Timer() {
+    SvForm& sv = m_program.sv();
+    Clipboard& clipboard = m_program.ports.clipboard;
+    std::optional<bool> hasText = clipboard.GetFormat(kFormatText);
+    if (!hasText) return false;
+    if (!*hasText) {
+        sv.Current->setText(u"");
+        return true;
+    }
+    // A text we cannot read, an over-long one and one its owner marked secret leave
+    // everything as it was.
+    std::optional<std::u16string> text = clipboard.GetText();
+    if (!text || text->size() > kLengthLimit || clipboard.textIsPrivate()) return true;
+
+    std::u16string comparison = clipboard.GetText().value_or(u"");
+    if (comparison != sv.Current->text()) {
+        takeNewText();
+    } else if (IconAlert == -1) {
+        m_tray.switchTo(*sv.icon1);
+        IconAlert = 0;
+    }
+    enableRecentButtons();
+    return true;
+}
+
+void ClipboardWatcher::takeNewText() {
+    SvForm& sv = m_program.sv();
+    m_tray.switchTo(*sv.icon2);
+    IconAlert = -1;
+    if (auto text = m_program.ports.clipboard.GetText()) sv.Current->setText(*text);
+
+    // The previous slot-0 text is kept only when it stands nowhere else.
+    if (!previousSlot0Covered()) {
+        for (int i = SvForm::kRecent - 1; i >= 1; --i) sv.Recent[i]->setText(sv.Recent[i - 1]->text());
+    }
+    sv.Recent[0]->setText(sv.Current->text());
+
+    // A failed save is the saver's to report; the tick goes on.
+    if (sv.SaveEach->checked() == -1) m_save();
+}
+
+bool ClipboardWatcher::previousSlot0Covered() const {
+    const SvForm& sv = m_program.sv();
+    const std::u16string& previous = sv.Recent[0]->text();
+    for (const TextBox* saved : sv.Text)
+        if (saved->text() == previous) return true;
+    for (int i = 1; i < SvForm::kRecent; ++i)
+        if (sv.Recent[i]->text() == previous) return true;
+    return false;
+}
+
+// Recent buttons are enabled here and never disabled again.
+void ClipboardWatcher::enableRecentButtons() {
+    SvForm& sv = m_program.sv();
+    for (int i = 0; i < SvForm::kRecent; ++i)
+        if (!sv.Recent[i]->text().empty()) sv.RecentBut[i]->setEnabled(true);
+}
+
+} // namespace snipvault

@@ -1,0 +1,87 @@
+#include "hotkeys/HotkeyAssignment.h"
+
+#include "app/Program.h"
+#include "hotkeys/HotkeyIds.h"
+
+namespace snipvault {
+
+namespace {
+
+constexpr char16_t kNoShortcut[] = u"No shortcut key has been set";
+
+bool clears(int code) { return code == 8 || code == 32 || code == 46; }
+
+bool assignable(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
+
+std::u16string decimal(int n) {
+    std::u16string s;
+    for (char c : std::to_string(n)) s += static_cast<char16_t>(c);
+    return s;
+}
+
+} // namespace
+
+HotkeyAssignment::HotkeyAssignment(Program& program) : m_program(program) {}
+
+int HotkeyAssignment::upperCode(int code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
+
+void HotkeyAssignment::Hot_KeyPress(int Index, std::int16_t& KeyAscii) {
+    SvForm& sv = m_program.sv();
+    const int c = upperCode(KeyAscii);
+    for (const TextBox* box : sv.Hot) {
+        if (!box->text().empty() && box->text()[0] == c) {
+            KeyAscii = 0;
+            return;
+        }
+    }
+    if (sv.noHotkeys->checked() == 0) RegHotKey2(Index, KeyAscii);
+    KeyAscii = 0;
+}
+
+void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
+    SvForm& sv = m_program.sv();
+    Hotkeys& hotkeys = m_program.ports.hotkeys;
+    const int code = upperCode(KeyAscii);
+    TextBox& box = *sv.Hot[Index];
+    if (clears(code)) {
+        hotkeys.UnregisterHotKey(Index);
+        box.setToolTip(kNoShortcut);
+        box.setText(u"");
+    } else if (assignable(code)) {
+        const std::u16string character(1, static_cast<char16_t>(code));
+        hotkeys.UnregisterHotKey(Index);
+        hotkeys.RegisterHotKey(Index, kModControlShift, static_cast<unsigned>(code));
+        box.setToolTip(u"Press Ctrl+Shift+" + character + u" to copy the text " +
+                       decimal(Index + 1) + u" to your clipboard");
+        box.setText(character);
+    }
+}
+
+void HotkeyAssignment::registerRecent() {
+    for (int j = 0; j < SvForm::kRecent; ++j)
+        m_program.ports.hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
+}
+
+void HotkeyAssignment::registerSaved() {
+    SvForm& sv = m_program.sv();
+    for (int i = 0; i < SvForm::kSaved; ++i) {
+        const std::u16string& text = sv.Hot[i]->text();
+        if (!text.empty()) RegHotKey2(i, upperCode(text[0]));
+    }
+}
+
+void HotkeyAssignment::noHotkeys_Click() {
+    SvForm& sv = m_program.sv();
+    Hotkeys& hotkeys = m_program.ports.hotkeys;
+    if (sv.noHotkeys->checked() == 0) {
+        sv.noHotkeys->setChecked(true);
+        for (int j = 0; j < SvForm::kRecent; ++j) hotkeys.UnregisterHotKey(kFirstRecentId + j);
+        for (int i = 0; i < SvForm::kSaved; ++i) hotkeys.UnregisterHotKey(i);
+    } else {
+        sv.noHotkeys->setChecked(false);
+        registerRecent();
+        registerSaved();
+    }
+}
+
+} // namespace snipvault

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace snipvault {
+
+class Program;
+
+// The About box and the two Help commands that open the product's page.
+class About {
+  public:
+    About(Program& program, std::u16string helpAddress);
+
+    void mnuAbout_Click();
+    void mnuHowTo_Click() { openPage(); }
+    void mnuCheck_Click() { openPage(); }
+
+    static std::u16string title();
+    std::u16string commandLine() const { return u"explorer.exe " + m_address; }
+
+  private:
+    void openPage();
+
+    Program& m_program;
+    std::u16string m_address;
+};
+
+} // namespace snipvault

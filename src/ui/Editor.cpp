@@ -1,0 +1,132 @@
+#include "ui/Editor.h"
+
+#include "app/Program.h"
+
+namespace snipvault {
+
+namespace {
+
+constexpr double kMinWidth = 3230, kMinHeight = 2000;
+// Text1 keeps these margins to the outer frame; the button pair (2535 wide) is centred.
+constexpr double kTextWidthLess = 390, kTextHeightLess = 1065;
+constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 856;
+
+std::u16string decimal(int n) {
+    std::u16string s;
+    for (char c : std::to_string(n)) s += static_cast<char16_t>(c);
+    return s;
+}
+
+} // namespace
+
+Editor::Editor(Program& program, std::function<bool()> save)
+    : m_program(program), m_save(std::move(save)) {}
+
+void Editor::wire(TextEditForm& form) {
+    form.setIcon(m_program.sv().icon());
+    form.Text1->Change = [this] { Text1_Change(); };
+    form.Sav->Click = [this] { Sav_Click(); };
+    form.Clos->Click = [this] { CloseEditor(); };
+    form.Resize = [this] { Form_Resize(); };
+    form.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
+    form.CloseRequested = [this] {
+        std::int16_t cancel = 0;
+        Form_Unload(cancel);
+        if (cancel == 0) m_program.unloadTextEdit();
+    };
+}
+
+std::u16string Editor::caption(bool dirty) const {
+    return u"Text " + decimal(m_program.EditIndex + 1) + (dirty ? u"*" : u"");
+}
+
+void Editor::Text_DblClick(int index) {
+    SvForm& sv = m_program.sv();
+    TextEditForm& editor = m_program.TextEdit();
+    if (editor.visible()) CloseEditor();
+    for (TextBox* box : sv.Text) box->setEnabled(true);
+    sv.Text[index]->setEnabled(false);
+    editor.Text1->setText(sv.Text[index]->text()); // hidden: the change handler ignores it
+    m_program.EditIndex = static_cast<std::int16_t>(index);
+    editor.setCaption(caption(false));
+    editor.Show();
+    editor.setTopmost(sv.Topper->checked() == -1);
+    sv.setEnabled(false);
+}
+
+void Editor::Text1_Change() {
+    TextEditForm& editor = m_program.TextEdit();
+    if (!editor.visible()) return;
+    if (editor.Text1->text() != m_program.sv().Text[m_program.EditIndex]->text()) {
+        editor.setCaption(caption(true));
+        editor.changed = -1;
+    } else {
+        editor.setCaption(caption(false));
+        editor.changed = 0;
+    }
+}
+
+void Editor::Sav_Click() {
+    TextEditForm& editor = m_program.TextEdit();
+    m_program.sv().Text[m_program.EditIndex]->setText(editor.Text1->text());
+    editor.setCaption(caption(false));
+    m_save();
+}
+
+bool Editor::CloseEditor() {
+    SvForm& sv = m_program.sv();
+    TextEditForm& editor = m_program.TextEdit();
+    TextBox& entry = *sv.Text[m_program.EditIndex];
+    const std::u16string& title = editor.caption();
+    if (title.empty() || title.back() != u'*') {
+        sv.setEnabled(true);
+        entry.setEnabled(true);
+        editor.Hide();
+        return true;
+    }
+    int answer = m_program.ports.desktop.MsgBox(
+        u"Save changes to Text " + decimal(m_program.EditIndex + 1) + u"?", kMbYesNoCancel,
+        u"Save Changes");
+    if (answer == kIdYes) {
+        editor.Hide();
+        sv.setEnabled(true);
+        entry.setText(editor.Text1->text());
+        entry.setEnabled(true);
+        return m_save();
+    }
+    if (answer == kIdNo) {
+        if (sv.view()) sv.view()->setFocus();
+        sv.setEnabled(true);
+        entry.setEnabled(true);
+        editor.Hide();
+    }
+    return true;
+}
+
+// While quitting the editor goes without a word; otherwise it closes as with its Close button,
+// and a failed save there is tried once more before the unload goes ahead.
+void Editor::Form_Unload(std::int16_t& Cancel) {
+    if (m_program.Closing == -1) return;
+    if (!CloseEditor()) {
+        m_save();
+        return;
+    }
+    if (m_program.TextEdit().visible()) Cancel = 1;
+}
+
+void Editor::Form_Resize() {
+    TextEditForm& editor = m_program.TextEdit();
+    if (editor.windowState() == WindowState::Minimized) return;
+    if (editor.rect().width < kMinWidth) editor.setWidth(kMinWidth);
+    if (editor.rect().height < kMinHeight) editor.setHeight(kMinHeight);
+    const double W = editor.rect().width, H = editor.rect().height;
+    const Rect text = editor.Text1->rect();
+    editor.Text1->setRect({text.left, text.top, W - kTextWidthLess, H - kTextHeightLess});
+    const Rect sav = editor.Sav->rect();
+    const double left = (W - kButtonPair) / 2, top = H - kButtonTopLess;
+    editor.Sav->setRect({left, top, sav.width, sav.height});
+    const Rect clos = editor.Clos->rect();
+    editor.Clos->setRect({left + sav.width + kButtonGap, top, clos.width, clos.height});
+}
+
+} // namespace snipvault

@@ -1,0 +1,94 @@
+#include "ui/TrayInteraction.h"
+
+#include "app/Program.h"
+
+#include <cmath>
+
+namespace snipvault {
+
+namespace {
+constexpr long kLeftDown = 513, kLeftUp = 514, kRightUp = 517;
+// How far from the right and bottom edges a window found off the screen is put back.
+constexpr double kBackFromRight = 6030, kBackFromBottom = 5790;
+} // namespace
+
+TrayInteraction::TrayInteraction(Program& program) : m_program(program) {}
+
+long TrayInteraction::messageNumber(double X, ScaleMode mode, double twipsPerPixel) {
+    double n = mode == ScaleMode::Pixels ? X : X / twipsPerPixel;
+    if (!std::isfinite(n) || std::fabs(n) > 1e9) return 0;
+    return static_cast<long>(std::nearbyint(n)); // the default rounding: half to even
+}
+
+void TrayInteraction::Form_MouseMove(MouseButton, int, double X, double) {
+    SvForm& sv = m_program.sv();
+    long n = messageNumber(X, sv.scaleMode(), m_program.ports.desktop.twipsPerPixelX());
+    if (n == kLeftDown || n == kLeftUp) restore();
+    else if (n == kRightUp) trayPopup();
+}
+
+void TrayInteraction::Form_MouseDown(MouseButton button, int, double, double) {
+    SvForm& sv = m_program.sv();
+    if (button == MouseButton::Right && sv.view()) sv.view()->popupMenu(*sv.mnuFile);
+}
+
+void TrayInteraction::hideTrayOnlyItems() {
+    m_program.sv().mnuOpen->setVisible(false);
+    m_program.sv().mnuAbout->setVisible(false);
+}
+
+void TrayInteraction::restore() {
+    SvForm& sv = m_program.sv();
+    Desktop& desktop = m_program.ports.desktop;
+    if (!m_program.TextEdit().visible()) {
+        sv.setWindowState(WindowState::Normal);
+        if (sv.view()) sv.view()->setForeground();
+        if (sv.Topper->checked() == -1) sv.setTopmost(true);
+        sv.Show();
+        // Strict comparisons, each reading the position the previous one may have set.
+        if (sv.rect().left > desktop.screenWidth()) sv.setLeft(desktop.screenWidth() - kBackFromRight);
+        if (sv.rect().top > desktop.screenHeight())
+            sv.setTop(desktop.screenHeight() - kBackFromBottom);
+        if (sv.rect().left < 0) sv.setLeft(desktop.screenWidth() - kBackFromRight);
+        if (sv.rect().top < 0) sv.setTop(desktop.screenHeight() - kBackFromBottom);
+    }
+    hideTrayOnlyItems();
+}
+
+void TrayInteraction::trayPopup() {
+    SvForm& sv = m_program.sv();
+    if (!sv.view()) return;
+    sv.view()->setForeground();
+    if (!sv.visible()) {
+        sv.mnuOpen->setVisible(true);
+        sv.mnuAbout->setVisible(true);
+    }
+    sv.view()->popupMenu(*sv.mnuFile);
+}
+
+void TrayInteraction::mnuOpen_Click() {
+    SvForm& sv = m_program.sv();
+    hideTrayOnlyItems();
+    sv.setWindowState(WindowState::Normal);
+    if (sv.view()) sv.view()->setForeground();
+    sv.Show();
+}
+
+void TrayInteraction::Topper_Click() {
+    SvForm& sv = m_program.sv();
+    if (sv.Topper->checked() == -1) {
+        sv.Topper->setChecked(false);
+        sv.setTopmost(false);
+        m_program.TextEdit().setTopmost(false);
+    } else {
+        sv.Topper->setChecked(true);
+        sv.setTopmost(true);
+    }
+}
+
+void TrayInteraction::SaveEach_Click() {
+    MenuItem& item = *m_program.sv().SaveEach;
+    item.setChecked(item.checked() == 0);
+}
+
+} // namespace snipvault

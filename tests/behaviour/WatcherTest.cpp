@@ -1,0 +1,331 @@
+#include "AppFixture.h"
+
+#include "entries/TrayData.h"
+
+namespace snipvault::test {
+namespace {
+
+class Watcher : public AppFixture {
+  protected:
+    void SetUp() override { start(); }
+    std::uintptr_t trayIcon() { return platform.tray.current.hIcon; }
+    std::uintptr_t icon(Picture p) { return platform.desktop.iconHandle(p); }
+    int saves() {
+        int n = 0;
+        for (auto& line : platform.files.log) n += line.rfind("replace", 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(Watcher, WorkedExample) {
+    sv().Text[0]->setText(u"alpha");
+    struct Row {
+        std::u16string clipboard;
+        std::u16string slot0, slot1, slot2;
+        Picture picture;
+        int savesAfter;
+    };
+    const Row rows[] = {
+        {u"green", u"green", u"", u"", Picture::Alert, 1},
+        {u"alpha", u"alpha", u"green", u"", Picture::Alert, 2},
+        {u"pear", u"pear", u"green", u"", Picture::Alert, 3},
+        {u"pear", u"pear", u"green", u"", Picture::Normal, 3},
+    };
+    const int savesBefore = saves();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(utf8(row.clipboard));
+        copy(row.clipboard);
+        tick();
+        EXPECT_EQ(recent(0), row.slot0);
+        EXPECT_EQ(recent(1), row.slot1);
+        EXPECT_EQ(recent(2), row.slot2);
+        EXPECT_EQ(sv().Current->text(), row.clipboard);
+        EXPECT_EQ(trayIcon(), icon(row.picture));
+        EXPECT_EQ(saves() - savesBefore, row.savesAfter);
+    }
+    EXPECT_TRUE(sv().RecentBut[0]->enabled());
+    EXPECT_TRUE(sv().RecentBut[1]->enabled());
+    EXPECT_FALSE(sv().RecentBut[2]->enabled());
+}
+
+TEST_F(Watcher, LengthLimitIsInclusive) {
+    copy(u"before");
+    tick();
+    copy(std::u16string(65537, u'x'));
+    tick();
+    EXPECT_EQ(sv().Current->text(), u"before");
+    EXPECT_EQ(recent(0), u"before");
+    EXPECT_EQ(trayIcon(), icon(Picture::Alert)) << "a pending alert stays";
+
+    copy(std::u16string(65536, u'x'));
+    tick();
+    EXPECT_EQ(sv().Current->text().size(), 65536u);
+    EXPECT_EQ(recent(0).size(), 65536u);
+}
+
+TEST_F(Watcher, NoTextEmptiesCurrentOnlyAndTextComesBackAsNew) {
+    copy(u"one");
+    tick();
+    tick();
+    ASSERT_EQ(trayIcon(), icon(Picture::Normal));
+    platform.clipboard.copyFormats({kFormatBitmap});
+    tick();
+    EXPECT_EQ(sv().Current->text(), u"");
+    EXPECT_EQ(recent(0), u"one");
+    EXPECT_EQ(trayIcon(), icon(Picture::Normal));
+
+    // "one" is no longer covered by anything but slot 0 itself: the list shifts.
+    copy(u"one");
+    tick();
+    EXPECT_EQ(recent(0), u"one");
+    EXPECT_EQ(recent(1), u"one");
+    EXPECT_EQ(trayIcon(), icon(Picture::Alert));
+}
+
+TEST_F(Watcher, EmptyTextIsNewWhenCurrentIsNot) {
+    copy(u"word");
+    tick();
+    copy(u"");
+    tick();
+    EXPECT_EQ(sv().Current->text(), u"");
+    EXPECT_EQ(recent(0), u"");
+    EXPECT_EQ(recent(1), u"word");
+    EXPECT_EQ(trayIcon(), icon(Picture::Alert));
+}
+
+TEST_F(Watcher, FullListDropsSlot7) {
+    for (int i = 0; i < 10; ++i) sv().Text[i]->setText(u"saved" + u16(std::to_string(i)));
+    for (int i = 0; i < 9; ++i) {
+        copy(u"r" + u16(std::to_string(i)));
+        tick();
+    }
+    // r0 fell off the end; slot 0 holds the newest.
+    EXPECT_EQ(recent(0), u"r8");
+    EXPECT_EQ(recent(7), u"r1");
+}
+
+TEST_F(Watcher, TypingIntoCurrentMakesTheClipboardNewAgain) {
+    copy(u"text");
+    tick();
+    sv().Current->setText(u"typed");
+    tick();
+    EXPECT_EQ(sv().Current->text(), u"text");
+    EXPECT_EQ(recent(0), u"text");
+    EXPECT_EQ(recent(1), u"text");
+}
+
+TEST_F(Watcher, SavesOnlyNewTextsWhileTheOptionIsOn) {
+    sv().SaveEach->setChecked(false);
+    const int before = saves();
+    copy(u"a");
+    tick();
+    EXPECT_EQ(saves(), before);
+    sv().SaveEach->setChecked(true);
+    tick();
+    EXPECT_EQ(saves(), before) << "no new text, no save";
+    copy(u"b");
+    tick();
+    EXPECT_EQ(saves(), before + 1);
+}
+
+// Which clipboard call of a tick fails (while another program holds it open), and what the
+// tick leaves: the third call is the comparison read, the fourth the read into Current.
+TEST_F(Watcher, HeldOpenAtEachRead) {
+    struct Case {
+        const char* name;
+        int failingCall;
+        std::u16string current, slot0;
+        Picture picture;
+    };
+    const Case cases[] = {
+        {"format test", 1, u"old", u"old", Picture::Normal},
+        {"length read", 2, u"old", u"old", Picture::Normal},
+        {"comparison read", 3, u"new", u"new", Picture::Alert},
+        {"read into Current", 4, u"old", u"old", Picture::Alert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copy(u"old");
+        tick();
+        tick();
+        ASSERT_EQ(trayIcon(), icon(Picture::Normal));
+        copy(u"new");
+        platform.clipboard.calls = 0;
+        platform.clipboard.failCalls = {c.failingCall};
+        tick();
+        platform.clipboard.failCalls.clear();
+        EXPECT_EQ(sv().Current->text(), c.current);
+        EXPECT_EQ(recent(0), c.slot0);
+        EXPECT_EQ(trayIcon(), icon(c.picture));
+    }
+}
+
+TEST_F(Watcher, PrivateTextIsIgnoredLikeAnOverlongOne) {
+    copy(u"public");
+    tick();
+    platform.clipboard.copyText(u"hunter2");
+    platform.clipboard.isPrivate = true;
+    const int before = saves();
+    tick();
+    EXPECT_EQ(sv().Current->text(), u"public");
+    for (int i = 0; i < 8; ++i) EXPECT_NE(recent(i), u"hunter2");
+    EXPECT_EQ(saves(), before);
+    EXPECT_EQ(trayIcon(), icon(Picture::Alert));
+
+    copy(u"after");
+    tick();
+    EXPECT_EQ(recent(0), u"after");
+}
+
+class CopyActions : public Watcher {};
+
+TEST_F(CopyActions, ButtonCopiesAndTakesTheTextAtOnce) {
+    sv().Text[2]->setText(u"saved");
+    sv().TextBut[2]->click();
+    EXPECT_EQ(platform.clipboard.text, u"saved");
+    EXPECT_EQ(sv().Current->text(), u"saved");
+    EXPECT_EQ(recent(0), u"saved");
+}
+
+TEST_F(CopyActions, RecentButtonOfADifferentTextStandsTwice) {
+    for (auto t : {u"a", u"b", u"c", u"d"}) {
+        copy(t);
+        tick();
+    }
+    // slots: d c b a
+    sv().RecentBut[3]->click();
+    EXPECT_EQ(recent(0), u"a");
+    EXPECT_EQ(recent(4), u"a");
+}
+
+TEST_F(CopyActions, RecentButtonOfCurrentOnlyClearsTheAlert) {
+    copy(u"x");
+    tick();
+    ASSERT_EQ(trayIcon(), icon(Picture::Alert));
+    sv().RecentBut[0]->click();
+    EXPECT_EQ(trayIcon(), icon(Picture::Normal));
+    EXPECT_EQ(recent(1), u"");
+}
+
+TEST_F(CopyActions, ButtonRetriesTheWholeSequenceOnce) {
+    sv().Text[0]->setText(u"first");
+    platform.clipboard.calls = 0;
+    platform.clipboard.log.clear();
+    platform.clipboard.failCalls = {2}; // the first SetText
+    sv().TextBut[0]->click();
+    EXPECT_EQ(platform.clipboard.log,
+              (std::vector<std::string>{"Clear", "SetText first", "Clear", "SetText first",
+                                        "GetFormat 1", "GetText", "GetText", "GetText"}));
+    EXPECT_EQ(recent(0), u"first");
+
+    // Two failures: the copy gives up quietly.
+    platform.clipboard.busy = 2;
+    sv().Text[0]->setText(u"second");
+    sv().TextBut[0]->click();
+    EXPECT_EQ(platform.clipboard.text, u"first");
+}
+
+TEST_F(CopyActions, FormatTestFailureIsRetriedByTheButton) {
+    sv().Text[0]->setText(u"t");
+    platform.clipboard.calls = 0;
+    platform.clipboard.failCalls = {3}; // GetFormat of the first watcher run
+    sv().TextBut[0]->click();
+    EXPECT_EQ(sv().Current->text(), u"t");
+}
+
+TEST_F(CopyActions, MenuCopyWaitsForTheNextTick) {
+    sv().Text[5]->setText(u"menu");
+    platform.clipboard.busy = 1; // the clear fails; the set still runs
+    sv().mnuText[5]->click();
+    EXPECT_EQ(platform.clipboard.text, u"menu");
+    EXPECT_EQ(sv().Current->text(), u"");
+    tick();
+    EXPECT_EQ(sv().Current->text(), u"menu");
+}
+
+TEST_F(CopyActions, EmptyEntryMenuCopiesAnEmptyText) {
+    copy(u"something");
+    sv().mnuText[9]->click();
+    EXPECT_TRUE(platform.clipboard.formats.count(kFormatText));
+    EXPECT_EQ(platform.clipboard.text, u"");
+}
+
+TEST(Presentation, SavedEntryFollowsItsText) {
+    struct Case {
+        std::u16string text, caption;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {u"twelve chars", u"twelve cha", true},
+        {u"ten chars!", u"ten chars!", true},
+        {u"\r\nleading", u"\r\nleading", true},
+        {u"a&b", u"a&b", true},
+        {u"", u"[No Text]", false},
+    };
+    fake::FakePlatform platform;
+    App app(platform.ports(), u"");
+    ASSERT_TRUE(app.start());
+    for (const Case& c : cases) {
+        app.sv().Text[3]->setText(u"x");
+        app.sv().Text[3]->setText(c.text);
+        EXPECT_EQ(app.sv().mnuText[3]->caption(), c.caption);
+        EXPECT_EQ(app.sv().TextBut[3]->enabled(), c.enabled);
+        EXPECT_EQ(app.sv().TextBut[3]->toolTip(), c.text);
+        EXPECT_TRUE(app.sv().mnuText[3]->enabled());
+    }
+}
+
+TEST_F(Watcher, RecentButtonStaysEnabledWhenEmptied) {
+    copy(u"x");
+    tick();
+    sv().Recent[0]->setText(u"");
+    tick();
+    EXPECT_TRUE(sv().RecentBut[0]->enabled());
+}
+
+TEST(TrayRecord, BytesOfBothLayouts) {
+    fake::FakeCodePage cp;
+    TrayData d;
+    d.cbSize = 88;
+    d.hWnd = 0x11223344;
+    d.uID = 1;
+    d.uFlags = 7;
+    d.uCallbackMessage = 0x200;
+    d.hIcon = 0x55667788;
+    d.szTip.fill(u' ');
+    std::u16string tip = u"Snipvault";
+    std::copy(tip.begin(), tip.end(), d.szTip.begin());
+    d.szTip[tip.size()] = 0;
+
+    auto r32 = encodeTrayRecord(d, cp, 4);
+    ASSERT_EQ(r32.size(), 88u);
+    const std::vector<std::uint8_t> head32 = {88, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0,
+                                              7,  0, 0, 0, 0,    2,    0,    0,    0x88, 0x77, 0x66, 0x55};
+    EXPECT_EQ(std::vector<std::uint8_t>(r32.begin(), r32.begin() + 24), head32);
+    EXPECT_EQ(std::string(r32.begin() + 24, r32.begin() + 34), std::string("Snipvault\0", 10));
+    EXPECT_EQ(r32[34], ' ');
+    EXPECT_EQ(r32[87], ' ');
+
+    d.cbSize = 104;
+    auto r64 = encodeTrayRecord(d, cp, 8);
+    ASSERT_EQ(r64.size(), 104u);
+    EXPECT_EQ(r64[0], 104);
+    EXPECT_EQ(r64[8], 0x44);  // hWnd after 4 bytes of padding
+    EXPECT_EQ(r64[16], 1);    // uID
+    EXPECT_EQ(r64[20], 7);    // uFlags
+    EXPECT_EQ(r64[25], 2);    // uCallbackMessage 0x200
+    EXPECT_EQ(r64[32], 0x88); // hIcon after padding
+    EXPECT_EQ(r64[40], 'S');
+}
+
+TEST_F(Watcher, TrayAddedOnceWithItsTip) {
+    sv().Show();
+    sv().activated();
+    EXPECT_TRUE(platform.tray.shown);
+    EXPECT_EQ(platform.tray.current.tip(), u"Snipvault");
+    EXPECT_EQ(platform.tray.current.uCallbackMessage, 0x200u);
+    EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add"), 1);
+}
+
+} // namespace
+} // namespace snipvault::test
