@@ -1,0 +1,187 @@
+#include "AppFixture.h"
+
+#include <algorithm>
+
+namespace snipvault::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::string settingsKey() { return "Software\\ovx\\svlt"; }
+
+class Startup : public AppFixture {
+  protected:
+    void setting(const std::string& name, const std::string& value) {
+        platform.settings.keys[settingsKey()][name] = {kRegSz, value};
+    }
+    void storeCurrent(const std::string& lastText) {
+        std::string file;
+        for (int i = 0; i < 10; ++i) file += "[Begin new text entry]\r\n\r\n";
+        for (int i = 0; i < 7; ++i) file += "[Begin new recent entry]\r\n\r\n";
+        file += "[Last text on clipboard]\r\n" + lastText + "\r\n";
+        platform.files.files["C:\\WINDOWS\\svlt.ini"] = file;
+    }
+    long indexOf(const Log& log, const std::string& line) {
+        auto it = std::find(log.begin(), log.end(), line);
+        return it == log.end() ? -1 : it - log.begin();
+    }
+};
+
+TEST_F(Startup, InstallsTheWindowProcedureBeforeAnyRegistration) {
+    setting("Shortcut Key For Entry 3", "K");
+    start();
+    const Log& log = platform.hotkeys.log;
+    ASSERT_EQ(log.front(), "install");
+    EXPECT_LT(indexOf(log, "register 3 75"), indexOf(log, "register 20 112"));
+    EXPECT_EQ(platform.hotkeys.registered.size(), 9u);
+    EXPECT_EQ(sv().Hot[3]->toolTip(), u"Press Ctrl+Shift+K to copy the text 4 to your clipboard");
+}
+
+TEST_F(Startup, NothingRegisteredWhileHotkeysAreWithdrawn) {
+    setting("Don't Use Hotkeys", "True");
+    setting("Shortcut Key For Entry 0", "A");
+    start();
+    EXPECT_EQ(platform.hotkeys.log, Log{"install"});
+    EXPECT_EQ(sv().Hot[0]->text(), u"A");
+    EXPECT_EQ(sv().Hot[0]->toolTip(), u"No shortcut key has been set");
+    EXPECT_EQ(sv().RecentBut[7]->toolTip(), u"Press Ctrl+Shift+F8 to copy this text to your clipboard");
+}
+
+TEST_F(Startup, ButtonsGetTheirTooltipsAndPictures) {
+    storeCurrent("last");
+    platform.files.files["C:\\WINDOWS\\svlt.ini"].replace(0, 24, "[Begin new text entry]\r\nhello");
+    platform.clipboard.copyText(u"on the clipboard");
+    start();
+    EXPECT_EQ(sv().TextBut[0]->toolTip(), u"hello");
+    EXPECT_EQ(sv().TextBut[1]->toolTip(), u"");
+    EXPECT_EQ(sv().TextBut[9]->picture(), Picture::Copy);
+    EXPECT_EQ(sv().RecentBut[0]->toolTip(), u"Press Ctrl+Shift+F1 to copy this text to your clipboard");
+    EXPECT_EQ(sv().RecentBut[0]->picture(), Picture::Copy);
+    EXPECT_EQ(sv().Recent[0]->text(), u"last");
+    EXPECT_EQ(platform.clipboard.text, u"on the clipboard");
+}
+
+TEST_F(Startup, ShowsTheWindowAndAddsTheTrayIcon) {
+    start();
+    EXPECT_TRUE(sv().visible());
+    EXPECT_TRUE(platform.tray.shown);
+    EXPECT_TRUE(program().textEditLoaded());
+    EXPECT_FALSE(program().TextEdit().visible());
+    EXPECT_EQ(program().TextEdit().icon(), sv().icon());
+}
+
+TEST_F(Startup, SecondInstanceTouchesNothing) {
+    platform.desktop.otherInstance = true;
+    platform.files.files["svlt.ini"] = "stored";
+    EXPECT_FALSE(app.start());
+    EXPECT_EQ(platform.files.files.size(), 1u);
+    EXPECT_EQ(platform.files.files.begin()->second, "stored");
+    EXPECT_TRUE(platform.settings.writes.empty());
+    EXPECT_TRUE(platform.hotkeys.log.empty());
+    EXPECT_TRUE(platform.clipboard.log.empty());
+    EXPECT_FALSE(platform.tray.shown);
+    EXPECT_FALSE(sv().visible());
+}
+
+class Shutdown : public AppFixture {
+  protected:
+    void SetUp() override { start(); }
+};
+
+TEST_F(Shutdown, CloseBoxOnlyHides) {
+    sv().CloseRequested();
+    EXPECT_FALSE(sv().visible());
+    EXPECT_TRUE(program().svLoaded());
+    EXPECT_TRUE(platform.tray.shown);
+    EXPECT_FALSE(platform.desktop.quitCalled);
+    EXPECT_EQ(platform.hotkeys.registered.size(), 8u);
+}
+
+TEST_F(Shutdown, MinimizeHides) {
+    sv().setWindowState(WindowState::Minimized);
+    EXPECT_FALSE(sv().visible());
+    sv().Show();
+    sv().Minimizer->click();
+    EXPECT_FALSE(sv().visible());
+}
+
+TEST_F(Shutdown, WithoutATrayTheWindowStaysMinimized) {
+    platform.tray.hasTray = false;
+    sv().CloseRequested();
+    EXPECT_TRUE(sv().visible());
+    EXPECT_EQ(sv().windowState(), WindowState::Minimized);
+    sv().setWindowState(WindowState::Normal);
+    sv().Minimizer->click();
+    EXPECT_TRUE(sv().visible());
+    EXPECT_EQ(sv().windowState(), WindowState::Minimized);
+}
+
+TEST_F(Shutdown, SaveButtonSavesAndChangesNothingOnScreen) {
+    platform.files.log.clear();
+    sv().cmdSave->click();
+    EXPECT_EQ(platform.files.log, Log{"replace C:\\WINDOWS\\svlt.ini"});
+    EXPECT_TRUE(sv().visible());
+}
+
+TEST_F(Shutdown, QuitSavesReleasesAndEndsInOrder) {
+    sv().Text[0]->setText(u"keep me");
+    platform.hotkeys.log.clear();
+    platform.tray.log.clear();
+    sv().mnuClose->click();
+    Log expected;
+    for (int i = 0; i < 10; ++i) expected.push_back("unregister " + std::to_string(i));
+    for (int j = 0; j < 8; ++j) expected.push_back("unregister " + std::to_string(20 + j));
+    expected.push_back("restore");
+    EXPECT_EQ(platform.hotkeys.log, expected);
+    EXPECT_TRUE(platform.hotkeys.registered.empty());
+    EXPECT_EQ(platform.hotkeys.currentProc, fake::FakeHotkeys::kOwnProc);
+    EXPECT_EQ(platform.tray.log, Log{"delete"});
+    EXPECT_NE(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("keep me"), std::string::npos);
+    EXPECT_TRUE(platform.desktop.quitCalled);
+    EXPECT_TRUE(app.ended());
+    EXPECT_FALSE(program().textEditLoaded());
+}
+
+TEST_F(Shutdown, FailedSaveIsTriedOnceMoreAndTheQuitCompletes) {
+    const std::string before = platform.files.files["C:\\WINDOWS\\svlt.ini"];
+    sv().Text[0]->setText(u"unsaved");
+    platform.files.readOnlyFolders = {"C:\\WINDOWS"};
+    platform.files.log.clear();
+    platform.hotkeys.log.clear();
+    app.quit();
+    EXPECT_EQ(std::count(platform.files.log.begin(), platform.files.log.end(),
+                         "replace C:\\WINDOWS\\svlt.ini"),
+              2);
+    EXPECT_TRUE(platform.hotkeys.log.empty()) << "the steps after the failing save are skipped";
+    EXPECT_EQ(platform.files.files["C:\\WINDOWS\\svlt.ini"], before);
+    EXPECT_TRUE(platform.desktop.quitCalled);
+}
+
+TEST_F(Shutdown, QuitWithTheEditorOpenAsksNothing) {
+    sv().Text[1]->setText(u"old");
+    sv().Text[1]->DblClick();
+    program().TextEdit().Text1->setText(u"fresh edit");
+    app.quit();
+    EXPECT_TRUE(platform.desktop.boxes.empty());
+    EXPECT_NE(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("old"), std::string::npos);
+    EXPECT_EQ(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("fresh edit"), std::string::npos);
+}
+
+TEST_F(Shutdown, SaveFailuresAreToldOncePerRunOfFailures) {
+    platform.files.readOnlyFolders = {"C:\\WINDOWS"};
+    for (auto t : {u"a", u"b", u"c"}) {
+        copy(t);
+        tick();
+    }
+    EXPECT_EQ(platform.tray.messages.size(), 1u);
+    platform.files.readOnlyFolders.clear();
+    copy(u"d");
+    tick();
+    copy(u"e");
+    tick();
+    ASSERT_EQ(platform.tray.messages.size(), 2u);
+    EXPECT_NE(platform.tray.messages[1].find(u"works again"), std::u16string::npos);
+}
+
+} // namespace
+} // namespace snipvault::test
