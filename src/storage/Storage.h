@@ -25,6 +25,18 @@ class Storage {
     void mnuSameDir_Click();
 
   private:
+    void saveSettings();
+    void loadTexts(const std::string& bytes);
+    void loadHotkeys();
+    void loadOptions();
+    void loadGeometry();
+    void checkClipboard();
+    void enableCopyButtons();
+    // Deletes the store and the old prefs file in dir, unless dir's store is keptDir's store.
+    void removeStoreFiles(const std::string& dir, const std::string& keptDir);
+    std::u16string getSetting(const std::u16string& name, const std::u16string& byDefault);
+    void setSetting(const std::u16string& name, const std::u16string& data);
+
     Program& m_program;
     Registry& m_registry;
 };

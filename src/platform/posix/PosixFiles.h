@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Files.h"
+
+namespace snipvault::posix {
+
+// Files and folders on a POSIX system. Every file it creates has mode 0600 and every folder
+// 0700, whatever the umask.
+class PosixFiles : public Files {
+  public:
+    std::optional<std::string> readOrCreate(const std::string& path) override;
+    bool replace(const std::string& path, const std::string& bytes) override;
+    // Shell patterns (*, ?, [...]) are allowed. Names starting with "." count as hidden.
+    bool exists(const std::string& pattern) override;
+    void remove(const std::string& path) override;
+    bool sameFile(const std::string& a, const std::string& b) override;
+    // ${XDG_DATA_HOME:-$HOME/.local/share}/svlt, created when missing.
+    std::string windowsDirectory() override;
+    char separator() const override { return '/'; }
+};
+
+} // namespace snipvault::posix

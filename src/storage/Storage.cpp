@@ -1,0 +1,222 @@
+#include "storage/Storage.h"
+
+#include "app/Program.h"
+#include "entries/EntryStore.h"
+#include "storage/NumberText.h"
+#include "storage/Registry.h"
+#include "storage/TextStore.h"
+
+namespace snipvault {
+
+namespace {
+
+constexpr char kStoreName[] = "svlt.ini";
+constexpr char kPrefsName[] = "svltprefs.ini";
+
+std::u16string hotkeyValueName(int n) { return u"Shortcut Key For Entry" + numberText(n); }
+
+std::u16string optionText(const MenuItem& option) { return option.checked() ? u"True" : u"False"; }
+
+std::u16string trimBlanks(const std::u16string& s) {
+    std::size_t first = s.find_first_not_of(u' ');
+    if (first == std::u16string::npos) return {};
+    return s.substr(first, s.find_last_not_of(u' ') - first + 1);
+}
+
+// Format sums of the clipboard check after which the last text goes back on the clipboard:
+// nothing known on it, or rich text together with a picture.
+bool putsBack(int formatSum) { return formatSum == 0 || formatSum >= 10; }
+
+} // namespace
+
+Storage::Storage(Program& program, Registry& registry)
+    : m_program(program), m_registry(registry) {}
+
+bool Storage::SaveData() {
+    SvForm& sv = m_program.sv();
+    TextStore store(m_program.ports.codePage);
+    for (int n = 0; n < SvForm::kSaved; ++n) {
+        const std::u16string& text = sv.Text[n]->text();
+        store.writeSection(kTextMarker, text);
+        if (!text.empty()) {
+            sv.TextBut[n]->setEnabled(true);
+            sv.mnuText[n]->setCaption(EntryStore::menuCaption(text));
+        }
+    }
+    for (int n = 1; n < SvForm::kRecent; ++n) {
+        if (!sv.Recent[n]->text().empty()) sv.RecentBut[n]->setEnabled(true);
+        store.writeSection(kRecentMarker, sv.Recent[n]->text());
+    }
+    if (!sv.Recent[0]->text().empty()) sv.RecentBut[0]->setEnabled(true);
+    store.writeSection(kLastMarker, sv.Recent[0]->text());
+
+    // The settings follow only a complete store, so both always describe the same save.
+    if (!m_program.ports.files.replace(m_program.IniDir + kStoreName, store.takeBytes()))
+        return false;
+    saveSettings();
+    return true;
+}
+
+void Storage::saveSettings() {
+    SvForm& sv = m_program.sv();
+    for (int n = 0; n < SvForm::kSaved; ++n) {
+        const std::u16string& hot = sv.Hot[n]->text();
+        setSetting(hotkeyValueName(n), hot.empty() ? u" " : hot);
+    }
+    setSetting(u"Don't Use Hotkeys", optionText(*sv.noHotkeys));
+    setSetting(u"Save After Every Change Made", optionText(*sv.SaveEach));
+    setSetting(u"Keep On Top", optionText(*sv.Topper));
+    setSetting(u"Main X", numberText(sv.rect().left));
+    setSetting(u"Main Y", numberText(sv.rect().top));
+    const Rect edit = m_program.TextEdit().rect();
+    setSetting(u"Text Edit X", numberText(edit.left));
+    setSetting(u"Text Edit Y", numberText(edit.top));
+    setSetting(u"Text Edit W", numberText(edit.width));
+    setSetting(u"Text Edit H", numberText(edit.height));
+}
+
+void Storage::LoadData() {
+    auto bytes = m_program.ports.files.readOrCreate(m_program.IniDir + kStoreName);
+    if (!bytes) return; // no store can be had: nothing is loaded, settings included
+    if (!bytes->empty()) loadTexts(*bytes);
+    loadHotkeys();
+    loadOptions();
+    loadGeometry();
+    checkClipboard();
+    enableCopyButtons();
+}
+
+void Storage::loadTexts(const std::string& bytes) {
+    SvForm& sv = m_program.sv();
+    StoreSlots slots = TextStore(m_program.ports.codePage).read(bytes);
+    for (int n = 0; n < SvForm::kSaved; ++n)
+        if (slots.saved[n]) sv.Text[n]->setText(*slots.saved[n]);
+    for (int n = 0; n < SvForm::kRecent; ++n)
+        if (slots.recent[n]) sv.Recent[n]->setText(*slots.recent[n]);
+    if (slots.current) sv.Current->setText(*slots.current);
+}
+
+void Storage::loadHotkeys() {
+    SvForm& sv = m_program.sv();
+    for (int n = 0; n < SvForm::kSaved; ++n) {
+        std::u16string t = trimBlanks(getSetting(hotkeyValueName(n), u""));
+        bool taken = false;
+        for (const TextBox* hot : sv.Hot) taken = taken || hot->text() == t;
+        if (!taken) sv.Hot[n]->setText(t);
+    }
+}
+
+void Storage::loadOptions() {
+    SvForm& sv = m_program.sv();
+    auto ticked = [this](const std::u16string& name, const std::u16string& byDefault) {
+        std::u16string value = getSetting(name, byDefault);
+        return !value.empty() && value[0] == u'T';
+    };
+    if (ticked(u"Don't Use Hotkeys", u"F")) sv.noHotkeys->setChecked(true);
+    if (ticked(u"Save After Every Change Made", u"T")) sv.SaveEach->setChecked(true);
+    if (ticked(u"Keep On Top", u"T")) {
+        sv.setTopmost(true);
+        sv.Topper->setChecked(true);
+    }
+}
+
+void Storage::loadGeometry() {
+    auto stored = [this](const std::u16string& name, double current) {
+        return numericValue(getSetting(name, numberText(current)));
+    };
+    SvForm& sv = m_program.sv();
+    sv.setLeft(stored(u"Main X", sv.rect().left));
+    sv.setTop(stored(u"Main Y", sv.rect().top));
+    TextEditForm& edit = m_program.TextEdit();
+    edit.setLeft(stored(u"Text Edit X", edit.rect().left));
+    edit.setTop(stored(u"Text Edit Y", edit.rect().top));
+    edit.setWidth(stored(u"Text Edit W", edit.rect().width));
+    edit.setHeight(stored(u"Text Edit H", edit.rect().height));
+}
+
+void Storage::checkClipboard() {
+    struct Weighted {
+        int format;
+        int weight;
+    };
+    static constexpr Weighted kFormats[] = {
+        {kFormatText, 1}, {kFormatBitmap, 2}, {kFormatDib, 4}, {kFormatRtf, 8}};
+    Clipboard& clipboard = m_program.ports.clipboard;
+    int sum = 0;
+    for (const Weighted& f : kFormats) {
+        auto present = clipboard.GetFormat(f.format);
+        if (!present) return; // the clipboard is held elsewhere: the step is skipped
+        if (*present) sum += f.weight;
+    }
+    if (!putsBack(sum)) return;
+    SvForm& sv = m_program.sv();
+    if (!clipboard.SetText(sv.Current->text())) return;
+    sv.Recent[0]->setText(sv.Current->text());
+}
+
+void Storage::enableCopyButtons() {
+    SvForm& sv = m_program.sv();
+    for (int n = 0; n < SvForm::kSaved; ++n)
+        if (!sv.Text[n]->text().empty()) sv.TextBut[n]->setEnabled(true);
+    for (int n = 0; n < SvForm::kRecent; ++n)
+        if (!sv.Recent[n]->text().empty()) sv.RecentBut[n]->setEnabled(true);
+}
+
+std::string Storage::WindowsDir() {
+    Files& files = m_program.ports.files;
+    std::string dir = files.windowsDirectory();
+    if (!dir.empty() && dir.back() != files.separator()) dir += files.separator();
+    return dir;
+}
+
+bool Storage::FileExists(const std::string& path) {
+    try {
+        return m_program.ports.files.exists(path);
+    } catch (...) {
+        return false;
+    }
+}
+
+void Storage::chooseLocation() {
+    SvForm& sv = m_program.sv();
+    if (FileExists(kStoreName)) {
+        m_program.IniDir = "";
+        sv.mnuSameDir->setChecked(true);
+        removeStoreFiles(WindowsDir(), "");
+    } else {
+        m_program.IniDir = WindowsDir();
+    }
+}
+
+void Storage::mnuSameDir_Click() {
+    SvForm& sv = m_program.sv();
+    if (sv.mnuSameDir->checked()) {
+        sv.mnuSameDir->setChecked(false);
+        m_program.IniDir = WindowsDir();
+        if (!SaveData()) return;
+        removeStoreFiles("", m_program.IniDir);
+    } else {
+        sv.mnuSameDir->setChecked(true);
+        m_program.IniDir = "";
+        if (!SaveData()) return;
+        removeStoreFiles(WindowsDir(), m_program.IniDir);
+    }
+}
+
+void Storage::removeStoreFiles(const std::string& dir, const std::string& keptDir) {
+    Files& files = m_program.ports.files;
+    // When both locations are one folder, the file to delete is the store itself.
+    if (files.sameFile(dir + kStoreName, keptDir + kStoreName)) return;
+    files.remove(dir + kStoreName);
+    files.remove(dir + kPrefsName);
+}
+
+std::u16string Storage::getSetting(const std::u16string& name, const std::u16string& byDefault) {
+    return m_registry.RegGetString(kSettingsKey, name, byDefault);
+}
+
+void Storage::setSetting(const std::u16string& name, const std::u16string& data) {
+    m_registry.RegSetString(kSettingsKey, name, data);
+}
+
+} // namespace snipvault

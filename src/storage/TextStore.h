@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace snipvault {
+
+class CodePage;
+
+inline constexpr std::string_view kTextMarker = "[Begin new text entry]";
+inline constexpr std::string_view kRecentMarker = "[Begin new recent entry]";
+inline constexpr std::string_view kLastMarker = "[Last text on clipboard]";
+
+// What one read of svlt.ini assigned. A slot that stays empty (nullopt) was not reached and
+// keeps whatever its text box holds.
+struct StoreSlots {
+    std::array<std::optional<std::u16string>, 10> saved;
+    std::array<std::optional<std::u16string>, 8> recent;
+    std::optional<std::u16string> current;
+};
+
+// The line format of svlt.ini: marker lines, each followed by the lines of one text, CR LF after
+// every line, texts in the system code page.
+class TextStore {
+  public:
+    explicit TextStore(const CodePage& codePage) : m_codePage(codePage) {}
+
+    // Appends one section to the file being built. A line of a saved or recent text that equals
+    // a marker gets one blank appended, since the format has no escape and the reader would
+    // otherwise take it for a marker and shift every later text into the wrong slot. The last
+    // section needs no such care: the reader looks for no marker after its own.
+    void writeSection(std::string_view marker, const std::u16string& text);
+    // The file built so far; the writer starts empty again.
+    std::string takeBytes();
+
+    // Reads a file as the load procedure does; stops early, keeping what was read, at the
+    // end of the file or at a text that has no slot. Any bytes are accepted.
+    StoreSlots read(const std::string& bytes) const;
+
+  private:
+    void appendGuarded(const std::string& ansiText);
+
+    const CodePage& m_codePage;
+    std::string m_bytes;
+};
+
+} // namespace snipvault
