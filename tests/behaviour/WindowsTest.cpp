@@ -1,0 +1,286 @@
+#include "AppFixture.h"
+
+#include "ui/About.h"
+#include "ui/TrayInteraction.h"
+
+namespace snipvault::test {
+namespace {
+
+class TrayUi : public AppFixture {
+  protected:
+    void SetUp() override { start(); }
+    void trayMessage(int n) { sv().MouseMove(MouseButton::None, 0, n * 15.0, 0); }
+    std::vector<std::u16string> lastPopup() { return view(sv()).popups.back(); }
+};
+
+TEST(TrayDecoding, MessageNumbers) {
+    struct Case {
+        double x;
+        ScaleMode mode;
+        long n;
+    };
+    const Case cases[] = {
+        {513 * 15.0, ScaleMode::Twips, 513}, {514, ScaleMode::Pixels, 514},
+        {517 * 12.0, ScaleMode::Twips, 517}, {513.5 * 15, ScaleMode::Twips, 514},
+        {514.5 * 15, ScaleMode::Twips, 514}, {1e300, ScaleMode::Twips, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrayInteraction::messageNumber(c.x, c.mode, c.mode == ScaleMode::Twips && c.n == 517 ? 12 : 15), c.n)
+            << c.x;
+}
+
+TEST_F(TrayUi, LeftClickRestoresOtherMessagesDoNothing) {
+    sv().Hide();
+    for (int n : {512, 515, 516, 518}) {
+        trayMessage(n);
+        EXPECT_FALSE(sv().visible()) << n;
+    }
+    EXPECT_TRUE(view(sv()).popups.empty());
+    sv().setWindowState(WindowState::Minimized);
+    trayMessage(513);
+    EXPECT_TRUE(sv().visible());
+    EXPECT_EQ(sv().windowState(), WindowState::Normal);
+    trayMessage(514);
+    EXPECT_TRUE(sv().visible());
+    EXPECT_FALSE(sv().mnuOpen->visible());
+}
+
+TEST_F(TrayUi, RestorePositionCorrections) {
+    const double W = platform.desktop.width, H = platform.desktop.height;
+    struct Case {
+        double left, top, leftAfter, topAfter;
+    };
+    const Case cases[] = {
+        {W + 1, 100, W - 6030, 100}, {W, H, W, H},           {0, 0, 0, 0},
+        {-1, 100, W - 6030, 100},    {100, H + 1, 100, H - 5790}, {100, -1, 100, H - 5790},
+    };
+    for (const Case& c : cases) {
+        sv().setRect({c.left, c.top, 5940, 5130});
+        trayMessage(513);
+        EXPECT_EQ(sv().rect().left, c.leftAfter);
+        EXPECT_EQ(sv().rect().top, c.topAfter);
+    }
+}
+
+TEST_F(TrayUi, NarrowScreenKeepsANegativeLeftWithoutLooping) {
+    platform.desktop.width = 5000;
+    sv().setRect({-10, 100, 5940, 5130});
+    trayMessage(513);
+    EXPECT_EQ(sv().rect().left, 5000 - 6030);
+}
+
+TEST_F(TrayUi, RestoreAppliesTopmostOnlyWhenTicked) {
+    sv().Topper->setChecked(false);
+    sv().setTopmost(false);
+    trayMessage(513);
+    EXPECT_FALSE(sv().topmost());
+    sv().Topper->setChecked(true);
+    trayMessage(513);
+    EXPECT_TRUE(sv().topmost());
+}
+
+TEST_F(TrayUi, RestoreLeavesSvAloneWhileTheEditorIsOpen) {
+    sv().Text[0]->DblClick();
+    sv().Hide();
+    sv().mnuOpen->setVisible(true);
+    trayMessage(513);
+    EXPECT_FALSE(sv().visible());
+    EXPECT_FALSE(sv().mnuOpen->visible());
+}
+
+TEST_F(TrayUi, PopupContentsFollowTheWindow) {
+    trayMessage(517);
+    EXPECT_EQ(lastPopup().front(), u"O&ptions");
+    EXPECT_EQ(lastPopup().size(), 14u); // Options, separator, ten texts, separator, Close
+    sv().Hide();
+    trayMessage(516);
+    EXPECT_EQ(view(sv()).popups.size(), 1u);
+    trayMessage(517);
+    EXPECT_EQ(lastPopup()[0], u"&Open");
+    EXPECT_EQ(lastPopup()[1], u"&About");
+    EXPECT_TRUE(sv().mnuOpen->visible()) << "stays visible until a restore or Open";
+    sv().mnuOpen->click();
+    EXPECT_TRUE(sv().visible());
+    EXPECT_FALSE(sv().mnuOpen->visible());
+    EXPECT_FALSE(sv().mnuAbout->visible());
+}
+
+TEST_F(TrayUi, WindowPopupOnRightButtonOnly) {
+    sv().MouseDown(MouseButton::Left, 0, 10, 10);
+    EXPECT_TRUE(view(sv()).popups.empty());
+    sv().MouseDown(MouseButton::Right, 0, 10, 10);
+    EXPECT_EQ(lastPopup().front(), u"O&ptions");
+}
+
+TEST_F(TrayUi, KeepOnTopWithTheEditor) {
+    sv().Text[0]->DblClick();
+    TextEditForm& editor = program().TextEdit();
+    ASSERT_TRUE(editor.topmost()) << "first run ticks Keep On Top";
+    sv().Topper->click();
+    EXPECT_FALSE(sv().topmost());
+    EXPECT_FALSE(editor.topmost());
+    sv().Topper->click();
+    EXPECT_TRUE(sv().topmost());
+    EXPECT_FALSE(editor.topmost());
+}
+
+TEST_F(TrayUi, SaveEachOnlyToggles) {
+    platform.files.log.clear();
+    sv().SaveEach->click();
+    EXPECT_EQ(sv().SaveEach->checked(), 0);
+    sv().SaveEach->click();
+    EXPECT_EQ(sv().SaveEach->checked(), -1);
+    EXPECT_TRUE(platform.files.log.empty());
+}
+
+class EditorUi : public AppFixture {
+  protected:
+    void SetUp() override {
+        start();
+        sv().Text[9]->setText(u"Entry");
+    }
+    TextEditForm& editor() { return program().TextEdit(); }
+    std::string stored() { return platform.files.files["C:\\WINDOWS\\svlt.ini"]; }
+};
+
+TEST_F(EditorUi, OpeningAndTheDirtyMarker) {
+    sv().Text[9]->DblClick();
+    EXPECT_TRUE(editor().visible());
+    EXPECT_EQ(editor().caption(), u"Text 10");
+    EXPECT_FALSE(sv().enabled());
+    EXPECT_FALSE(sv().Text[9]->enabled());
+    EXPECT_TRUE(sv().Text[0]->enabled());
+    struct Step {
+        std::u16string typed, caption;
+        std::int16_t changed;
+    };
+    const Step steps[] = {{u"entry", u"Text 10*", -1}, {u"Entry!", u"Text 10*", -1}, {u"Entry", u"Text 10", 0}};
+    for (const Step& s : steps) {
+        editor().Text1->setText(s.typed);
+        EXPECT_EQ(editor().caption(), s.caption);
+        EXPECT_EQ(editor().changed, s.changed);
+    }
+    editor().Clos->click();
+    EXPECT_TRUE(platform.desktop.boxes.empty());
+    EXPECT_FALSE(editor().visible());
+    EXPECT_TRUE(sv().enabled());
+    EXPECT_TRUE(sv().Text[9]->enabled());
+}
+
+TEST_F(EditorUi, SaveWritesBackAndStaysOpen) {
+    sv().Text[9]->DblClick();
+    editor().Text1->setText(u"Edited at length");
+    editor().Sav->click();
+    EXPECT_EQ(sv().Text[9]->text(), u"Edited at length");
+    EXPECT_EQ(sv().mnuText[9]->caption(), u"Edited at ");
+    EXPECT_EQ(editor().caption(), u"Text 10");
+    EXPECT_NE(stored().find("Edited at length"), std::string::npos);
+    EXPECT_TRUE(editor().visible());
+    EXPECT_FALSE(sv().enabled());
+    editor().Clos->click();
+    EXPECT_TRUE(platform.desktop.boxes.empty());
+}
+
+TEST_F(EditorUi, ThePromptsThreeAnswers) {
+    struct Case {
+        int answer;
+        std::u16string entry;
+        bool open, saved;
+    };
+    const Case cases[] = {{kIdYes, u"changed", false, true},
+                          {kIdNo, u"Entry", false, false},
+                          {kIdCancel, u"Entry", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        sv().Text[9]->setText(u"Entry");
+        sv().cmdSave->click();
+        sv().Text[9]->DblClick();
+        editor().Text1->setText(u"changed");
+        platform.desktop.answers = {c.answer};
+        platform.desktop.boxes.clear();
+        editor().Clos->click();
+        ASSERT_EQ(platform.desktop.boxes.size(), 1u);
+        EXPECT_EQ(platform.desktop.boxes[0].text, u"Save changes to Text 10?");
+        EXPECT_EQ(platform.desktop.boxes[0].title, u"Save Changes");
+        EXPECT_EQ(platform.desktop.boxes[0].style, kMbYesNoCancel);
+        EXPECT_EQ(sv().Text[9]->text(), c.entry);
+        EXPECT_EQ(editor().visible(), c.open);
+        EXPECT_EQ(sv().enabled(), !c.open);
+        EXPECT_EQ(stored().find("changed") != std::string::npos, c.saved);
+        if (c.open) {
+            EXPECT_EQ(editor().caption(), u"Text 10*");
+            platform.desktop.answers = {kIdNo};
+            editor().Clos->click();
+        }
+    }
+}
+
+TEST_F(EditorUi, CloseBoxCancelKeepsItAndAnUnloadedEditorComesBackAtDesignSize) {
+    sv().Text[9]->DblClick();
+    editor().setRect({500, 500, 9000, 7000});
+    editor().Text1->setText(u"dirty");
+    platform.desktop.answers = {kIdCancel};
+    editor().CloseRequested();
+    EXPECT_TRUE(program().textEditLoaded());
+    EXPECT_TRUE(editor().visible());
+
+    platform.desktop.answers = {kIdNo};
+    editor().CloseRequested();
+    EXPECT_FALSE(program().textEditLoaded());
+    EXPECT_TRUE(sv().enabled());
+
+    sv().Text[9]->DblClick();
+    EXPECT_EQ(editor().rect(), (Rect{60, 345, 4680, 3195}));
+    EXPECT_EQ(editor().caption(), u"Text 10");
+}
+
+TEST_F(EditorUi, Layout) {
+    struct Case {
+        double w, h, wAfter, hAfter;
+    };
+    const Case cases[] = {{4681, 3195, 4681, 3195}, {3000, 1000, 3230, 2000},
+                          {3230, 2000, 3230, 2000}, {6001, 5000, 6001, 5000}};
+    for (const Case& c : cases) {
+        editor().setRect({0, 0, c.w, c.h});
+        EXPECT_EQ(editor().rect().width, c.wAfter);
+        EXPECT_EQ(editor().rect().height, c.hAfter);
+        EXPECT_EQ(editor().Text1->rect(), (Rect{120, 120, c.wAfter - 390, c.hAfter - 1065}));
+        EXPECT_EQ(editor().Sav->rect().left, (c.wAfter - 2535) / 2);
+        EXPECT_EQ(editor().Clos->rect().left, (c.wAfter - 2535) / 2 + 1095 + 345);
+        EXPECT_EQ(editor().Sav->rect().top, c.hAfter - 856);
+        EXPECT_EQ(editor().Clos->rect().top, c.hAfter - 856);
+    }
+}
+
+TEST_F(EditorUi, OpensTopmostOnlyWithKeepOnTop) {
+    sv().Topper->setChecked(false);
+    editor().setTopmost(true);
+    sv().Text[9]->DblClick();
+    EXPECT_FALSE(editor().topmost());
+}
+
+TEST_F(AppFixture, AboutAndHelp) {
+    start();
+    sv().Hide();
+    sv().mnuAbout->click();
+    sv().mnuAbout2->click();
+    ASSERT_EQ(platform.desktop.boxes.size(), 2u);
+    EXPECT_EQ(platform.desktop.boxes[0].title, u"About Snipvault v3.0.19");
+    EXPECT_EQ(platform.desktop.boxes[0].style, 64);
+    EXPECT_EQ(platform.desktop.boxes[1].text, platform.desktop.boxes[0].text);
+    EXPECT_FALSE(sv().visible());
+
+    sv().mnuHowTo->click();
+    sv().mnuCheck->click();
+    ASSERT_EQ(platform.desktop.launches.size(), 2u);
+    for (auto& l : platform.desktop.launches) {
+        EXPECT_EQ(l.commandLine, u"explorer.exe file:///help/index.html");
+        EXPECT_EQ(l.style, 2);
+    }
+    platform.desktop.launchFails = true;
+    sv().mnuHowTo->click();
+    EXPECT_EQ(platform.desktop.boxes.size(), 3u) << "the user hears that the page did not open";
+}
+
+} // namespace
+} // namespace snipvault::test
