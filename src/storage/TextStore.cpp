@@ -63,8 +63,9 @@ void TextStore::appendGuarded(const std::string& ansi) {
         m_bytes += line;
         if (isMarker(line)) m_bytes += ' ';
         if (cr == std::string::npos) return;
-        m_bytes += '\r';
         start = cr + 1;
+        if (start < ansi.size() && ansi[start] == '\n') ++start;
+        m_bytes.append(ansi, cr, start - cr);
     }
 }
 

@@ -187,11 +187,20 @@ RegFile::RegFile(const std::string& content) {
     m_eol = crlf ? "\r\n" : "\n";
 }
 
+// A line that can only go on hex data: digits, commas, blanks and a final backslash.
+static bool isHexContinuation(std::string_view line) {
+    if (line.empty()) return false;
+    for (char c : line)
+        if (hexDigit(c) < 0 && c != ',' && c != '\\' && !isBlank(c)) return false;
+    return true;
+}
+
 std::size_t RegFile::entryEnd(std::size_t line) const {
     // Hex data may go on over lines that end in a backslash.
     while (line + 1 < m_lines.size()) {
         std::string_view content = trimmed(withoutEol(m_lines[line]));
         if (content.empty() || content.back() != '\\') break;
+        if (!isHexContinuation(trimmed(withoutEol(m_lines[line + 1])))) break;
         ++line;
     }
     return line + 1;

@@ -1,0 +1,158 @@
+#include "platform/posix/PosixFiles.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+
+namespace snipvault {
+namespace {
+
+using test::modeOf;
+using test::ScopedEnv;
+using test::ScopedUmask;
+using test::TempFolder;
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t entriesIn(const std::string& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+class PosixFilesTest : public ::testing::Test {
+  protected:
+    TempFolder dir;
+    posix::PosixFiles files;
+};
+
+TEST_F(PosixFilesTest, ReadOrCreateMakesAPrivateEmptyFile) {
+    ScopedUmask open(0);
+    EXPECT_EQ(files.readOrCreate(dir / "svlt.ini"), std::string());
+    EXPECT_EQ(modeOf(dir / "svlt.ini"), 0600u);
+    writeFile(dir / "svlt.ini", std::string("a\0b\r\n", 5));
+    EXPECT_EQ(files.readOrCreate(dir / "svlt.ini"), std::string("a\0b\r\n", 5));
+    EXPECT_EQ(files.readOrCreate(dir / "missing/svlt.ini"), std::nullopt);
+    EXPECT_EQ(files.readOrCreate(dir.path()), std::nullopt);
+}
+
+TEST_F(PosixFilesTest, ReplaceWritesAPrivateFileAndLeavesNoTemporaryFile) {
+    ScopedUmask open(0);
+    writeFile(dir / "svlt.ini", "old");
+    ::chmod((dir / "svlt.ini").c_str(), 0644);
+    ASSERT_TRUE(files.replace(dir / "svlt.ini", "new content"));
+    EXPECT_EQ(readFile(dir / "svlt.ini"), "new content");
+    EXPECT_EQ(modeOf(dir / "svlt.ini"), 0600u);
+    ASSERT_TRUE(files.replace(dir / "fresh.ini", ""));
+    EXPECT_EQ(modeOf(dir / "fresh.ini"), 0600u);
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
+TEST_F(PosixFilesTest, ReplaceFollowsASymbolicLink) {
+    writeFile(dir / "real.ini", "old");
+    ::symlink((dir / "real.ini").c_str(), (dir / "svlt.ini").c_str());
+    ASSERT_TRUE(files.replace(dir / "svlt.ini", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "svlt.ini"));
+    EXPECT_EQ(readFile(dir / "real.ini"), "new");
+}
+
+TEST_F(PosixFilesTest, FailedReplaceOnAReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    writeFile(dir / "svlt.ini", "old");
+    ::chmod(dir.path().c_str(), 0500);
+    EXPECT_FALSE(files.replace(dir / "svlt.ini", "new"));
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(readFile(dir / "svlt.ini"), "old");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+// A full disk, which also stops root: the file size limit makes the write fail midway.
+TEST_F(PosixFilesTest, WriteThatFailsMidwayKeepsTheOldFile) {
+    writeFile(dir / "svlt.ini", "old");
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool ok = files.replace(dir / "svlt.ini", std::string(100000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readFile(dir / "svlt.ini"), "old");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+TEST_F(PosixFilesTest, ExistsOnlyForOrdinaryVisibleFiles) {
+    writeFile(dir / "svlt.ini", "x");
+    writeFile(dir / ".hidden.ini", "x");
+    std::filesystem::create_directory(dir / "folder.ini");
+    struct Case {
+        std::string pattern;
+        bool exists;
+    };
+    const Case cases[] = {
+        {dir / "svlt.ini", true},     {dir / "missing.ini", false}, {dir / ".hidden.ini", false},
+        {dir / "folder.ini", false},  {dir / "*.ini", true},        {dir / "s?lt.*", true},
+        {dir / ".h*", false},         {dir / "f*", false},          {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.exists(c.pattern), c.exists) << c.pattern;
+}
+
+TEST_F(PosixFilesTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    writeFile("svlt.ini", "x");
+    bool found = files.exists("svlt.ini");
+    files.remove("svlt.ini");
+    files.remove("svltprefs.ini"); // missing: ignored
+    bool gone = !std::filesystem::exists(dir / "svlt.ini");
+    std::filesystem::current_path(old);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(PosixFilesTest, SameFileComparesWhatTheNamesLeadTo) {
+    writeFile(dir / "a", "x");
+    writeFile(dir / "b", "x");
+    ::link((dir / "a").c_str(), (dir / "hard").c_str());
+    EXPECT_TRUE(files.sameFile(dir / "a", dir.path() + "/./a"));
+    EXPECT_TRUE(files.sameFile(dir / "a", dir / "hard"));
+    EXPECT_FALSE(files.sameFile(dir / "a", dir / "b"));
+    EXPECT_FALSE(files.sameFile(dir / "missing", dir / "missing"));
+}
+
+TEST_F(PosixFilesTest, WindowsDirectoryIsAPrivateDataFolder) {
+    ScopedUmask open(0);
+    {
+        ScopedEnv data("XDG_DATA_HOME", (dir / "data").c_str());
+        EXPECT_EQ(files.windowsDirectory(), dir / "data/svlt");
+        EXPECT_EQ(modeOf(dir / "data"), 0700u);
+        EXPECT_EQ(modeOf(dir / "data/svlt"), 0700u);
+    }
+    ScopedEnv home("HOME", (dir / "home").c_str());
+    for (const char* data : {static_cast<const char*>(nullptr), "", "relative/path"}) {
+        ScopedEnv xdg("XDG_DATA_HOME", data);
+        EXPECT_EQ(files.windowsDirectory(), dir / "home/.local/share/svlt");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "home/.local/share/svlt"));
+    EXPECT_EQ(modeOf(dir / "home/.local"), 0700u);
+    EXPECT_EQ(files.separator(), '/');
+}
+
+} // namespace
+} // namespace snipvault

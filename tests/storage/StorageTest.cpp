@@ -1,0 +1,344 @@
+#include "storage/Storage.h"
+
+#include "app/Program.h"
+#include "platform/fake/FakePlatform.h"
+#include "storage/NumberText.h"
+#include "storage/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace snipvault {
+namespace {
+
+using fake::u16;
+using fake::utf8;
+
+const std::string kKey = "Software\\ovx\\svlt";
+const std::string kWinStore = "C:\\WINDOWS\\svlt.ini";
+const std::string kWinPrefs = "C:\\WINDOWS\\svltprefs.ini";
+const std::string kHereStore = "C:\\HOME\\svlt.ini";
+const std::string kHerePrefs = "C:\\HOME\\svltprefs.ini";
+
+std::string repeat(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+const std::string kEmptyStore = repeat("[Begin new text entry]\r\n\r\n", 10) +
+                                repeat("[Begin new recent entry]\r\n\r\n", 7) +
+                                "[Last text on clipboard]\r\n\r\n";
+
+// A bare program on the fake platform: sv loaded, no other subsystem wired.
+class StorageTest : public ::testing::Test {
+  protected:
+    fake::FakePlatform p;
+    Program program{p.ports()};
+    Registry registry{p.settings, p.codePage};
+    Storage storage{program, registry};
+
+    void SetUp() override { program.loadSv(); }
+    SvForm& sv() { return program.sv(); }
+    void setting(const std::string& name, const std::string& data, std::uint32_t type = kRegSz) {
+        p.settings.keys[kKey][name] = {type, data};
+    }
+    std::string setting(const std::string& name) { return p.settings.keys[kKey][name].data; }
+    void useWindowsDir() { program.IniDir = storage.WindowsDir(); }
+};
+
+TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
+    useWindowsDir();
+    ASSERT_TRUE(storage.SaveData());
+    EXPECT_EQ(p.files.files[kWinStore], kEmptyStore);
+    std::vector<std::string> expected;
+    for (int n = 0; n < 10; ++n) expected.push_back("Shortcut Key For Entry " + std::to_string(n));
+    for (const char* name : {"Don't Use Hotkeys", "Save After Every Change Made", "Keep On Top",
+                             "Main X", "Main Y", "Text Edit X", "Text Edit Y", "Text Edit W",
+                             "Text Edit H"})
+        expected.push_back(name);
+    EXPECT_EQ(p.settings.writes, expected);
+    EXPECT_EQ(setting("Shortcut Key For Entry 7"), " ");
+    EXPECT_EQ(setting("Keep On Top"), "False");
+    EXPECT_EQ(setting("Main X"), utf8(numberText(sv().rect().left)));
+    EXPECT_EQ(setting("Text Edit H"), utf8(numberText(program.TextEdit().rect().height)));
+}
+
+TEST_F(StorageTest, SaveKeepsButtonsAndCaptionsInStepWithNonEmptyTexts) {
+    useWindowsDir();
+    sv().Text[4]->setText(u"Hello world again");
+    sv().mnuText[5]->setCaption(u"stale");
+    sv().TextBut[5]->setEnabled(true);
+    sv().Recent[3]->setText(u"r");
+    sv().Recent[0]->setText(u"c");
+    sv().Hot[4]->setText(u"H");
+    sv().Topper->setChecked(true);
+    ASSERT_TRUE(storage.SaveData());
+    EXPECT_EQ(sv().mnuText[4]->caption(), u"Hello worl");
+    EXPECT_TRUE(sv().TextBut[4]->enabled());
+    EXPECT_EQ(sv().mnuText[5]->caption(), u"stale"); // an empty text changes neither
+    EXPECT_TRUE(sv().TextBut[5]->enabled());
+    EXPECT_TRUE(sv().RecentBut[3]->enabled());
+    EXPECT_TRUE(sv().RecentBut[0]->enabled());
+    EXPECT_FALSE(sv().RecentBut[1]->enabled());
+    EXPECT_EQ(setting("Shortcut Key For Entry 4"), "H");
+    EXPECT_EQ(setting("Keep On Top"), "True");
+}
+
+TEST_F(StorageTest, FailedSaveKeepsTheOldFileAndWritesNoSetting) {
+    useWindowsDir();
+    p.files.files[kWinStore] = "old store";
+    p.files.readOnlyFolders = {"C:\\WINDOWS"};
+    sv().Text[0]->setText(u"new");
+    EXPECT_FALSE(storage.SaveData());
+    EXPECT_EQ(p.files.files[kWinStore], "old store");
+    EXPECT_TRUE(p.settings.writes.empty());
+}
+
+TEST_F(StorageTest, EverythingSavedComesBackInTheNextRun) {
+    useWindowsDir();
+    sv().Text[0]->setText(u"Hello");
+    sv().Text[9]->setText(u"two\r\nlines");
+    sv().Recent[2]->setText(u"older");
+    sv().Recent[0]->setText(u"newest");
+    sv().Hot[0]->setText(u"A");
+    sv().SaveEach->setChecked(true);
+    sv().noHotkeys->setChecked(true);
+    sv().setLeft(4680);
+    sv().setTop(-120);
+    program.TextEdit().setWidth(9000.5);
+    ASSERT_TRUE(storage.SaveData());
+
+    Program next(p.ports());
+    next.loadSv();
+    next.IniDir = program.IniDir;
+    Storage(next, registry).LoadData();
+    SvForm& sv2 = next.sv();
+    EXPECT_EQ(sv2.Text[0]->text(), u"Hello");
+    EXPECT_EQ(sv2.Text[9]->text(), u"two\r\nlines");
+    EXPECT_EQ(sv2.Recent[2]->text(), u"older");
+    EXPECT_EQ(sv2.Current->text(), u"newest");
+    EXPECT_EQ(sv2.Recent[0]->text(), u"newest"); // put back: the clipboard was empty
+    EXPECT_EQ(sv2.Hot[0]->text(), u"A");
+    EXPECT_EQ(sv2.Hot[1]->text(), u"");
+    EXPECT_TRUE(sv2.noHotkeys->checked());
+    EXPECT_TRUE(sv2.SaveEach->checked());
+    EXPECT_FALSE(sv2.Topper->checked());
+    EXPECT_FALSE(sv2.topmost());
+    EXPECT_EQ(sv2.rect().left, 4680);
+    EXPECT_EQ(sv2.rect().top, -120);
+    EXPECT_EQ(next.TextEdit().rect().width, 9000.5);
+    EXPECT_TRUE(sv2.TextBut[0]->enabled());
+    EXPECT_TRUE(sv2.TextBut[9]->enabled());
+    EXPECT_FALSE(sv2.TextBut[1]->enabled());
+    EXPECT_TRUE(sv2.RecentBut[2]->enabled());
+    EXPECT_TRUE(sv2.RecentBut[0]->enabled());
+    EXPECT_FALSE(sv2.RecentBut[1]->enabled());
+}
+
+TEST_F(StorageTest, FirstRunCreatesAnEmptyStoreAndTicksTheDefaultOptions) {
+    useWindowsDir();
+    const Rect designed = sv().rect();
+    const Rect editDesigned = program.TextEdit().rect();
+    storage.LoadData();
+    ASSERT_TRUE(p.files.files.count(kWinStore));
+    EXPECT_EQ(p.files.files[kWinStore], "");
+    EXPECT_FALSE(sv().noHotkeys->checked());
+    EXPECT_TRUE(sv().SaveEach->checked());
+    EXPECT_TRUE(sv().Topper->checked());
+    EXPECT_TRUE(sv().topmost());
+    EXPECT_FALSE(program.TextEdit().topmost());
+    EXPECT_EQ(sv().rect(), designed);
+    EXPECT_EQ(program.TextEdit().rect(), editDesigned);
+    EXPECT_EQ(p.clipboard.formats, std::set<int>{kFormatText});
+    EXPECT_EQ(p.clipboard.text, u"");
+    EXPECT_EQ(p.clipboard.log.back(), "SetText ");
+}
+
+TEST_F(StorageTest, StoreThatCannotBeHadLoadsNothing) {
+    useWindowsDir();
+    p.files.readOnlyFolders = {"C:\\WINDOWS"};
+    setting("Don't Use Hotkeys", "True");
+    storage.LoadData();
+    EXPECT_FALSE(sv().noHotkeys->checked());
+    EXPECT_FALSE(sv().SaveEach->checked());
+    EXPECT_TRUE(p.clipboard.log.empty());
+}
+
+TEST_F(StorageTest, LowestNumberedEntryKeepsADuplicateHotkeyCharacter) {
+    const char* stored[10] = {"a", nullptr, "A", " b ", "", "a", "  ", "b", "\xe9", "A"};
+    const char16_t* expected[10] = {u"a", u"", u"A", u"b", u"", u"", u"", u"", u"\u00e9", u""};
+    for (int n = 0; n < 10; ++n)
+        if (stored[n]) setting("Shortcut Key For Entry " + std::to_string(n), stored[n]);
+    storage.LoadData();
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(sv().Hot[n]->text(), expected[n]) << n;
+    ASSERT_TRUE(storage.SaveData());
+    EXPECT_EQ(setting("Shortcut Key For Entry 5"), " ");
+}
+
+struct OptionCase {
+    const char* name;
+    std::uint32_t type;
+    const char* data;
+    bool ticked;
+};
+
+TEST_F(StorageTest, OptionIsTickedByAFirstCharacterT) {
+    const OptionCase cases[] = {
+        {"True", kRegSz, "True", true},         {"False", kRegSz, "False", false},
+        {"lower case", kRegSz, "true", false},  {"any T text", kRegSz, "Tx", true},
+        {"empty", kRegSz, "", false},           {"expandable True", kRegExpandSz, "True", true},
+        {"expandable False", kRegExpandSz, "False", true},
+    };
+    for (const auto& c : cases) {
+        fake::FakePlatform fresh;
+        Program prog(fresh.ports());
+        prog.loadSv();
+        Registry reg(fresh.settings, fresh.codePage);
+        fresh.settings.keys[kKey]["Keep On Top"] = {c.type, c.data};
+        Storage(prog, reg).LoadData();
+        EXPECT_EQ(prog.sv().Topper->checked() != 0, c.ticked) << c.name;
+        EXPECT_EQ(prog.sv().topmost(), c.ticked) << c.name;
+    }
+}
+
+TEST_F(StorageTest, GeometryTakesTheNumericValueOfItsText) {
+    const double left = sv().rect().left;
+    setting("Main Y", "abc");
+    setting("Text Edit X", "");
+    setting("Text Edit W", " 9000");
+    setting("Text Edit H", "-1e3x");
+    storage.LoadData();
+    EXPECT_EQ(sv().rect().left, left);
+    EXPECT_EQ(sv().rect().top, 0);
+    EXPECT_EQ(program.TextEdit().rect().left, 0);
+    EXPECT_EQ(program.TextEdit().rect().width, 9000);
+    EXPECT_EQ(program.TextEdit().rect().height, -1000);
+}
+
+TEST_F(StorageTest, ClipboardCheckPutsTheLastTextBackByFormatSum) {
+    const int weights[4] = {1, 2, 4, 8};
+    const int formats[4] = {kFormatText, kFormatBitmap, kFormatDib, kFormatRtf};
+    const bool putBack[16] = {true,  false, false, false, false, false, false, false,
+                              false, false, true,  true,  true,  true,  true,  true};
+    for (int sum = 0; sum < 16; ++sum) {
+        fake::FakePlatform fresh;
+        Program prog(fresh.ports());
+        prog.loadSv();
+        Registry reg(fresh.settings, fresh.codePage);
+        fresh.files.files[fresh.files.full("svlt.ini")] =
+            "[Begin new text entry]\r\n\r\n[Last text on clipboard]\r\nlast\r\n";
+        std::set<int> present;
+        for (int b = 0; b < 4; ++b)
+            if (sum & weights[b]) present.insert(formats[b]);
+        fresh.clipboard.formats = present;
+        fresh.clipboard.text = u"theirs";
+        Storage(prog, reg).LoadData();
+        if (putBack[sum]) {
+            EXPECT_EQ(fresh.clipboard.text, u"last") << sum;
+            EXPECT_EQ(prog.sv().Recent[0]->text(), u"last") << sum;
+        } else {
+            EXPECT_EQ(fresh.clipboard.formats, present) << sum;
+            EXPECT_EQ(prog.sv().Recent[0]->text(), u"") << sum;
+        }
+        for (const auto& call : fresh.clipboard.log) EXPECT_NE(call, "Clear") << sum;
+    }
+}
+
+TEST_F(StorageTest, BusyClipboardSkipsOnlyTheClipboardCheck) {
+    p.files.files[p.files.full("svlt.ini")] =
+        "[Begin new text entry]\r\nsaved\r\n[Last text on clipboard]\r\nlast\r\n";
+    p.clipboard.busy = 1;
+    storage.LoadData();
+    EXPECT_EQ(sv().Recent[0]->text(), u"");
+    EXPECT_TRUE(sv().TextBut[0]->enabled());
+
+    fake::FakePlatform fresh;
+    Program prog(fresh.ports());
+    prog.loadSv();
+    Registry reg(fresh.settings, fresh.codePage);
+    fresh.files.files[fresh.files.full("svlt.ini")] = p.files.files[p.files.full("svlt.ini")];
+    fresh.clipboard.failCalls = {5}; // the SetText of the put-back
+    Storage(prog, reg).LoadData();
+    EXPECT_EQ(prog.sv().Recent[0]->text(), u"");
+    EXPECT_TRUE(prog.sv().TextBut[0]->enabled());
+}
+
+struct DirCase {
+    std::string windowsDir;
+    std::string expected;
+};
+
+TEST_F(StorageTest, WindowsDirEndsInOneSeparator) {
+    const DirCase cases[] = {{"C:\\WINDOWS", "C:\\WINDOWS\\"}, {"C:\\", "C:\\"}, {"", ""}};
+    for (const auto& c : cases) {
+        p.files.windowsDir = c.windowsDir;
+        EXPECT_EQ(storage.WindowsDir(), c.expected);
+    }
+}
+
+TEST_F(StorageTest, StoreInTheCurrentDirectoryWinsAtStartUp) {
+    p.files.files = {{kHereStore, "here"}, {kWinStore, "there"}, {kWinPrefs, "p"}};
+    storage.chooseLocation();
+    EXPECT_EQ(program.IniDir, "");
+    EXPECT_TRUE(sv().mnuSameDir->checked());
+    EXPECT_EQ(p.files.files, (std::map<std::string, std::string>{{kHereStore, "here"}}));
+}
+
+TEST_F(StorageTest, WithoutAVisibleStoreHereTheWindowsDirectoryIsUsed) {
+    p.files.files = {{kHereStore, "hidden"}, {kWinStore, "there"}};
+    p.files.hidden = {kHereStore};
+    storage.chooseLocation();
+    EXPECT_EQ(program.IniDir, "C:\\WINDOWS\\");
+    EXPECT_FALSE(sv().mnuSameDir->checked());
+    EXPECT_EQ(p.files.files.size(), 2u);
+}
+
+TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
+    useWindowsDir();
+    sv().Text[0]->setText(u"moved");
+    p.files.files = {{kWinStore, "old"}, {kWinPrefs, "p"}};
+    storage.mnuSameDir_Click();
+    EXPECT_TRUE(sv().mnuSameDir->checked());
+    EXPECT_EQ(program.IniDir, "");
+    ASSERT_EQ(p.files.files.size(), 1u);
+    EXPECT_NE(p.files.files[kHereStore].find("moved"), std::string::npos);
+    std::vector<std::string> expected = {"replace svlt.ini", "remove " + kWinStore,
+                                         "remove " + kWinPrefs};
+    EXPECT_EQ(p.files.log, expected);
+
+    p.files.files[kHerePrefs] = "p";
+    storage.mnuSameDir_Click();
+    EXPECT_FALSE(sv().mnuSameDir->checked());
+    EXPECT_EQ(program.IniDir, "C:\\WINDOWS\\");
+    ASSERT_EQ(p.files.files.size(), 1u);
+    EXPECT_NE(p.files.files[kWinStore].find("moved"), std::string::npos);
+}
+
+TEST_F(StorageTest, FailedSwitchKeepsTheOldStore) {
+    useWindowsDir();
+    p.files.files = {{kWinStore, "old"}};
+    p.files.readOnlyFolders = {""};
+    storage.mnuSameDir_Click();
+    EXPECT_TRUE(sv().mnuSameDir->checked());
+    EXPECT_EQ(program.IniDir, "");
+    EXPECT_EQ(p.files.files, (std::map<std::string, std::string>{{kWinStore, "old"}}));
+}
+
+TEST_F(StorageTest, OneFolderForBothLocationsNeverLosesTheStore) {
+    p.files.currentDir = "C:\\WINDOWS";
+    p.files.files = {{kWinStore, "store"}};
+    storage.chooseLocation();
+    EXPECT_EQ(program.IniDir, "");
+    EXPECT_EQ(p.files.files[kWinStore], "store");
+
+    sv().Text[0]->setText(u"kept");
+    storage.mnuSameDir_Click(); // to the Windows directory, which is this folder
+    ASSERT_TRUE(p.files.files.count(kWinStore));
+    EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
+    storage.mnuSameDir_Click(); // and back
+    ASSERT_TRUE(p.files.files.count(kWinStore));
+    EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
+}
+
+} // namespace
+} // namespace snipvault
