@@ -1,5 +1,6 @@
 #include "storage/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kDigits = 7; // significant digits of a single-precision value
 constexpr int kFixedMinExponent = -3;
+constexpr double kSingleMax = std::numeric_limits<float>::max();
 
 struct Decimal {
     std::string digits; // without trailing zeros, at least one digit
@@ -110,10 +112,11 @@ double numericValue(const std::u16string& text) {
         // Too large or too small for any window: the nearest value a single can hold.
         bool negative = number[0] == '-';
         bool tiny = number.find("e-") != std::string::npos;
-        double limit = tiny ? 0.0 : std::numeric_limits<float>::max();
+        double limit = tiny ? 0.0 : kSingleMax;
         return negative ? -limit : limit;
     }
-    return value;
+    // Geometry is single precision: beyond its range no window could take the value.
+    return std::clamp(value, -kSingleMax, kSingleMax);
 }
 
 } // namespace snipvault

@@ -66,6 +66,7 @@ TEST(NumberText, ReadsTheLeadingNumber) {
         {"12abc", 12},       {"1.2.3", 1.2},      {"1 2", 1},          {"  -3.5e2x", -350},
         {"1e", 1},           {"1e+", 1},          {"2E3", 2000},       {" 1.234568E+07", 12345680},
         {"E5", 0},           {"1e400", FLT_MAX},  {"-1e400", -FLT_MAX}, {"1e-400", 0},
+        {"1e300", FLT_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(numericValue(u16(c.text)), c.value) << c.text;
 }
