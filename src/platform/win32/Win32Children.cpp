@@ -1,0 +1,204 @@
+#include "platform/win32/Win32Children.h"
+
+#include "platform/win32/Win32EditHooks.h"
+#include "platform/win32/Win32Pictures.h"
+#include "platform/win32/WideText.h"
+
+#include <commctrl.h>
+
+namespace snipvault::win32 {
+
+namespace {
+
+// A tooltip shows at most this much of a long text; the text itself is untouched.
+constexpr std::size_t kToolTipShown = 1024;
+
+DWORD styleOf(const Control& c) {
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (c.visible()) style |= WS_VISIBLE;
+    if (!c.enabled()) style |= WS_DISABLED;
+    switch (c.kind()) {
+    case Kind::Label: return style | SS_LEFT;
+    case Kind::Line: return style | SS_ETCHEDHORZ;
+    case Kind::TextBox: {
+        const auto& box = static_cast<const TextBox&>(c);
+        style |= WS_TABSTOP | ES_LEFT;
+        if (!box.multiLine()) return style | ES_AUTOHSCROLL;
+        style |= ES_MULTILINE | ES_AUTOVSCROLL;
+        // The editor's box scrolls both ways and takes Enter as a line break; the small
+        // multi-line boxes of the main window wrap and leave Enter to the default button.
+        if (box.scrollBars()) style |= WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
+        return style;
+    }
+    case Kind::CommandButton: {
+        const auto& button = static_cast<const CommandButton&>(c);
+        style |= WS_TABSTOP | (button.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        return button.graphical() ? style | BS_ICON : style;
+    }
+    case Kind::Form:
+    case Kind::Image:
+    case Kind::MenuItem: break;
+    }
+    return style;
+}
+
+const wchar_t* classOf(Kind kind) {
+    switch (kind) {
+    case Kind::Label:
+    case Kind::Line: return L"STATIC";
+    case Kind::TextBox: return L"EDIT";
+    case Kind::CommandButton: return L"BUTTON";
+    default: return nullptr;
+    }
+}
+
+std::wstring captionOf(const Control& c) {
+    if (c.kind() == Kind::Label) return wide(static_cast<const Label&>(c).caption());
+    if (c.kind() == Kind::CommandButton) {
+        const auto& button = static_cast<const CommandButton&>(c);
+        if (!button.graphical()) return wide(button.caption());
+    }
+    return {};
+}
+
+std::wstring shownTip(const std::u16string& tip) {
+    if (tip.size() <= kToolTipShown) return wide(tip);
+    return wide(tip.substr(0, kToolTipShown)) + L"\x2026";
+}
+
+} // namespace
+
+Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui)
+    : m_form(form), m_parent(parent), m_ui(ui) {
+    m_toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                                 ui.instance, nullptr);
+    if (m_toolTips) SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, 480);
+    for (Control* c : form.controls()) create(*c);
+}
+
+void Win32Children::create(Control& c) {
+    int id = kFirstId + static_cast<int>(m_children.size());
+    HWND window = classOf(c.kind()) ? createWindow(c, id) : nullptr;
+    m_children.push_back({&c, window});
+    m_ids[&c] = id;
+    if (!window) return;
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_ui.font), FALSE);
+    addToolTip(window, c.toolTip());
+    if (c.kind() == Kind::TextBox) {
+        auto& box = static_cast<TextBox&>(c);
+        // Texts may be far longer than an EDIT takes by default.
+        SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
+        applyText(box, window);
+        hookEdit(window, box);
+    }
+    if (c.kind() == Kind::CommandButton) applyPicture(static_cast<CommandButton&>(c), window);
+}
+
+HWND Win32Children::createWindow(Control& c, int id) {
+    const Rect& r = c.rect();
+    int height = c.kind() == Kind::Line ? 2 : m_ui.pixels(r.height);
+    DWORD exStyle = c.kind() == Kind::TextBox ? WS_EX_CLIENTEDGE : 0;
+    return CreateWindowExW(exStyle, classOf(c.kind()), captionOf(c).c_str(), styleOf(c),
+                           m_ui.pixels(r.left), m_ui.pixels(r.top), m_ui.pixels(r.width), height,
+                           m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           m_ui.instance, nullptr);
+}
+
+void Win32Children::addToolTip(HWND window, const std::u16string& tip) {
+    if (!m_toolTips) return;
+    std::wstring text = shownTip(tip);
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = m_parent;
+    info.uId = reinterpret_cast<UINT_PTR>(window);
+    info.lpszText = text.data();
+    SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Win32Children::apply(Control& c, Prop prop) {
+    HWND w = window(c);
+    if (!w) return;
+    switch (prop) {
+    case Prop::Text:
+        if (c.kind() == Kind::TextBox) applyText(static_cast<TextBox&>(c), w);
+        break;
+    case Prop::Caption: SetWindowTextW(w, captionOf(c).c_str()); break;
+    case Prop::Enabled: EnableWindow(w, c.enabled()); break;
+    case Prop::Visible: ShowWindow(w, c.visible() ? SW_SHOWNA : SW_HIDE); break;
+    case Prop::ToolTip: {
+        std::wstring text = shownTip(c.toolTip());
+        TTTOOLINFOW info{};
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
+        info.hwnd = m_parent;
+        info.uId = reinterpret_cast<UINT_PTR>(w);
+        info.lpszText = text.data();
+        SendMessageW(m_toolTips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+        break;
+    }
+    case Prop::Picture:
+        if (c.kind() == Kind::CommandButton) applyPicture(static_cast<CommandButton&>(c), w);
+        break;
+    case Prop::Geometry: {
+        const Rect& r = c.rect();
+        int height = c.kind() == Kind::Line ? 2 : m_ui.pixels(r.height);
+        SetWindowPos(w, nullptr, m_ui.pixels(r.left), m_ui.pixels(r.top), m_ui.pixels(r.width),
+                     height, SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    }
+    case Prop::Checked:
+    case Prop::WindowState:
+    case Prop::Topmost: break;
+    }
+}
+
+void Win32Children::applyText(TextBox& box, HWND w) {
+    int length = GetWindowTextLengthW(w);
+    std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextW(w, shown.data(), length + 1)));
+    std::wstring wanted = wide(box.text());
+    // Writing the same text again would only move the caret of the box being typed into.
+    if (shown == wanted) return;
+    ++m_writingText;
+    SetWindowTextW(w, wanted.c_str());
+    --m_writingText;
+}
+
+void Win32Children::applyPicture(CommandButton& button, HWND w) {
+    if (!button.graphical()) return;
+    HICON icon = m_ui.pictures ? m_ui.pictures->icon(button.picture()) : nullptr;
+    SendMessageW(w, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
+Control* Win32Children::control(int id) const {
+    int i = id - kFirstId;
+    return i >= 0 && i < static_cast<int>(m_children.size()) ? m_children[i].control : nullptr;
+}
+
+Control* Win32Children::control(HWND window) const {
+    for (const Child& c : m_children)
+        if (c.window == window) return c.control;
+    return nullptr;
+}
+
+HWND Win32Children::window(const Control& c) const {
+    auto it = m_ids.find(&c);
+    return it == m_ids.end() ? nullptr : m_children[it->second - kFirstId].window;
+}
+
+int Win32Children::idOf(const Control& c) const {
+    auto it = m_ids.find(&c);
+    return it == m_ids.end() ? 0 : it->second;
+}
+
+CommandButton* Win32Children::defaultButton() const {
+    for (const Child& c : m_children)
+        if (c.control->kind() == Kind::CommandButton &&
+            static_cast<CommandButton*>(c.control)->isDefault())
+            return static_cast<CommandButton*>(c.control);
+    return nullptr;
+}
+
+} // namespace snipvault::win32

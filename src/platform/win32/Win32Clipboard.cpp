@@ -1,0 +1,119 @@
+#include "platform/win32/Win32Clipboard.h"
+
+#include <cstring>
+
+namespace snipvault::win32 {
+
+namespace {
+
+// Closes the clipboard when the operation ends, however it ends.
+struct OpenClipboardScope {
+    ~OpenClipboardScope() { CloseClipboard(); }
+};
+
+std::u16string readUnicodeText(HANDLE data) {
+    auto* text = static_cast<const char16_t*>(GlobalLock(data));
+    if (!text) return {};
+    std::size_t limit = GlobalSize(data) / sizeof(char16_t);
+    std::size_t n = 0;
+    while (n < limit && text[n] != 0) ++n;
+    std::u16string out(text, n);
+    GlobalUnlock(data);
+    return out;
+}
+
+HGLOBAL unicodeTextBlock(const std::u16string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    if (!block) return nullptr;
+    auto* dest = static_cast<char16_t*>(GlobalLock(block));
+    if (!dest) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(dest, text.data(), text.size() * sizeof(char16_t));
+    dest[text.size()] = 0;
+    GlobalUnlock(block);
+    return block;
+}
+
+} // namespace
+
+Win32Clipboard::Win32Clipboard(std::function<HWND()> owner)
+    : m_owner(std::move(owner)), m_rtf(RegisterClipboardFormatW(L"Rich Text Format")),
+      m_exclude(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")),
+      m_viewerIgnore(RegisterClipboardFormatW(L"Clipboard Viewer Ignore")),
+      m_history(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory")) {}
+
+bool Win32Clipboard::open() { return OpenClipboard(m_owner ? m_owner() : nullptr) != 0; }
+
+std::optional<bool> Win32Clipboard::GetFormat(int format) {
+    switch (format) {
+    case kFormatText:
+        // The system offers CF_TEXT for every CF_UNICODETEXT; asking both keeps that promise.
+        return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
+    case kFormatBitmap: return IsClipboardFormatAvailable(CF_BITMAP) != 0;
+    case kFormatDib: return IsClipboardFormatAvailable(CF_DIB) != 0;
+    case kFormatRtf: return m_rtf != 0 && IsClipboardFormatAvailable(m_rtf);
+    default: return format > 0 && IsClipboardFormatAvailable(static_cast<UINT>(format));
+    }
+}
+
+std::optional<std::u16string> Win32Clipboard::GetText() {
+    if (!open()) return std::nullopt;
+    OpenClipboardScope scope;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    return data ? readUnicodeText(data) : std::u16string();
+}
+
+bool Win32Clipboard::SetText(const std::u16string& text) {
+    if (!open()) return false;
+    OpenClipboardScope scope;
+    // Taking ownership empties the clipboard, so it then holds exactly this text.
+    if (!EmptyClipboard()) return false;
+    HGLOBAL block = unicodeTextBlock(text);
+    if (!block) return false;
+    if (!SetClipboardData(CF_UNICODETEXT, block)) {
+        GlobalFree(block);
+        return false;
+    }
+    return true;
+}
+
+bool Win32Clipboard::Clear() {
+    if (!open()) return false;
+    OpenClipboardScope scope;
+    return EmptyClipboard() != 0;
+}
+
+bool Win32Clipboard::textIsPrivate() {
+    DWORD sequence = GetClipboardSequenceNumber();
+    if (m_privateKnown && sequence == m_privateSequence && sequence != 0) return m_private;
+    std::optional<bool> marked = readPrivateMarkers();
+    // When the markers cannot be read (clipboard held open), the text counts as private for
+    // this tick and is asked about again on the next.
+    m_privateKnown = marked.has_value();
+    m_privateSequence = sequence;
+    m_private = marked.value_or(true);
+    return m_private;
+}
+
+std::optional<bool> Win32Clipboard::readPrivateMarkers() {
+    if ((m_exclude && IsClipboardFormatAvailable(m_exclude)) ||
+        (m_viewerIgnore && IsClipboardFormatAvailable(m_viewerIgnore)))
+        return true;
+    if (!m_history || !IsClipboardFormatAvailable(m_history)) return false;
+    if (!open()) return std::nullopt;
+    OpenClipboardScope scope;
+    HANDLE data = GetClipboardData(m_history);
+    if (!data) return false;
+    bool excluded = false;
+    if (GlobalSize(data) >= sizeof(DWORD)) {
+        if (auto* value = static_cast<const DWORD*>(GlobalLock(data))) {
+            excluded = *value == 0;
+            GlobalUnlock(data);
+        }
+    }
+    return excluded;
+}
+
+} // namespace snipvault::win32

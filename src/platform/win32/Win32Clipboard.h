@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <windows.h>
+
+#include <functional>
+
+namespace snipvault::win32 {
+
+// The Win32 clipboard, opened for each operation with the main window as its owner. A failed
+// OpenClipboard is the "held open by another program" failure.
+class Win32Clipboard : public Clipboard {
+  public:
+    explicit Win32Clipboard(std::function<HWND()> owner);
+
+    std::optional<bool> GetFormat(int format) override;
+    std::optional<std::u16string> GetText() override;
+    bool SetText(const std::u16string& text) override;
+    bool Clear() override;
+    // Password managers' markers; the answer is kept until the clipboard sequence number moves.
+    bool textIsPrivate() override;
+
+  private:
+    bool open();
+    std::optional<bool> readPrivateMarkers();
+
+    std::function<HWND()> m_owner;
+    UINT m_rtf;
+    UINT m_exclude;
+    UINT m_viewerIgnore;
+    UINT m_history;
+    DWORD m_privateSequence = 0;
+    bool m_privateKnown = false;
+    bool m_private = false;
+};
+
+} // namespace snipvault::win32

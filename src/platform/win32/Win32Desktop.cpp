@@ -1,0 +1,111 @@
+#include "platform/win32/Win32Desktop.h"
+
+#include "platform/win32/Win32FormView.h"
+#include "platform/win32/WideText.h"
+
+namespace snipvault::win32 {
+
+namespace {
+
+// One instance per user session: the name lives in the session's own namespace.
+constexpr wchar_t kInstanceMutex[] = L"Local\\snipvault-ovx-svlt-single-instance";
+
+double logicalTwipsPerPixel() {
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+HFONT messageFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return CreateFontIndirectW(&metrics.lfMessageFont);
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+} // namespace
+
+Win32Desktop::Win32Desktop(HINSTANCE instance) : m_pictures(instance) {
+    m_instanceMutex = CreateMutexW(nullptr, FALSE, kInstanceMutex);
+    m_prevInstance = m_instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    m_ui.instance = instance;
+    m_ui.pictures = &m_pictures;
+    m_ui.font = messageFont();
+    m_ui.twipsPerPixel = logicalTwipsPerPixel();
+}
+
+Win32Desktop::~Win32Desktop() {
+    m_views.clear();
+    m_retired.clear();
+    if (m_ui.font) DeleteObject(m_ui.font);
+    if (m_instanceMutex) CloseHandle(m_instanceMutex);
+}
+
+double Win32Desktop::screenWidth() { return m_ui.twips(GetSystemMetrics(SM_CXSCREEN)); }
+
+double Win32Desktop::screenHeight() { return m_ui.twips(GetSystemMetrics(SM_CYSCREEN)); }
+
+std::uintptr_t Win32Desktop::iconHandle(Picture picture) {
+    return reinterpret_cast<std::uintptr_t>(m_pictures.icon(picture));
+}
+
+void Win32Desktop::attach(Form& form) {
+    m_views.push_back(std::make_unique<Win32FormView>(form, m_ui));
+}
+
+void Win32Desktop::detach(Form& form) {
+    for (auto it = m_views.begin(); it != m_views.end(); ++it) {
+        if ((*it)->form() != &form) continue;
+        (*it)->destroy();
+        // A handler of this very window may still be on the stack: free the view later.
+        m_retired.push_back(std::move(*it));
+        m_views.erase(it);
+        return;
+    }
+}
+
+void Win32Desktop::collect() { m_retired.clear(); }
+
+void Win32Desktop::quit() { PostQuitMessage(0); }
+
+int Win32Desktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
+    return MessageBoxW(GetActiveWindow(), wide(text).c_str(), wide(title).c_str(),
+                       static_cast<UINT>(style));
+}
+
+bool Win32Desktop::Shell(const std::u16string& commandLine, int windowStyle) {
+    std::wstring line = wide(commandLine);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(windowStyle);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+HWND Win32Desktop::mainWindow() const {
+    for (const auto& view : m_views)
+        if (view->form() && view->form()->name() == "sv") return view->window();
+    return nullptr;
+}
+
+Win32FormView* Win32Desktop::viewOf(HWND window) const {
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    for (const auto& view : m_views)
+        if (root && view->window() == root) return view.get();
+    return nullptr;
+}
+
+bool Win32Desktop::preTranslate(MSG& msg) {
+    Win32FormView* view = viewOf(msg.hwnd);
+    return view && view->preTranslate(msg);
+}
+
+} // namespace snipvault::win32

@@ -1,0 +1,65 @@
+#include "platform/win32/Win32EditHooks.h"
+
+#include "platform/win32/Win32Ui.h"
+#include "ui/Controls.h"
+
+#include <commctrl.h>
+
+namespace snipvault::win32 {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+bool refusedEdit(UINT msg, WPARAM wParam) {
+    switch (msg) {
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case WM_CONTEXTMENU: return true;
+    case WM_KEYDOWN: return wParam == VK_DELETE;
+    default: return false;
+    }
+}
+
+// The typed character goes to KeyPress first; only what it leaves is inserted. Control
+// characters never reach the EDIT, which would turn them into paste, cut or undo.
+LRESULT typedCharacter(HWND edit, TextBox& box, WPARAM wParam, LPARAM lParam) {
+    int code = box.keyPress(static_cast<int>(wParam & 0xFFFF));
+    if (code == 0 || (code < 32 && code != 8)) return 0;
+    return DefSubclassProc(edit, WM_CHAR, static_cast<WPARAM>(static_cast<std::uint16_t>(code)),
+                           lParam);
+}
+
+LRESULT CALLBACK editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR ref) {
+    auto& box = *reinterpret_cast<TextBox*>(ref);
+    switch (msg) {
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, &editProc, kSubclassId);
+        return DefSubclassProc(edit, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: {
+        LRESULT r = DefSubclassProc(edit, msg, wParam, lParam);
+        if (box.DblClick) PostMessageW(GetParent(edit), kMsgDblClick, 0, reinterpret_cast<LPARAM>(edit));
+        return r;
+    }
+    default: break;
+    }
+    if (box.typedOnly()) {
+        if (msg == WM_CHAR) return typedCharacter(edit, box, wParam, lParam);
+        // Composed input would be inserted by the EDIT itself, past KeyPress.
+        if (msg == WM_IME_CHAR || msg == WM_IME_COMPOSITION) return 0;
+        if (refusedEdit(msg, wParam)) return 0;
+    }
+    return DefSubclassProc(edit, msg, wParam, lParam);
+}
+
+} // namespace
+
+void hookEdit(HWND edit, TextBox& box) {
+    SetWindowSubclass(edit, &editProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&box));
+}
+
+} // namespace snipvault::win32

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Files.h"
+
+namespace snipvault::win32 {
+
+// Files through the ANSI file functions; paths are in the system ANSI code page.
+class Win32Files : public Files {
+  public:
+    std::optional<std::string> readOrCreate(const std::string& path) override;
+    bool replace(const std::string& path, const std::string& bytes) override;
+    bool exists(const std::string& pattern) override;
+    void remove(const std::string& path) override;
+    bool sameFile(const std::string& a, const std::string& b) override;
+    // GetWindowsDirectoryA, or its VirtualStore folder when the user may not create files there.
+    std::string windowsDirectory() override;
+    char separator() const override { return '\\'; }
+
+  private:
+    std::string m_windowsDirectory; // found once per run
+};
+
+} // namespace snipvault::win32

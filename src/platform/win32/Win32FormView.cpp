@@ -1,0 +1,364 @@
+#include "platform/win32/Win32FormView.h"
+
+#include "platform/win32/Win32Pictures.h"
+#include "platform/win32/WideText.h"
+
+#include <windowsx.h>
+
+namespace snipvault::win32 {
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+
+// Counts a change the view makes itself, so its echoes are not taken for the user's.
+class Applying {
+  public:
+    explicit Applying(int& counter) : m_counter(counter) { ++m_counter; }
+    ~Applying() { --m_counter; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+
+  private:
+    int& m_counter;
+};
+
+DWORD frameStyle(const Form& form) {
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    if (form.sizable()) style |= WS_THICKFRAME;
+    if (form.minButton()) style |= WS_MINIMIZEBOX;
+    if (form.maxButton()) style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+int showCommand(WindowState state) {
+    switch (state) {
+    case WindowState::Minimized: return SW_SHOWMINIMIZED;
+    case WindowState::Maximized: return SW_SHOWMAXIMIZED;
+    case WindowState::Normal: break;
+    }
+    return SW_SHOWNORMAL;
+}
+
+// The Shift argument of mouse events: 1 Shift, 2 Ctrl, 4 Alt.
+int shiftState(WPARAM wParam) {
+    int shift = 0;
+    if (wParam & MK_SHIFT) shift |= 1;
+    if (wParam & MK_CONTROL) shift |= 2;
+    if (GetKeyState(VK_MENU) < 0) shift |= 4;
+    return shift;
+}
+
+MouseButton buttonsHeld(WPARAM wParam) {
+    int held = 0;
+    if (wParam & MK_LBUTTON) held |= static_cast<int>(MouseButton::Left);
+    if (wParam & MK_RBUTTON) held |= static_cast<int>(MouseButton::Right);
+    if (wParam & MK_MBUTTON) held |= static_cast<int>(MouseButton::Middle);
+    return static_cast<MouseButton>(held);
+}
+
+bool isEdit(HWND window) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return lstrcmpiW(name, L"EDIT") == 0;
+}
+
+} // namespace
+
+Win32FormView::Win32FormView(Form& form, const Win32Ui& ui)
+    : m_form(&form), m_ui(ui), m_className(L"Snipvault." + wide(std::u16string(
+                                                               form.name().begin(), form.name().end()))),
+      m_menus(form.menuBar()) {
+    registerClass();
+    createWindow();
+    form.setView(this);
+}
+
+Win32FormView::~Win32FormView() { destroy(); }
+
+void Win32FormView::registerClass() const {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (GetClassInfoExW(m_ui.instance, m_className.c_str(), &wc)) return;
+    wc.lpfnWndProc = &Win32FormView::windowProc;
+    wc.hInstance = m_ui.instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = m_className.c_str();
+    RegisterClassExW(&wc);
+}
+
+void Win32FormView::createWindow() {
+    Applying applying(m_applying);
+    const Rect& r = m_form->rect();
+    m_menuBar = m_menus.buildBar();
+    CreateWindowExW(0, m_className.c_str(), wide(m_form->caption()).c_str(), frameStyle(*m_form),
+                    m_ui.pixels(r.left), m_ui.pixels(r.top), m_ui.pixels(r.width),
+                    m_ui.pixels(r.height), nullptr, m_menuBar, m_ui.instance, this);
+    if (!m_hwnd) return;
+    m_children = std::make_unique<Win32Children>(*m_form, m_hwnd, m_ui);
+    applyIcon();
+    if (Timer* timer = m_form->timer()) SetTimer(m_hwnd, kTimerId, static_cast<UINT>(timer->interval()), nullptr);
+}
+
+void Win32FormView::destroy() {
+    if (m_form && m_form->view() == this) m_form->setView(nullptr);
+    m_form = nullptr;
+    if (m_hwnd) {
+        HWND hwnd = m_hwnd;
+        KillTimer(hwnd, kTimerId);
+        DestroyWindow(hwnd);
+    }
+    m_hwnd = nullptr;
+    m_children.reset();
+}
+
+LRESULT CALLBACK Win32FormView::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<Win32FormView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32FormView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        if (self) self->m_hwnd = nullptr;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    if (!self || !self->m_form) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return self->handle(msg, wParam, lParam);
+}
+
+LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND: onCommand(wParam, lParam); return 0;
+    case kMsgMenuChosen:
+        if (MenuItem* item = m_menus.item(static_cast<int>(wParam))) item->click();
+        return 0;
+    case kMsgDblClick: onDblClick(reinterpret_cast<HWND>(lParam)); return 0;
+    case WM_SIZE: onSizeOrMove(wParam, true); return 0;
+    case WM_MOVE: onSizeOrMove(SIZE_RESTORED, false); return 0;
+    case WM_ACTIVATE: onActivate(wParam); return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: onMouse(msg, wParam, lParam); return 0;
+    case WM_TIMER:
+        if (wParam == kTimerId && m_form->timer()) m_form->timer()->tick();
+        return 0;
+    case WM_CLOSE:
+        // Closing is the program's decision, never the window's own.
+        if (m_form->CloseRequested) m_form->CloseRequested();
+        return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION:
+        if (wParam && m_ui.sessionEnd) m_ui.sessionEnd();
+        return 0;
+    case DM_GETDEFID: return onDefaultId();
+    default: break;
+    }
+    return DefWindowProcW(m_hwnd, msg, wParam, lParam);
+}
+
+void Win32FormView::onCommand(WPARAM wParam, LPARAM lParam) {
+    int id = LOWORD(wParam);
+    int code = HIWORD(wParam);
+    if (lParam == 0) {
+        if (MenuItem* item = m_menus.item(id)) item->click();
+        return;
+    }
+    if (id == IDOK) {
+        if (CommandButton* button = m_children->defaultButton()) button->click();
+        return;
+    }
+    Control* c = m_children->control(id);
+    if (!c) return;
+    if (c->kind() == Kind::CommandButton && code == BN_CLICKED)
+        static_cast<CommandButton*>(c)->click();
+    else if (c->kind() == Kind::TextBox && code == EN_CHANGE)
+        onTextChanged(*static_cast<TextBox*>(c), reinterpret_cast<HWND>(lParam));
+}
+
+void Win32FormView::onTextChanged(TextBox& box, HWND edit) {
+    if (m_children->writingText()) return;
+    int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));
+    box.setText(utf16(text));
+}
+
+void Win32FormView::onSizeOrMove(WPARAM kind, bool sized) {
+    if (m_applying || !m_children) return;
+    if (sized) {
+        WindowState state = kind == SIZE_MINIMIZED   ? WindowState::Minimized
+                            : kind == SIZE_MAXIMIZED ? WindowState::Maximized
+                                                     : WindowState::Normal;
+        if (state != m_form->windowState()) m_form->setWindowState(state);
+        if (!m_form) return; // the event unloaded the form
+    }
+    if (!IsIconic(m_hwnd)) m_form->setRect(outerRect());
+}
+
+void Win32FormView::onActivate(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(m_hwnd, focus)) m_lastFocus = focus;
+        return;
+    }
+    if (!HIWORD(wParam)) {
+        HWND focus = m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus
+                                                          : GetNextDlgTabItem(m_hwnd, nullptr, FALSE);
+        if (focus) SetFocus(focus);
+    }
+    // The model raises Activate itself when it shows the window.
+    if (!m_applying) m_form->activated();
+}
+
+void Win32FormView::onMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
+    double x = m_ui.twips(GET_X_LPARAM(lParam));
+    double y = m_ui.twips(GET_Y_LPARAM(lParam));
+    int shift = shiftState(wParam);
+    if (msg == WM_MOUSEMOVE) {
+        if (m_form->MouseMove) m_form->MouseMove(buttonsHeld(wParam), shift, x, y);
+        return;
+    }
+    MouseButton button = msg == WM_LBUTTONDOWN   ? MouseButton::Left
+                         : msg == WM_RBUTTONDOWN ? MouseButton::Right
+                                                 : MouseButton::Middle;
+    if (m_form->MouseDown) m_form->MouseDown(button, shift, x, y);
+}
+
+void Win32FormView::onDblClick(HWND edit) {
+    Control* c = m_children->control(edit);
+    if (c && c->kind() == Kind::TextBox) {
+        auto* box = static_cast<TextBox*>(c);
+        if (box->DblClick) box->DblClick();
+    }
+}
+
+LRESULT Win32FormView::onDefaultId() const {
+    CommandButton* button = m_children ? m_children->defaultButton() : nullptr;
+    return button ? MAKELRESULT(m_children->idOf(*button), DC_HASDEFID) : 0;
+}
+
+bool Win32FormView::preTranslate(MSG& msg) {
+    if (!m_hwnd || !m_children) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && isEdit(msg.hwnd) &&
+        !(GetWindowLongW(msg.hwnd, GWL_STYLE) & ES_WANTRETURN)) {
+        if (CommandButton* button = m_children->defaultButton()) {
+            button->click();
+            return true;
+        }
+    }
+    return IsDialogMessageW(m_hwnd, &msg) != 0;
+}
+
+void Win32FormView::propertyChanged(Control& c, Prop p) {
+    if (!m_hwnd) return;
+    Applying applying(m_applying);
+    if (&c == m_form) applyForm(p);
+    else if (c.kind() == Kind::MenuItem) rebuildMenuBar();
+    else if (m_children) m_children->apply(c, p);
+}
+
+void Win32FormView::applyForm(Prop p) {
+    switch (p) {
+    case Prop::Visible: applyVisible(); break;
+    case Prop::WindowState: applyWindowState(); break;
+    case Prop::Geometry: applyGeometry(); break;
+    case Prop::Caption: SetWindowTextW(m_hwnd, wide(m_form->caption()).c_str()); break;
+    case Prop::Enabled: EnableWindow(m_hwnd, m_form->enabled()); break;
+    case Prop::Picture: applyIcon(); break;
+    case Prop::Topmost:
+        // Only the topmost state changes: no move, no size, no activation.
+        SetWindowPos(m_hwnd, m_form->topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        break;
+    default: break;
+    }
+}
+
+void Win32FormView::applyVisible() {
+    if (!m_form->visible()) {
+        ShowWindow(m_hwnd, SW_HIDE);
+        return;
+    }
+    ShowWindow(m_hwnd, showCommand(m_form->windowState()));
+}
+
+void Win32FormView::applyWindowState() {
+    if (!IsWindowVisible(m_hwnd)) return; // applied when the window is next shown
+    switch (m_form->windowState()) {
+    case WindowState::Minimized: ShowWindow(m_hwnd, SW_MINIMIZE); break;
+    case WindowState::Maximized: ShowWindow(m_hwnd, SW_MAXIMIZE); break;
+    case WindowState::Normal:
+        if (IsIconic(m_hwnd) || IsZoomed(m_hwnd)) ShowWindow(m_hwnd, SW_RESTORE);
+        break;
+    }
+}
+
+void Win32FormView::applyGeometry() {
+    const Rect& r = m_form->rect();
+    int x = m_ui.pixels(r.left), y = m_ui.pixels(r.top);
+    int w = m_ui.pixels(r.width), h = m_ui.pixels(r.height);
+    if (IsIconic(m_hwnd) || IsZoomed(m_hwnd)) {
+        // The normal frame is what the program reads and sets, also while minimized.
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(m_hwnd, &placement);
+        placement.rcNormalPosition = {x, y, x + w, y + h};
+        SetWindowPlacement(m_hwnd, &placement);
+        return;
+    }
+    SetWindowPos(m_hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormView::applyIcon() {
+    HICON icon = m_ui.pictures ? m_ui.pictures->icon(m_form->icon()) : nullptr;
+    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
+void Win32FormView::rebuildMenuBar() {
+    HMENU fresh = m_menus.buildBar();
+    if (!fresh) return;
+    SetMenu(m_hwnd, fresh);
+    if (m_menuBar) DestroyMenu(m_menuBar);
+    m_menuBar = fresh;
+    DrawMenuBar(m_hwnd);
+}
+
+Rect Win32FormView::outerRect() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return {m_ui.twips(r.left), m_ui.twips(r.top), m_ui.twips(r.right - r.left),
+            m_ui.twips(r.bottom - r.top)};
+}
+
+void Win32FormView::popupMenu(MenuItem& menu) {
+    if (!m_hwnd) return;
+    HMENU popup = m_menus.buildPopup(menu);
+    POINT at{};
+    GetCursorPos(&at);
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(m_hwnd);
+    UINT chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                   at.x, at.y, 0, m_hwnd, nullptr));
+    PostMessageW(m_hwnd, WM_NULL, 0, 0);
+    DestroyMenu(popup);
+    // The chosen item's Click runs from the message loop, after the caller's handler.
+    if (chosen) PostMessageW(m_hwnd, kMsgMenuChosen, chosen, 0);
+}
+
+void Win32FormView::setForeground() {
+    if (m_hwnd) SetForegroundWindow(m_hwnd);
+}
+
+void Win32FormView::setFocus() {
+    if (!m_hwnd) return;
+    HWND focus = m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus
+                                                      : GetNextDlgTabItem(m_hwnd, nullptr, FALSE);
+    SetFocus(focus ? focus : m_hwnd);
+}
+
+} // namespace snipvault::win32

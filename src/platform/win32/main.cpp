@@ -1,0 +1,70 @@
+// The Windows program: builds the Win32 ports, starts the program and runs the message loop.
+#include "app/App.h"
+#include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32CodePage.h"
+#include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32Hotkeys.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Tray.h"
+#include "platform/win32/Win32WindowProcHook.h"
+#include "platform/win32/WideText.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+using namespace snipvault;
+using namespace snipvault::win32;
+
+namespace {
+
+// The help page that ships beside the program, as an address the shell can open.
+std::u16string helpAddress() {
+    wchar_t path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    folder.erase(folder.find_last_of(L'\\') + 1);
+    std::wstring address = L"file:///" + folder + L"help/index.html";
+    for (wchar_t& c : address)
+        if (c == L'\\') c = L'/';
+    return utf16(address);
+}
+
+int runMessageLoop(Win32Desktop& desktop) {
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!desktop.preTranslate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        desktop.collect();
+    }
+    return 0;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    Win32Desktop desktop(instance);
+    auto mainWindow = [&desktop] { return desktop.mainWindow(); };
+    Win32CodePage codePage;
+    Win32Clipboard clipboard(mainWindow);
+    Win32Registry registry;
+    Win32Files files;
+    Win32Hotkeys hotkeys(mainWindow);
+    Win32WindowProcHook wndProc(mainWindow);
+    Win32Tray tray(codePage);
+
+    App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop},
+            helpAddress());
+    // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
+    desktop.onSessionEnd([&app] {
+        if (!app.ended()) app.quit();
+    });
+    if (!app.start()) return 0;
+    runMessageLoop(desktop);
+    return 0;
+}

@@ -1,0 +1,85 @@
+// Runs the settings store over the real registry: prints one "ok"/"fail" line per case and
+// exits non-zero when any case failed.
+#include "platform/win32/Win32CodePage.h"
+#include "platform/win32/Win32Registry.h"
+#include "storage/Registry.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace snipvault;
+
+namespace {
+
+constexpr char kKey[] = "Software\\ovx\\svlt-regcheck";
+constexpr char16_t kKey16[] = u"Software\\ovx\\svlt-regcheck";
+const std::u16string kDefault = u"<default>";
+
+int failures = 0;
+
+void check(bool ok, const char* name) {
+    std::printf("%s %s\n", ok ? "ok" : "fail", name);
+    if (!ok) ++failures;
+}
+
+void rawSet(const char* name, DWORD type, const std::string& bytes) {
+    HKEY key = nullptr;
+    RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key);
+    RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                   static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+}
+
+DWORD rawSize(const char* name) {
+    HKEY key = nullptr;
+    DWORD size = 0, type = 0;
+    RegOpenKeyA(HKEY_CURRENT_USER, kKey, &key);
+    RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
+    RegCloseKey(key);
+    return size;
+}
+
+} // namespace
+
+int main() {
+    win32::Win32CodePage codePage;
+    win32::Win32Registry backend;
+    Registry registry(backend, codePage);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
+
+    rawSet("Empty", REG_SZ, "");
+    check(registry.RegGetString(kKey16, u"Empty", kDefault).empty(), "empty REG_SZ reads as empty text");
+
+    rawSet("Expand", REG_EXPAND_SZ, std::string("True\0", 5));
+    check(registry.RegGetString(kKey16, u"Expand", kDefault) == kDefault,
+          "REG_EXPAND_SZ True reads as absent");
+
+    rawSet("Number", REG_DWORD, std::string("\x2a\0\0\0", 4));
+    check(registry.RegGetString(kKey16, u"Number", kDefault) == kDefault, "REG_DWORD reads as absent");
+
+    rawSet("Nul", REG_SZ, std::string("ab\0cd", 5));
+    check(registry.RegGetString(kKey16, u"Nul", kDefault) == u"ab", "embedded NUL cuts the text");
+
+    check(registry.RegGetString(u"Software\\ovx\\svlt-missing-key", u"Main X", kDefault) == kDefault,
+          "missing key gives the default");
+    check(registry.RegGetString(kKey16, u"Missing", kDefault) == kDefault,
+          "missing value gives the default");
+
+    registry.RegSetString(kKey16, u"Round", u"Hello w\u00f6rld");
+    check(registry.RegGetString(kKey16, u"Round", kDefault) == u"Hello w\u00f6rld",
+          "a written text reads back whole");
+    check(rawSize("Round") == 11, "the terminating NUL is not written");
+
+    registry.RegSetString(kKey16, u"Blank", u"");
+    check(rawSize("Blank") == 0 && registry.RegGetString(kKey16, u"Blank", kDefault).empty(),
+          "writing an empty text stores an empty value");
+
+    registry.RegSetString(u"Software\\ovx\\svlt-regcheck\\new\\deeper", u"Made", u"T");
+    check(registry.RegGetString(u"Software\\ovx\\svlt-regcheck\\new\\deeper", u"Made", kDefault) == u"T",
+          "writing creates the missing keys");
+
+    RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+// Test helper run under Wine beside snipvault.exe:
+//   svhelper private TEXT   puts TEXT on the clipboard marked as a password manager's secret
+//   svhelper set TEXT       puts TEXT on the clipboard
+//   svhelper get            prints the clipboard's text as UTF-8
+//   svhelper endsession     asks the main window to end as the system does at log-off
+// Exits 0 on success.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::wstring fromUtf8(const char* text) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+bool openClipboard() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+HGLOBAL block(const void* data, std::size_t size) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!h) return nullptr;
+    std::memcpy(GlobalLock(h), data, size);
+    GlobalUnlock(h);
+    return h;
+}
+
+int setText(const char* utf8, bool secret) {
+    std::wstring text = fromUtf8(utf8);
+    if (!openClipboard()) return 2;
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, block(text.c_str(), (text.size() + 1) * sizeof(wchar_t)));
+    if (secret) {
+        UINT exclude = RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
+        DWORD zero = 0;
+        SetClipboardData(exclude, block(&zero, sizeof zero));
+    }
+    CloseClipboard();
+    return 0;
+}
+
+int getText() {
+    if (!openClipboard()) return 2;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    std::wstring text;
+    if (data) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    std::fwrite(out.c_str(), 1, out.size() - 1, stdout);
+    return data ? 0 : 1;
+}
+
+int endSession() {
+    HWND sv = FindWindowW(L"Snipvault.sv", nullptr);
+    if (!sv) return 1;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(sv, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000, &result);
+    if (!result) return 3; // the program refused
+    SendMessageTimeoutW(sv, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000, &result);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "private") == 0) return setText(argv[2], true);
+    if (argc >= 3 && std::strcmp(argv[1], "set") == 0) return setText(argv[2], false);
+    if (argc >= 2 && std::strcmp(argv[1], "get") == 0) return getText();
+    if (argc >= 2 && std::strcmp(argv[1], "endsession") == 0) return endSession();
+    std::fprintf(stderr, "usage: svhelper private TEXT | set TEXT | get | endsession\n");
+    return 64;
+}
