@@ -14,7 +14,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
 
-.PHONY: deps build build-win build-asan run test test-unit test-asan test-e2e-linux test-e2e-wine clean
+.PHONY: deps build build-win build-asan run test test-unit test-asan test-fuzz test-e2e-linux test-e2e-wine bench clean
 
 # Installs only what is missing; refreshes the package lists once when something cannot be found.
 deps:
@@ -46,6 +46,16 @@ test-unit: build
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+test-fuzz: deps
+	tests/fuzz/run.sh 20
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPVAULT_FRONTEND=none \
+	  -DSNIPVAULT_TESTS=OFF -DSNIPVAULT_BENCHMARKS=ON
+	cmake --build build-bench -j $(JOBS)
+	build-bench/benchmarks/WatcherBench
+	build-bench/benchmarks/StorageBench
+
 test-e2e-linux: build
 	tests/e2e/linux/run.sh build/snipvault
 
@@ -55,8 +65,9 @@ test-e2e-wine: build-win
 test: deps
 	$(MAKE) test-unit
 	$(MAKE) test-asan
+	$(MAKE) test-fuzz
 	$(MAKE) test-e2e-linux
 	$(MAKE) test-e2e-wine
 
 clean:
-	rm -rf build build-asan build-win
+	rm -rf build build-asan build-win build-fuzz build-bench
