@@ -35,21 +35,26 @@ Decimal toDecimal(float value) {
     return d;
 }
 
+// Built by appending only: GCC 12 warns falsely (-Wrestrict) about "literal" + string at -O3.
 std::string fixedForm(const Decimal& d) {
     int point = d.exponent + 1; // digits before the decimal point
-    if (point <= 0) return "." + std::string(static_cast<std::size_t>(-point), '0') + d.digits;
-    std::string s = d.digits;
-    if (static_cast<int>(s.size()) <= point) return s + std::string(point - s.size(), '0');
-    return s.insert(static_cast<std::size_t>(point), ".");
+    std::string s;
+    if (point <= 0) {
+        s.append(1, '.').append(static_cast<std::size_t>(-point), '0').append(d.digits);
+        return s;
+    }
+    auto before = static_cast<std::size_t>(point);
+    if (d.digits.size() <= before) return s.append(d.digits).append(before - d.digits.size(), '0');
+    return s.append(d.digits, 0, before).append(1, '.').append(d.digits, before);
 }
 
 std::string exponentForm(const Decimal& d) {
-    std::string s = d.digits.substr(0, 1);
-    if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+    std::string s(1, d.digits[0]);
+    if (d.digits.size() > 1) s.append(1, '.').append(d.digits, 1);
     int e = std::abs(d.exponent);
-    s += d.exponent < 0 ? "E-" : "E+";
-    if (e < 10) s += '0';
-    return s + std::to_string(e);
+    s.append(d.exponent < 0 ? "E-" : "E+");
+    if (e < 10) s.append(1, '0');
+    return s.append(std::to_string(e));
 }
 
 std::string magnitudeText(float magnitude) {
@@ -85,8 +90,9 @@ std::u16string numberText(double value) {
     float v = std::isnan(value) ? 0.0f : static_cast<float>(value);
     // The form has no word for infinity; the largest single stands in for it.
     if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
-    std::string s = (std::signbit(v) && v != 0 ? "-" : " ") + magnitudeText(std::fabs(v));
-    return {s.begin(), s.end()};
+    std::u16string out(1, std::signbit(v) && v != 0 ? u'-' : u' ');
+    for (char c : magnitudeText(std::fabs(v))) out += static_cast<char16_t>(c);
+    return out;
 }
 
 double numericValue(const std::u16string& text) {

@@ -13,7 +13,9 @@ namespace {
 constexpr char kStoreName[] = "svlt.ini";
 constexpr char kPrefsName[] = "svltprefs.ini";
 
-std::u16string hotkeyValueName(int n) { return u"Shortcut Key For Entry" + numberText(n); }
+std::u16string hotkeyValueName(int n) {
+    return std::u16string(u"Shortcut Key For Entry").append(numberText(n));
+}
 
 std::u16string optionText(const MenuItem& option) { return option.checked() ? u"True" : u"False"; }
 

@@ -28,15 +28,28 @@ struct DecodeCase {
 };
 
 TEST(IconvCodePage, InvalidBytesDecodeToReplacementCharacters) {
-    IconvCodePage cp("UTF-8");
-    const DecodeCase cases[] = {
-        {"stray byte", "a\xff" "b", u"a\uFFFDb"},
-        {"cut sequence at the end", "a\xe2\x82", u"a\uFFFD\uFFFD"},
-        {"lone continuation", "\x80z", u"\uFFFDz"},
-        {"overlong form", "\xc0\xaf", u"\uFFFD\uFFFD"},
-        {"empty", "", u""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(cp.fromAnsi(c.bytes), c.text) << c.name;
+    // The direct UTF-8 path and iconv's own (reached through another name of the charset).
+    for (const char* charset : {"UTF-8", "ISO-10646/UTF8/"}) {
+        IconvCodePage cp(charset);
+        const DecodeCase cases[] = {
+            {"stray byte",
+             "a\xff"
+             "b",
+             u"a\uFFFDb"},
+            {"cut sequence at the end", "a\xe2\x82", u"a\uFFFD\uFFFD"},
+            {"lone continuation", "\x80z", u"\uFFFDz"},
+            {"overlong form", "\xc0\xaf", u"\uFFFD\uFFFD"},
+            {"empty", "", u""},
+            {"encoded surrogate", "\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},
+            {"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+            {"four bytes", "\xf0\x9f\x98\x80", u"\U0001F600"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(cp.fromAnsi(c.bytes), c.text) << charset << ": " << c.name;
+        EXPECT_EQ(cp.toAnsi(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a?b") << charset;
+        EXPECT_EQ(cp.fromAnsi(cp.toAnsi(u"caf\u00e9 \U0001F600")), u"caf\u00e9 \U0001F600")
+            << charset;
+    }
 }
 
 TEST(IconvCodePage, UnencodableCharactersBecomeQuestionMarks) {

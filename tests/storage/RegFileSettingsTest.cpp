@@ -53,7 +53,7 @@ TEST_F(RegFileSettingsTest, FirstWriteCreatesAPrivateRegeditFile) {
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(modeOf(dir / "ovx"), 0700u);
     ::chmod(path.c_str(), 0644);
-    set("Main X", " 1");
+    set("Main X", " 4680"); // no change of value, but the mode is put right
     EXPECT_EQ(modeOf(path), 0600u);
 }
 

@@ -1,8 +1,11 @@
 #include "platform/posix/IconvCodePage.h"
 
+#include "platform/posix/Utf8.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cctype>
 #include <cstring>
 #include <langinfo.h>
 
@@ -13,6 +16,11 @@ namespace {
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 const char* const kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr char16_t kReplacement = u'\uFFFD';
+
+bool isUtf8Name(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "utf-8" || name == "utf8";
+}
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
@@ -54,7 +62,7 @@ Out convert(iconv_t cd, const char* in, std::size_t inLeft, const Out& replaceme
 IconvCodePage::IconvCodePage() : IconvCodePage(nl_langinfo(CODESET)) {}
 
 IconvCodePage::IconvCodePage(const std::string& charset)
-    : m_charset(charset), m_toAnsi(::iconv_open(charset.c_str(), kUtf16)),
+    : m_charset(charset), m_utf8(isUtf8Name(charset)), m_toAnsi(::iconv_open(charset.c_str(), kUtf16)),
       m_fromAnsi(::iconv_open(kUtf16, charset.c_str())) {}
 
 IconvCodePage::~IconvCodePage() {
@@ -63,6 +71,7 @@ IconvCodePage::~IconvCodePage() {
 }
 
 std::string IconvCodePage::toAnsi(const std::u16string& text) const {
+    if (m_utf8) return utf16ToUtf8(text);
     if (m_toAnsi == kNoConverter) {
         // An unknown charset: only ASCII is certain to mean the same.
         std::string out;
@@ -84,6 +93,7 @@ std::string IconvCodePage::toAnsi(const std::u16string& text) const {
 }
 
 std::u16string IconvCodePage::fromAnsi(const std::string& bytes) const {
+    if (m_utf8) return utf8ToUtf16(bytes);
     if (m_fromAnsi == kNoConverter) {
         std::u16string out;
         for (char b : bytes) {

@@ -26,6 +26,7 @@ class IconvCodePage : public CodePage {
 
   private:
     std::string m_charset;
+    bool m_utf8; // converted directly: the usual case, and several times faster than iconv
     iconv_t m_toAnsi;
     iconv_t m_fromAnsi;
 };

@@ -126,6 +126,12 @@ std::string escaped(const std::string& s) {
     return out;
 }
 
+// Appending only: GCC 12 warns falsely (-Wrestrict) about "literal" + temporary at -O3.
+std::string quoted(const std::string& s) {
+    std::string out(1, '"');
+    return out.append(escaped(s)).append(1, '"');
+}
+
 std::string hexBytes(const std::string& bytes) {
     std::string out;
     char buf[4];
@@ -140,7 +146,7 @@ std::string hexBytes(const std::string& bytes) {
 std::string dataText(std::uint32_t type, const std::string& data) {
     // A quoted string cannot hold a NUL or a line break; regedit writes those as hex(1).
     if (type == kRegSz && data.find_first_of(std::string("\0\r\n", 3)) == std::string::npos)
-        return "\"" + escaped(data) + "\"";
+        return quoted(data);
     char buf[24];
     if (type == kRegDword && data.size() == 4) {
         std::uint32_t v = 0;
@@ -148,9 +154,9 @@ std::string dataText(std::uint32_t type, const std::string& data) {
         std::snprintf(buf, sizeof buf, "dword:%08x", v);
         return buf;
     }
-    if (type == kRegBinary) return "hex:" + hexBytes(data);
+    if (type == kRegBinary) return std::string("hex:").append(hexBytes(data));
     std::snprintf(buf, sizeof buf, "hex(%x):", type);
-    return buf + hexBytes(data);
+    return std::string(buf).append(hexBytes(data));
 }
 
 // The name at the start of a value line ("name" or @ for the key's default value); pos ends
@@ -256,8 +262,8 @@ std::optional<RegValue> RegFile::find(const std::string& keyPath, const std::str
 bool RegFile::set(const std::string& keyPath, const std::string& name, std::uint32_t type,
                   const std::string& data) {
     if (name.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) return false;
-    std::string line = (name.empty() ? "@" : "\"" + escaped(name) + "\"") + "=" +
-                       dataText(type, data) + m_eol;
+    std::string line = name.empty() ? std::string("@") : quoted(name);
+    line.append(1, '=').append(dataText(type, data)).append(m_eol);
     std::optional<Entry> last;
     auto sectionEnd = forEachValue(keyPath, [&](const Entry& e) {
         if (equalNoCase(e.name, name)) last = e;
@@ -274,7 +280,7 @@ bool RegFile::set(const std::string& keyPath, const std::string& name, std::uint
         if (emptyFile) m_lines = {std::string(kHeader) + m_eol};
         std::vector<std::string> added;
         if (trimmed(withoutEol(m_lines.back())).size() > 0 || emptyFile) added.push_back(m_eol);
-        added.push_back("[" + keyPath + "]" + m_eol);
+        added.push_back(std::string(1, '[').append(keyPath).append(1, ']').append(m_eol));
         added.push_back(line);
         insertLines(m_lines.size(), added);
     }

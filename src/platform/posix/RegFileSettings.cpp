@@ -4,6 +4,7 @@
 #include "platform/posix/RegFile.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace snipvault::posix {
 
@@ -14,6 +15,11 @@ constexpr char kRoot[] = "HKEY_CURRENT_USER\\";
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool modeIsPrivate(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 07777) == kFileMode;
 }
 
 } // namespace
@@ -37,6 +43,9 @@ void RegFileSettings::setValue(const std::string& subKey, const std::string& nam
     // A file that exists but cannot be read is left alone rather than replaced by a new one.
     if (!content && error != ENOENT) return;
     RegFile file(content.value_or(std::string()));
+    // Most saves change no setting; the file then stays as it is, unless its mode went astray.
+    auto old = file.find(kRoot + subKey, name);
+    if (old && old->type == type && old->data == data && modeIsPrivate(m_path)) return;
     if (!file.set(kRoot + subKey, name, type, data)) return;
     if (!makeFolders(folderOf(m_path))) return;
     writeFileAtomically(m_path, file.text());
