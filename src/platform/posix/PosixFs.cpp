@@ -56,7 +56,7 @@ std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home && *home) return home;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/tmp";
+    return "."; // no home at all: stay beside the program rather than in a shared folder
 }
 
 } // namespace
