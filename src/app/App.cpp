@@ -94,7 +94,7 @@ App::App(Ports ports, std::u16string helpAddress)
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] { p.storage.mnuSameDir_Click(); };
+    sv.mnuSameDir->Click = [&p] { p.storage.mnuSameDir_Click([&p] { return p.save(); }); };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };

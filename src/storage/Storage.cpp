@@ -190,17 +190,17 @@ void Storage::chooseLocation() {
     }
 }
 
-void Storage::mnuSameDir_Click() {
+void Storage::mnuSameDir_Click(const std::function<bool()>& save) {
     SvForm& sv = m_program.sv();
     if (sv.mnuSameDir->checked()) {
         sv.mnuSameDir->setChecked(false);
         m_program.IniDir = WindowsDir();
-        if (!SaveData()) return;
+        if (!save()) return;
         removeStoreFiles("", m_program.IniDir);
     } else {
         sv.mnuSameDir->setChecked(true);
         m_program.IniDir = "";
-        if (!SaveData()) return;
+        if (!save()) return;
         removeStoreFiles(WindowsDir(), m_program.IniDir);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace snipvault {
@@ -22,7 +23,8 @@ class Storage {
     bool FileExists(const std::string& path);
     // Start-up: a store in the current directory wins and the other location's copies go.
     void chooseLocation();
-    void mnuSameDir_Click();
+    // Moves the store; `save` is the caller's save, so a failure is reported like any other.
+    void mnuSameDir_Click(const std::function<bool()>& save);
 
   private:
     void saveSettings();

@@ -36,6 +36,7 @@ class StorageTest : public ::testing::Test {
     Program program{p.ports()};
     Registry registry{p.settings, p.codePage};
     Storage storage{program, registry};
+    std::function<bool()> save = [this] { return storage.SaveData(); };
 
     void SetUp() override { program.loadSv(); }
     SvForm& sv() { return program.sv(); }
@@ -297,7 +298,7 @@ TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
     useWindowsDir();
     sv().Text[0]->setText(u"moved");
     p.files.files = {{kWinStore, "old"}, {kWinPrefs, "p"}};
-    storage.mnuSameDir_Click();
+    storage.mnuSameDir_Click(save);
     EXPECT_TRUE(sv().mnuSameDir->checked());
     EXPECT_EQ(program.IniDir, "");
     ASSERT_EQ(p.files.files.size(), 1u);
@@ -307,7 +308,7 @@ TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
     EXPECT_EQ(p.files.log, expected);
 
     p.files.files[kHerePrefs] = "p";
-    storage.mnuSameDir_Click();
+    storage.mnuSameDir_Click(save);
     EXPECT_FALSE(sv().mnuSameDir->checked());
     EXPECT_EQ(program.IniDir, "C:\\WINDOWS\\");
     ASSERT_EQ(p.files.files.size(), 1u);
@@ -318,7 +319,7 @@ TEST_F(StorageTest, FailedSwitchKeepsTheOldStore) {
     useWindowsDir();
     p.files.files = {{kWinStore, "old"}};
     p.files.readOnlyFolders = {""};
-    storage.mnuSameDir_Click();
+    storage.mnuSameDir_Click(save);
     EXPECT_TRUE(sv().mnuSameDir->checked());
     EXPECT_EQ(program.IniDir, "");
     EXPECT_EQ(p.files.files, (std::map<std::string, std::string>{{kWinStore, "old"}}));
@@ -332,10 +333,10 @@ TEST_F(StorageTest, OneFolderForBothLocationsNeverLosesTheStore) {
     EXPECT_EQ(p.files.files[kWinStore], "store");
 
     sv().Text[0]->setText(u"kept");
-    storage.mnuSameDir_Click(); // to the Windows directory, which is this folder
+    storage.mnuSameDir_Click(save); // to the Windows directory, which is this folder
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
-    storage.mnuSameDir_Click(); // and back
+    storage.mnuSameDir_Click(save); // and back
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
 }
