@@ -1,0 +1,51 @@
+#include "platform/qt/EditSupport.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace snipvault::qt {
+
+EditKey editKey(const QKeyEvent& e) {
+    if (e.matches(QKeySequence::Copy)) return EditKey::Copy;
+    if (e.matches(QKeySequence::Cut)) return EditKey::Cut;
+    if (e.matches(QKeySequence::Paste)) return EditKey::Paste;
+    return EditKey::None;
+}
+
+void execEditMenu(QWidget* parent, const QPoint& globalPos, const EditActions& a) {
+    QMenu menu(parent);
+    auto add = [&](const QString& text, const std::function<void()>& f, bool enabled,
+                   QKeySequence::StandardKey key) {
+        QAction* action = menu.addAction(text);
+        action->setShortcut(QKeySequence(key));
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, [f] { f(); });
+    };
+    add(QObject::tr("&Undo"), a.undo, a.canUndo, QKeySequence::Undo);
+    add(QObject::tr("&Redo"), a.redo, a.canRedo, QKeySequence::Redo);
+    menu.addSeparator();
+    add(QObject::tr("Cu&t"), a.cut, a.hasSelection, QKeySequence::Cut);
+    add(QObject::tr("&Copy"), a.copy, a.hasSelection, QKeySequence::Copy);
+    add(QObject::tr("&Paste"), a.paste, true, QKeySequence::Paste);
+    add(QObject::tr("Delete"), a.erase, a.hasSelection, QKeySequence::Delete);
+    menu.addSeparator();
+    add(QObject::tr("Select All"), a.selectAll, true, QKeySequence::SelectAll);
+    menu.exec(globalPos);
+}
+
+bool isNavigationKey(const QKeyEvent& e) {
+    switch (e.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
+}
+
+} // namespace snipvault::qt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QKeyEvent;
+class QPoint;
+class QWidget;
+
+namespace snipvault::qt {
+
+// The clipboard as our text boxes use it. Paste and copy go through the program's own
+// clipboard port: Qt's clipboard would wait for our own, blocked event loop when we own it.
+struct EditClipboard {
+    std::function<std::optional<std::u16string>()> text;
+    std::function<void(const std::u16string&)> setText;
+};
+
+inline QString toQt(const std::u16string& s) { return QString::fromStdU16String(s); }
+inline std::u16string fromQt(const QString& s) { return s.toStdU16String(); }
+
+// Which edit command a key stands for, when it is one the clipboard takes part in.
+enum class EditKey { None, Copy, Cut, Paste };
+EditKey editKey(const QKeyEvent& e);
+
+// What a text box's context menu offers. The standard menus ask Qt's clipboard whether there is
+// something to paste, which waits for us when we own the clipboard; this one does not ask.
+struct EditActions {
+    std::function<void()> undo, redo, cut, copy, paste, erase, selectAll;
+    bool canUndo = false, canRedo = false, hasSelection = false;
+};
+void execEditMenu(QWidget* parent, const QPoint& globalPos, const EditActions& a);
+
+// True for keys that only move the cursor or the selection.
+bool isNavigationKey(const QKeyEvent& e);
+
+} // namespace snipvault::qt

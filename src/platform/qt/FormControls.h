@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/qt/EditSupport.h"
+#include "platform/qt/Twips.h"
+#include "ui/Form.h"
+
+#include <QRect>
+#include <QSizeF>
+
+#include <map>
+
+class QLabel;
+class QWidget;
+
+namespace snipvault::qt {
+
+class Artwork;
+
+// The widgets of a form's controls, inside its client area: built from the model and kept in
+// step with it. User actions go straight to the control's model.
+class FormControls {
+  public:
+    FormControls(Form& form, QWidget* client, const Twips& twips, Artwork& art,
+                 EditClipboard clipboard);
+
+    // Applies a property of one of the form's controls; false when c is not one of them.
+    bool apply(Control& c, Prop p);
+    // The smallest client size that holds every control, with the form's left margin to spare.
+    QSize extent() const;
+    QSizeF extentTwips() const;
+    CommandButton* defaultButton() const;
+    // The model goes away: widgets stop talking to it.
+    void detachModel();
+
+  private:
+    QWidget* make(Control& c);
+    QWidget* makeButton(CommandButton& b);
+    void applyText(Control& c, QWidget* w);
+    void applyCaption(Control& c, QWidget* w);
+    void applyPicture(Control& c, QWidget* w);
+    void fitLabel(const Control& c, QLabel* label);
+
+    Form& m_form;
+    QWidget* m_client;
+    const Twips& m_twips;
+    Artwork& m_art;
+    EditClipboard m_clipboard;
+    std::map<const Control*, QWidget*> m_widgets;
+    bool m_alive = true;
+};
+
+} // namespace snipvault::qt

@@ -1,0 +1,84 @@
+#include "platform/qt/FormMenus.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace snipvault::qt {
+
+FormMenus::FormMenus(Form& form, QMenuBar* bar) {
+    for (MenuItem* top : form.menuBar()) {
+        QAction* a = make(*top, bar);
+        if (bar) bar->addAction(a);
+    }
+}
+
+QAction* FormMenus::make(MenuItem& item, QWidget* parent) {
+    QAction* a = nullptr;
+    if (!item.items().empty()) {
+        auto* menu = new QMenu(toQt(item.caption()), parent);
+        m_menus[&item] = menu;
+        addItems(menu, item);
+        a = menu->menuAction();
+    } else {
+        a = new QAction(toQt(item.caption()), parent);
+        a->setSeparator(item.separator());
+        QObject::connect(a, &QAction::triggered, [this, &item] { chosen(item); });
+    }
+    m_actions[&item] = a;
+    a->setVisible(item.visible());
+    a->setEnabled(item.enabled());
+    applyChecked(item, a);
+    return a;
+}
+
+void FormMenus::addItems(QMenu* menu, MenuItem& parent) {
+    for (MenuItem* child : parent.items()) menu->addAction(make(*child, menu));
+}
+
+void FormMenus::chosen(MenuItem& item) {
+    QPointer<QAction> a = m_actions[&item];
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, &item, a] {
+            if (!a || !m_alive) return;
+            item.click();
+            // Qt ticked or cleared the mark on its own; the model's mark is the one that counts.
+            if (a && m_alive) applyChecked(item, a);
+        },
+        Qt::QueuedConnection);
+}
+
+void FormMenus::applyChecked(MenuItem& item, QAction* a) {
+    // Only a ticked item shows a mark, as in the menus this layout was made for.
+    const bool on = item.checked() != 0;
+    a->setCheckable(on);
+    a->setChecked(on);
+}
+
+bool FormMenus::apply(Control& c, Prop p) {
+    if (c.kind() != Kind::MenuItem) return false;
+    auto& item = static_cast<MenuItem&>(c);
+    auto it = m_actions.find(&item);
+    if (it == m_actions.end()) return true;
+    QAction* a = it->second;
+    switch (p) {
+    case Prop::Caption:
+        a->setText(toQt(item.caption()));
+        a->setSeparator(item.separator() && item.items().empty());
+        break;
+    case Prop::Checked: applyChecked(item, a); break;
+    case Prop::Visible: a->setVisible(item.visible()); break;
+    case Prop::Enabled: a->setEnabled(item.enabled()); break;
+    default: break;
+    }
+    return true;
+}
+
+QMenu* FormMenus::menuOf(const MenuItem& item) const {
+    auto it = m_menus.find(&item);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+} // namespace snipvault::qt

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/qt/EditSupport.h"
+#include "platform/qt/Twips.h"
+#include "ui/Form.h"
+
+#include <QMargins>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QMenuBar;
+class QTimer;
+
+namespace snipvault::qt {
+
+class Artwork;
+class ClientArea;
+class FormControls;
+class FormMenus;
+
+// What every window shares.
+struct FormEnv {
+    Twips twips;
+    Artwork& art;
+    EditClipboard clipboard;
+    // The window manager's frame, as last seen on a framed window; used before a window has one.
+    QMargins frame{1, 22, 1, 1};
+};
+
+// The real window of a form. The form's rect is its outer frame in twips; a fixed-size form's
+// client area is made large enough for its controls, a sizable one's follows the frame. The
+// window never closes, moves between states or activates on its own account: it tells the
+// model, from the event loop, and shows what the model says.
+class FormWindow : public QWidget, public FormView {
+  public:
+    FormWindow(Form& form, FormEnv& env);
+    ~FormWindow() override;
+
+    Form* form() const { return m_form; }
+    // The form goes away: stop talking to it; the window is deleted later.
+    void detachModel();
+
+    void propertyChanged(Control& c, Prop p) override;
+    void popupMenu(MenuItem& menu) override;
+    void setForeground() override;
+    void setFocus() override;
+    std::uintptr_t hWnd() override { return static_cast<std::uintptr_t>(winId()); }
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    void buildFrame();
+    void applyForm(Prop p);
+    void applyVisible();
+    void applyWindowState();
+    void applyTopmost();
+    void applyGeometry();
+    void reportGeometry();
+    void reportState();
+    void layoutChildren();
+    QMargins frameMargins();
+    int barHeight() const;
+    void later(std::function<void()> f);
+
+    Form* m_form;
+    FormEnv& m_env;
+    QMenuBar* m_bar = nullptr;
+    ClientArea* m_client = nullptr;
+    std::unique_ptr<FormControls> m_controls;
+    std::unique_ptr<FormMenus> m_menus;
+    QTimer* m_timer = nullptr;
+    int m_applying = 0;
+};
+
+} // namespace snipvault::qt

@@ -1,0 +1,118 @@
+#include "platform/qt/LineBox.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+
+namespace snipvault::qt {
+
+LineBox::LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
+    : QLineEdit(parent), m_box(&box), m_clipboard(std::move(clipboard)) {
+    setText(toQt(box.text()));
+    if (box.typedOnly()) {
+        setAcceptDrops(false);
+        setAttribute(Qt::WA_InputMethodEnabled, true);
+    }
+    connect(this, &QLineEdit::textEdited, [this] { edited(); });
+}
+
+void LineBox::showText(const std::u16string& text) {
+    QString q = toQt(text);
+    if (q != QLineEdit::text()) setText(q);
+}
+
+void LineBox::edited() {
+    if (m_box && !typedOnly()) m_box->setText(fromQt(text()));
+}
+
+void LineBox::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->ignore(); // the window's default button takes it
+        return;
+    }
+    if (!typedOnly()) {
+        switch (editKey(*e)) {
+        case EditKey::Copy: copySelection(); return;
+        case EditKey::Cut:
+            copySelection();
+            if (!isReadOnly()) del();
+            edited();
+            return;
+        case EditKey::Paste: paste(); return;
+        case EditKey::None: QLineEdit::keyPressEvent(e); return;
+        }
+    }
+    if (e->key() != Qt::Key_Delete && !e->text().isEmpty()) typed(e->text());
+    else if (isNavigationKey(*e)) QLineEdit::keyPressEvent(e);
+    e->accept();
+}
+
+void LineBox::inputMethodEvent(QInputMethodEvent* e) {
+    if (!typedOnly()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    if (!e->commitString().isEmpty()) typed(e->commitString());
+    e->accept();
+}
+
+void LineBox::typed(const QString& chars) {
+    for (QChar c : chars) {
+        if (!m_box) return;
+        m_box->keyPress(c.unicode());
+    }
+}
+
+void LineBox::contextMenuEvent(QContextMenuEvent* e) {
+    if (typedOnly()) {
+        e->accept();
+        return;
+    }
+    EditActions a;
+    a.undo = [this] { undo(); edited(); };
+    a.redo = [this] { redo(); edited(); };
+    a.cut = [this] { copySelection(); del(); edited(); };
+    a.copy = [this] { copySelection(); };
+    a.paste = [this] { paste(); };
+    a.erase = [this] { del(); edited(); };
+    a.selectAll = [this] { selectAll(); };
+    a.canUndo = isUndoAvailable();
+    a.canRedo = isRedoAvailable();
+    a.hasSelection = hasSelectedText();
+    execEditMenu(this, e->globalPos(), a);
+}
+
+void LineBox::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton && typedOnly()) return e->accept();
+    QLineEdit::mousePressEvent(e);
+}
+
+void LineBox::mouseReleaseEvent(QMouseEvent* e) {
+    // The middle button pastes the primary selection, which a hotkey box refuses.
+    if (e->button() == Qt::MiddleButton && typedOnly()) return e->accept();
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::MiddleButton) edited();
+}
+
+void LineBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    QLineEdit::mouseDoubleClickEvent(e);
+    if (m_box && m_box->DblClick) m_box->DblClick();
+}
+
+void LineBox::copySelection() {
+    if (hasSelectedText() && m_clipboard.setText && echoMode() == Normal)
+        m_clipboard.setText(fromQt(selectedText()));
+}
+
+void LineBox::paste() {
+    if (!m_clipboard.text || isReadOnly()) return;
+    std::optional<std::u16string> t = m_clipboard.text();
+    if (!t) return;
+    // A single-line box keeps the first line, as Qt's own paste does.
+    QString q = toQt(*t);
+    qsizetype end = 0;
+    while (end < q.size() && q[end] != u'\r' && q[end] != u'\n') ++end;
+    insert(q.left(end));
+    edited();
+}
+
+} // namespace snipvault::qt

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/qt/EditSupport.h"
+
+#include <QLineEdit>
+
+namespace snipvault::qt {
+
+// A single-line text box. User edits are written back to the model; a box whose model decides
+// about every typed character (typedOnly) passes each one to the model and changes nothing
+// itself, refusing paste, delete, drops and its context menu.
+class LineBox : public QLineEdit {
+  public:
+    LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard);
+
+    // Shows the model's text without reporting it back as an edit.
+    void showText(const std::u16string& text);
+    void detachModel() { m_box = nullptr; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    bool typedOnly() const { return m_box && m_box->typedOnly(); }
+    void typed(const QString& chars);
+    void copySelection();
+    void paste();
+    void edited();
+
+    TextBox* m_box;
+    EditClipboard m_clipboard;
+};
+
+} // namespace snipvault::qt

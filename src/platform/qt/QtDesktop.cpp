@@ -1,0 +1,132 @@
+#include "platform/qt/QtDesktop.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace snipvault::qt {
+namespace {
+
+double twipsPerPixel() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96;
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+QRect screenRect() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->virtualGeometry() : QRect(0, 0, 1024, 768);
+}
+
+struct BoxButtons {
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton first;
+};
+
+// The message box styles' button sets; the first button is the default one.
+BoxButtons boxButtons(int style) {
+    switch (style & 0x0f) {
+    case 1: return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
+    case 2: return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort};
+    case 3:
+        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes};
+    case 4: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
+    case 5: return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
+    default: return {QMessageBox::Ok, QMessageBox::Ok};
+    }
+}
+
+QMessageBox::Icon boxIcon(int style) {
+    switch (style & 0xf0) {
+    case 16: return QMessageBox::Critical;
+    case 32: return QMessageBox::Question;
+    case 48: return QMessageBox::Warning;
+    case 64: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int boxAnswer(int button) {
+    switch (button) {
+    case QMessageBox::Ok: return 1;
+    case QMessageBox::Cancel: return 2;
+    case QMessageBox::Abort: return 3;
+    case QMessageBox::Retry: return 4;
+    case QMessageBox::Ignore: return 5;
+    case QMessageBox::Yes: return 6;
+    case QMessageBox::No: return 7;
+    default: return 2;
+    }
+}
+
+} // namespace
+
+QtDesktop::QtDesktop(Artwork& art, EditClipboard clipboard)
+    : m_env{Twips{twipsPerPixel()}, art, std::move(clipboard)} {}
+
+QtDesktop::~QtDesktop() {
+    for (auto& [form, w] : m_windows) {
+        w->detachModel();
+        form->setView(nullptr);
+        delete w;
+    }
+}
+
+double QtDesktop::screenWidth() { return m_env.twips.tw(screenRect().width()); }
+
+double QtDesktop::screenHeight() { return m_env.twips.tw(screenRect().height()); }
+
+std::uintptr_t QtDesktop::iconHandle(Picture picture) {
+    return static_cast<std::uintptr_t>(picture);
+}
+
+void QtDesktop::attach(Form& form) {
+    if (m_windows.count(&form)) return;
+    auto* w = new FormWindow(form, m_env);
+    m_windows[&form] = w;
+    if (!m_first) m_first = &form;
+    form.setView(w);
+}
+
+void QtDesktop::detach(Form& form) {
+    auto it = m_windows.find(&form);
+    if (it == m_windows.end()) return;
+    FormWindow* w = it->second;
+    m_windows.erase(it);
+    if (m_first == &form) m_first = nullptr;
+    form.setView(nullptr);
+    w->detachModel();
+    // This may run inside one of the window's own event handlers.
+    w->deleteLater();
+}
+
+void QtDesktop::quit() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                              Qt::QueuedConnection);
+}
+
+int QtDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
+    const BoxButtons b = boxButtons(style);
+    QMessageBox box(boxIcon(style), toQt(title), toQt(text), b.buttons);
+    box.setDefaultButton(b.first);
+    return boxAnswer(box.exec());
+}
+
+bool QtDesktop::Shell(const std::u16string& commandLine, int) {
+    return m_launcher.launch(commandLine);
+}
+
+Form* QtDesktop::formOf(std::uintptr_t hwnd) const {
+    for (auto& [form, w] : m_windows)
+        if (w->hWnd() == hwnd) return form;
+    return nullptr;
+}
+
+std::uintptr_t QtDesktop::mainWindow() const {
+    auto it = m_windows.find(m_first);
+    return it == m_windows.end() ? 0 : it->second->hWnd();
+}
+
+} // namespace snipvault::qt

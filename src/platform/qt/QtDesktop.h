@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/InstanceLock.h"
+#include "platform/qt/ProcessLauncher.h"
+
+#include <map>
+
+namespace snipvault::qt {
+
+class Artwork;
+
+// The windows and the rest of the desktop, over Qt Widgets.
+class QtDesktop : public Desktop {
+  public:
+    QtDesktop(Artwork& art, EditClipboard clipboard);
+    ~QtDesktop() override;
+
+    bool PrevInstance() override { return m_lock.heldElsewhere(); }
+    double screenWidth() override;
+    double screenHeight() override;
+    double twipsPerPixelX() override { return m_env.twips.perPixel; }
+    std::uintptr_t iconHandle(Picture picture) override;
+
+    void attach(Form& form) override;
+    void detach(Form& form) override;
+    void quit() override;
+
+    int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
+    bool Shell(const std::u16string& commandLine, int windowStyle) override;
+
+    // The attached form whose window has this handle; nullptr when none has.
+    Form* formOf(std::uintptr_t hwnd) const;
+    // The handle of the first attached form's window (the main window); 0 before.
+    std::uintptr_t mainWindow() const;
+
+    ProcessLauncher& launcher() { return m_launcher; }
+
+  private:
+    FormEnv m_env;
+    InstanceLock m_lock;
+    ProcessLauncher m_launcher;
+    std::map<Form*, FormWindow*> m_windows;
+    Form* m_first = nullptr;
+};
+
+} // namespace snipvault::qt

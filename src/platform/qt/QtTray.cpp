@@ -1,0 +1,84 @@
+#include "platform/qt/QtTray.h"
+
+#include "platform/qt/Artwork.h"
+#include "platform/qt/EditSupport.h"
+#include "platform/qt/QtDesktop.h"
+
+namespace snipvault::qt {
+namespace {
+
+constexpr int kLeftDown = 513, kLeftUp = 514, kLeftDouble = 515, kRightUp = 517;
+
+Picture pictureOf(std::uintptr_t hIcon) {
+    if (hIcon > static_cast<std::uintptr_t>(Picture::AppIcon)) return Picture::Normal;
+    auto p = static_cast<Picture>(hIcon);
+    return p == Picture::None ? Picture::Normal : p;
+}
+
+} // namespace
+
+QtTray::QtTray(Artwork& art, QtDesktop& desktop) : m_art(art), m_desktop(desktop) {}
+
+QtTray::~QtTray() = default;
+
+bool QtTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
+    switch (message) {
+    case kNimAdd:
+        if (m_shown) return false;
+        show(data);
+        return true;
+    case kNimModify:
+        if (!m_shown) return false;
+        show(data);
+        return true;
+    case kNimDelete:
+        if (!m_shown) return false;
+        m_icon->hide();
+        m_shown = false;
+        return true;
+    default: return false;
+    }
+}
+
+void QtTray::show(const TrayData& data) {
+    if (!m_icon) {
+        m_icon = std::make_unique<QSystemTrayIcon>();
+        QObject::connect(m_icon.get(), &QSystemTrayIcon::activated,
+                         [this](QSystemTrayIcon::ActivationReason r) { activated(r); });
+    }
+    const bool newIcon = !m_shown || data.hIcon != m_data.hIcon;
+    const bool newTip = !m_shown || data.tip() != m_data.tip();
+    m_data = data;
+    if (newIcon) m_icon->setIcon(m_art.icon(pictureOf(data.hIcon)));
+    if (newTip) m_icon->setToolTip(toQt(data.tip()));
+    if (!m_shown) m_icon->show();
+    m_shown = true;
+}
+
+void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        deliver(kLeftDown);
+        deliver(kLeftUp);
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        deliver(kLeftDouble);
+        deliver(kLeftUp);
+        break;
+    case QSystemTrayIcon::Context: deliver(kRightUp); break;
+    default: break;
+    }
+}
+
+void QtTray::deliver(int message) {
+    if (!m_shown) return;
+    Form* form = m_desktop.formOf(m_data.hWnd);
+    if (!form || !form->MouseMove) return;
+    form->MouseMove(MouseButton::None, 0, message * m_desktop.twipsPerPixelX(), 0);
+}
+
+void QtTray::showMessage(const std::u16string& title, const std::u16string& text) {
+    if (m_icon && m_shown) m_icon->showMessage(toQt(title), toQt(text));
+}
+
+} // namespace snipvault::qt

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Tray.h"
+
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+namespace snipvault::qt {
+
+class Artwork;
+class QtDesktop;
+
+// The notification-area icon. Clicks reach the form named in the record as the mouse moves the
+// shell would send: x = message number times twips per pixel (513 and 514 for a left click,
+// 517 for a right click).
+class QtTray : public Tray {
+  public:
+    QtTray(Artwork& art, QtDesktop& desktop);
+    ~QtTray() override;
+
+    bool Shell_NotifyIcon(std::uint32_t message, const TrayData& data) override;
+    bool available() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    void showMessage(const std::u16string& title, const std::u16string& text) override;
+
+  private:
+    void show(const TrayData& data);
+    void activated(QSystemTrayIcon::ActivationReason reason);
+    void deliver(int message);
+
+    Artwork& m_art;
+    QtDesktop& m_desktop;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+    TrayData m_data;
+    bool m_shown = false;
+};
+
+} // namespace snipvault::qt

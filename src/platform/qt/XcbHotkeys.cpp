@@ -1,0 +1,195 @@
+#include "platform/qt/XcbHotkeys.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace snipvault::qt {
+namespace {
+
+constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14, kF1 = 0xffbe;
+constexpr std::uint16_t kModMask = 0xff; // Shift, Lock, Control, Mod1 to Mod5
+
+// Windows virtual-key codes to keysyms: letters, digits, F1 to F24.
+xcb_keysym_t keysymFor(unsigned vk) {
+    if (vk >= 'A' && vk <= 'Z') return 'a' + (vk - 'A');
+    if (vk >= '0' && vk <= '9') return vk;
+    if (vk >= 112 && vk <= 135) return kF1 + (vk - 112);
+    return 0;
+}
+
+// MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN to X modifier bits.
+std::uint16_t xModifiers(unsigned mods) {
+    std::uint16_t m = 0;
+    if (mods & 1) m |= XCB_MOD_MASK_1;
+    if (mods & 2) m |= XCB_MOD_MASK_CONTROL;
+    if (mods & 4) m |= XCB_MOD_MASK_SHIFT;
+    if (mods & 8) m |= XCB_MOD_MASK_4;
+    return m;
+}
+
+} // namespace
+
+XcbHotkeys::XcbHotkeys(std::function<std::uintptr_t()> mainWindow)
+    : m_mainWindow(std::move(mainWindow)) {
+    if (!m_x.ok()) return;
+    m_syms = xcb_key_symbols_alloc(m_x.raw());
+    readLockMasks();
+    m_x.onEvent = [this](const xcb_generic_event_t& e) { onEvent(e); };
+}
+
+XcbHotkeys::~XcbHotkeys() {
+    m_x.onEvent = nullptr;
+    for (auto& [id, g] : m_grabs) ungrab(g);
+    if (m_x.ok()) m_x.flush();
+    if (m_syms) xcb_key_symbols_free(m_syms);
+}
+
+bool XcbHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
+    if (!m_syms || m_grabs.count(id)) return false;
+    Grab g{xModifiers(modifiers), vk, {}};
+    for (auto& [otherId, other] : m_grabs)
+        if (other.vk == vk && other.modifiers == g.modifiers) return false;
+    if (!grab(g)) return false;
+    m_grabs[id] = std::move(g);
+    return true;
+}
+
+bool XcbHotkeys::UnregisterHotKey(int id) {
+    auto it = m_grabs.find(id);
+    if (it == m_grabs.end()) return false;
+    ungrab(it->second);
+    m_x.flush();
+    m_grabs.erase(it);
+    return true;
+}
+
+bool XcbHotkeys::grab(Grab& g) {
+    xcb_keysym_t sym = keysymFor(g.vk);
+    if (!sym) return false;
+    g.keycodes.clear();
+    std::unique_ptr<xcb_keycode_t, FreeDeleter> codes(xcb_key_symbols_get_keycode(m_syms, sym));
+    for (xcb_keycode_t* k = codes.get(); k && *k != XCB_NO_SYMBOL; ++k)
+        if (std::find(g.keycodes.begin(), g.keycodes.end(), *k) == g.keycodes.end())
+            g.keycodes.push_back(*k);
+    if (g.keycodes.empty()) return false;
+    std::vector<xcb_void_cookie_t> cookies;
+    for (std::uint8_t code : g.keycodes)
+        for (std::uint16_t locks : lockVariants())
+            cookies.push_back(xcb_grab_key_checked(m_x.raw(), 1, m_x.root(), g.modifiers | locks,
+                                                   code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    bool refused = false;
+    for (xcb_void_cookie_t c : cookies) {
+        std::unique_ptr<xcb_generic_error_t, FreeDeleter> err(xcb_request_check(m_x.raw(), c));
+        refused = refused || err != nullptr;
+    }
+    if (refused) ungrab(g); // all or nothing: a half-held key would work only in some lock states
+    m_x.dispatchPending();
+    return !refused;
+}
+
+void XcbHotkeys::ungrab(const Grab& g) {
+    for (std::uint8_t code : g.keycodes)
+        for (std::uint16_t locks : lockVariants())
+            xcb_ungrab_key(m_x.raw(), code, m_x.root(), g.modifiers | locks);
+}
+
+std::vector<std::uint16_t> XcbHotkeys::lockVariants() const {
+    const std::uint16_t locks[] = {XCB_MOD_MASK_LOCK, m_numLock, m_scrollLock};
+    std::vector<std::uint16_t> out;
+    for (int combo = 0; combo < 8; ++combo) {
+        std::uint16_t m = 0;
+        for (int bit = 0; bit < 3; ++bit)
+            if (combo & (1 << bit)) m |= locks[bit];
+        if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(m);
+    }
+    return out;
+}
+
+void XcbHotkeys::readLockMasks() {
+    m_numLock = m_scrollLock = 0;
+    xcb_connection_t* c = m_x.raw();
+    XcbReply<xcb_get_modifier_mapping_reply_t> r(
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    if (!r) return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(r.get());
+    const int perModifier = r->keycodes_per_modifier;
+    for (int mod = 0; mod < 8; ++mod)
+        for (int k = 0; k < perModifier; ++k) {
+            xcb_keycode_t code = codes[mod * perModifier + k];
+            if (code == 0) continue;
+            for (int col = 0; col < 4; ++col) {
+                xcb_keysym_t sym = xcb_key_symbols_get_keysym(m_syms, code, col);
+                if (sym == kNumLock) m_numLock |= static_cast<std::uint16_t>(1 << mod);
+                if (sym == kScrollLock) m_scrollLock |= static_cast<std::uint16_t>(1 << mod);
+            }
+        }
+}
+
+void XcbHotkeys::onEvent(const xcb_generic_event_t& e) {
+    switch (eventType(e)) {
+    case XCB_KEY_PRESS: {
+        const auto& k = reinterpret_cast<const xcb_key_press_event_t&>(e);
+        onKeyPress(k.detail, k.state);
+        break;
+    }
+    case XCB_MAPPING_NOTIFY: {
+        auto& m = const_cast<xcb_mapping_notify_event_t&>(
+            reinterpret_cast<const xcb_mapping_notify_event_t&>(e));
+        if (m.request == XCB_MAPPING_POINTER) break;
+        xcb_refresh_keyboard_mapping(m_syms, &m);
+        // Deferred: the grabs wait for replies, and this may run inside another request's wait.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { remap(); },
+                                  Qt::QueuedConnection);
+        break;
+    }
+    default: break;
+    }
+}
+
+void XcbHotkeys::remap() {
+    for (auto& [id, g] : m_grabs) ungrab(g);
+    readLockMasks();
+    // A key that is now refused stays registered for the program, holding nothing.
+    for (auto& [id, g] : m_grabs)
+        if (!grab(g)) g.keycodes.clear();
+    m_x.flush();
+}
+
+void XcbHotkeys::onKeyPress(std::uint8_t keycode, std::uint16_t state) {
+    const std::uint16_t locks = XCB_MOD_MASK_LOCK | m_numLock | m_scrollLock;
+    const std::uint16_t mods = state & kModMask & ~locks;
+    for (auto& [id, g] : m_grabs) {
+        if (g.modifiers != mods) continue;
+        if (std::find(g.keycodes.begin(), g.keycodes.end(), keycode) == g.keycodes.end()) continue;
+        // Delivered from the event loop, never from inside another call into the program.
+        const int hotkeyId = id;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, hotkeyId] {
+                if (!m_handler) return;
+                WindowMessage msg{m_mainWindow ? m_mainWindow() : 0, kWmHotkey,
+                                  static_cast<std::uintptr_t>(hotkeyId), 0};
+                m_handler->handleMessage(msg);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+}
+
+std::uintptr_t XcbHotkeys::install(MessageHandler& handler) {
+    m_handler = &handler;
+    return kOwnProc;
+}
+
+void XcbHotkeys::restore(std::uintptr_t oldProc) {
+    if (oldProc == kOwnProc) m_handler = nullptr;
+}
+
+std::intptr_t XcbHotkeys::callOld(std::uintptr_t, const WindowMessage&) { return 0; }
+
+} // namespace snipvault::qt

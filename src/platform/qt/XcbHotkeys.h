@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Hotkeys.h"
+#include "platform/qt/XcbConnection.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+struct _XCBKeySymbols;
+
+namespace snipvault::qt {
+
+// System-wide hotkeys as key grabs on the root window. A grab matches the exact modifier mask,
+// so every key is grabbed once for each combination of the lock modifiers (Caps, Num, Scroll
+// Lock), and a press is matched with those bits ignored. Grabs are checked requests: a key
+// that another client holds is refused here and never reaches an error handler.
+class XcbHotkeys : public Hotkeys, public WindowProcHook {
+  public:
+    // mainWindow gives the handle that hotkey messages carry.
+    explicit XcbHotkeys(std::function<std::uintptr_t()> mainWindow);
+    ~XcbHotkeys() override;
+
+    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
+    bool UnregisterHotKey(int id) override;
+
+    std::uintptr_t install(MessageHandler& handler) override;
+    void restore(std::uintptr_t oldProc) override;
+    std::intptr_t callOld(std::uintptr_t oldProc, const WindowMessage& m) override;
+
+    static constexpr std::uintptr_t kOwnProc = 1;
+
+  private:
+    struct Grab {
+        std::uint16_t modifiers;
+        unsigned vk;
+        std::vector<std::uint8_t> keycodes;
+    };
+
+    bool grab(Grab& g);
+    void ungrab(const Grab& g);
+    std::vector<std::uint16_t> lockVariants() const;
+    void readLockMasks();
+    void onEvent(const xcb_generic_event_t& e);
+    void onKeyPress(std::uint8_t keycode, std::uint16_t state);
+    void remap();
+
+    XcbConnection m_x;
+    _XCBKeySymbols* m_syms = nullptr;
+    std::uint16_t m_numLock = 0, m_scrollLock = 0;
+    std::map<int, Grab> m_grabs;
+    MessageHandler* m_handler = nullptr;
+    std::function<std::uintptr_t()> m_mainWindow;
+};
+
+} // namespace snipvault::qt
