@@ -18,7 +18,7 @@ DWORD styleOf(const Control& c) {
     if (c.visible()) style |= WS_VISIBLE;
     if (!c.enabled()) style |= WS_DISABLED;
     switch (c.kind()) {
-    case Kind::Label: return style | SS_LEFT;
+    case Kind::Label: return style | SS_LEFTNOWORDWRAP;
     case Kind::Line: return style | SS_ETCHEDHORZ;
     case Kind::TextBox: {
         const auto& box = static_cast<const TextBox&>(c);
@@ -69,7 +69,7 @@ std::wstring shownTip(const std::u16string& tip) {
 } // namespace
 
 Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui)
-    : m_form(form), m_parent(parent), m_ui(ui) {
+    : m_parent(parent), m_ui(ui) {
     m_toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
@@ -94,6 +94,31 @@ void Win32Children::create(Control& c) {
         hookEdit(window, box);
     }
     if (c.kind() == Kind::CommandButton) applyPicture(static_cast<CommandButton&>(c), window);
+    if (c.kind() == Kind::Label || c.kind() == Kind::Line) {
+        // Labels stand behind the boxes they touch, so they never paint over a box's border.
+        SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (c.kind() == Kind::Label) fitLabel(window);
+    }
+}
+
+// A caption wider than its label in this font (the layout was drawn for a narrower one) widens
+// the label instead of being cut.
+void Win32Children::fitLabel(HWND label) {
+    int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, m_ui.font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT r{};
+    GetWindowRect(label, &r);
+    if (size.cx + 2 <= r.right - r.left) return;
+    MapWindowPoints(nullptr, m_parent, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(label, nullptr, 0, 0, size.cx + 2, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND Win32Children::createWindow(Control& c, int id) {

@@ -36,8 +36,8 @@ class Win32Children {
     void addToolTip(HWND window, const std::u16string& tip);
     void applyText(TextBox& box, HWND window);
     void applyPicture(CommandButton& button, HWND window);
+    void fitLabel(HWND label);
 
-    Form& m_form;
     HWND m_parent;
     const Win32Ui& m_ui;
     HWND m_toolTips = nullptr;

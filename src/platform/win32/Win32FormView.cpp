@@ -90,11 +90,11 @@ void Win32FormView::registerClass() const {
 
 void Win32FormView::createWindow() {
     Applying applying(m_applying);
-    const Rect& r = m_form->rect();
     m_menuBar = m_menus.buildBar();
+    RECT frame = frameOf(m_form->rect());
     CreateWindowExW(0, m_className.c_str(), wide(m_form->caption()).c_str(), frameStyle(*m_form),
-                    m_ui.pixels(r.left), m_ui.pixels(r.top), m_ui.pixels(r.width),
-                    m_ui.pixels(r.height), nullptr, m_menuBar, m_ui.instance, this);
+                    frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                    nullptr, m_menuBar, m_ui.instance, this);
     if (!m_hwnd) return;
     m_children = std::make_unique<Win32Children>(*m_form, m_hwnd, m_ui);
     applyIcon();
@@ -298,19 +298,31 @@ void Win32FormView::applyWindowState() {
 }
 
 void Win32FormView::applyGeometry() {
-    const Rect& r = m_form->rect();
-    int x = m_ui.pixels(r.left), y = m_ui.pixels(r.top);
-    int w = m_ui.pixels(r.width), h = m_ui.pixels(r.height);
+    RECT frame = frameOf(m_form->rect());
     if (IsIconic(m_hwnd) || IsZoomed(m_hwnd)) {
         // The normal frame is what the program reads and sets, also while minimized.
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         GetWindowPlacement(m_hwnd, &placement);
-        placement.rcNormalPosition = {x, y, x + w, y + h};
+        placement.rcNormalPosition = frame;
         SetWindowPlacement(m_hwnd, &placement);
         return;
     }
-    SetWindowPos(m_hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_hwnd, nullptr, frame.left, frame.top, frame.right - frame.left,
+                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A fixed-border window's layout size is the room its controls are laid out in: the frame
+// around it is added, so the bottom row is never cut off whatever the system's caption and
+// menu heights. A sizable window's size is its outer frame, as its resize layout expects.
+RECT Win32FormView::frameOf(const Rect& r) const {
+    int x = m_ui.pixels(r.left), y = m_ui.pixels(r.top);
+    RECT frame{x, y, x + m_ui.pixels(r.width), y + m_ui.pixels(r.height)};
+    if (!m_form->sizable()) {
+        AdjustWindowRectEx(&frame, frameStyle(*m_form), m_menuBar != nullptr, 0);
+        OffsetRect(&frame, x - frame.left, y - frame.top);
+    }
+    return frame;
 }
 
 void Win32FormView::applyIcon() {
@@ -331,6 +343,10 @@ void Win32FormView::rebuildMenuBar() {
 Rect Win32FormView::outerRect() const {
     RECT r{};
     GetWindowRect(m_hwnd, &r);
+    if (!m_form->sizable()) {
+        const Rect& model = m_form->rect();
+        return {m_ui.twips(r.left), m_ui.twips(r.top), model.width, model.height};
+    }
     return {m_ui.twips(r.left), m_ui.twips(r.top), m_ui.twips(r.right - r.left),
             m_ui.twips(r.bottom - r.top)};
 }

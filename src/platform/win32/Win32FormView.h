@@ -55,6 +55,7 @@ class Win32FormView : public FormView {
     void applyIcon();
     void rebuildMenuBar();
     Rect outerRect() const;
+    RECT frameOf(const Rect& r) const;
 
     Form* m_form;
     const Win32Ui& m_ui;

@@ -3,6 +3,8 @@
 //   svhelper set TEXT       puts TEXT on the clipboard
 //   svhelper get            prints the clipboard's text as UTF-8
 //   svhelper endsession     asks the main window to end as the system does at log-off
+//   svhelper origin         prints the screen position of the main window's client area and
+//                           the screen's twips per pixel: "X Y TPP"
 // Exits 0 on success.
 #include <windows.h>
 
@@ -76,6 +78,18 @@ int endSession() {
     return 0;
 }
 
+int origin() {
+    HWND sv = FindWindowW(L"Snipvault.sv", nullptr);
+    if (!sv) return 1;
+    POINT at{0, 0};
+    ClientToScreen(sv, &at);
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    std::printf("%ld %ld %g\n", at.x, at.y, 1440.0 / (dpi > 0 ? dpi : 96));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "set") == 0) return setText(argv[2], false);
     if (argc >= 2 && std::strcmp(argv[1], "get") == 0) return getText();
     if (argc >= 2 && std::strcmp(argv[1], "endsession") == 0) return endSession();
-    std::fprintf(stderr, "usage: svhelper private TEXT | set TEXT | get | endsession\n");
+    if (argc >= 2 && std::strcmp(argv[1], "origin") == 0) return origin();
+    std::fprintf(stderr, "usage: svhelper private TEXT | set TEXT | get | endsession | origin\n");
     return 64;
 }
