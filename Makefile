@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth trayer fluxbox xclip xdotool x11-utils imagemagick \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-  wine wine64 xdg-utils
+  wine wine64 xdg-utils python3
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
