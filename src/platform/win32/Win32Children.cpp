@@ -71,11 +71,15 @@ std::wstring shownTip(const std::u16string& tip) {
 Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui)
     : m_parent(parent), m_ui(ui) {
     m_toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_NOFADE | TTS_NOANIMATE, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
                                  ui.instance, nullptr);
     if (m_toolTips) SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, 480);
     for (Control* c : form.controls()) create(*c);
+    // Labels and lines lie on the window's surface, behind every box and button they touch.
+    for (const Child& c : m_children)
+        if (c.window && (c.control->kind() == Kind::Label || c.control->kind() == Kind::Line))
+            SetWindowPos(c.window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32Children::create(Control& c) {
@@ -94,11 +98,7 @@ void Win32Children::create(Control& c) {
         hookEdit(window, box);
     }
     if (c.kind() == Kind::CommandButton) applyPicture(static_cast<CommandButton&>(c), window);
-    if (c.kind() == Kind::Label || c.kind() == Kind::Line) {
-        // Labels stand behind the boxes they touch, so they never paint over a box's border.
-        SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (c.kind() == Kind::Label) fitLabel(window);
-    }
+    if (c.kind() == Kind::Label) fitLabel(window);
 }
 
 // A caption wider than its label in this font (the layout was drawn for a narrower one) widens

@@ -172,6 +172,40 @@ test_saved_hotkey() {
   check "a hotkey typed into Hot(0) copies Text(0)" wait_for 20 clip_is "saved entry zero"
 }
 
+test_enter_saves() {
+  # The hotkey's copy is taken and saved first, so only Enter can save what is typed next.
+  wait_for 20 store_has "saved entry zero"
+  click_twips $TEXT_X "$(row_y 3)"
+  xdotool type --delay 30 "saved by the Enter key"
+  xdotool key Return
+  check "Enter in a text box runs Save" wait_for 20 store_has "saved by the Enter key"
+}
+
+editor_shown() { xdotool search --onlyvisible --name '^Text 5' >/dev/null 2>&1; }
+editor_hidden() { ! editor_shown; }
+
+test_editor() {
+  click_twips $TEXT_X "$(row_y 4)"
+  xdotool type --delay 30 "entry four"
+  click_twips $TEXT_X "$(row_y 4)"
+  xdotool click --repeat 2 --delay 80 1
+  if ! wait_for 20 editor_shown; then
+    fail "a double-click on Text(4) opens the editor"
+    return
+  fi
+  ok "a double-click on Text(4) opens the editor"
+  local w
+  w=$(xdotool search --onlyvisible --name '^Text 5' | head -1)
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1
+  xdotool key --clearmodifiers ctrl+End
+  xdotool type --delay 30 " edited at length"
+  check "a change marks the editor's caption" wait_for 10 xdotool search --name '^Text 5\*$'
+  xdotool key --clearmodifiers alt+s
+  check "the editor's Save stores the text" wait_for 20 store_has "entry four edited at length"
+  xdotool key --clearmodifiers alt+c
+  check "the editor's Close closes it" wait_for 20 editor_hidden
+}
+
 test_private_text() {
   wine "$HELPER" private "hunter2-secret-text" >/dev/null 2>&1
   sleep 2.5 # give the watcher ticks to (wrongly) take it
@@ -182,10 +216,13 @@ test_private_text() {
 }
 
 test_second_instance() {
-  local start=$SECONDS rc
+  local start=$SECONDS rc before after
+  before=$(sha1sum <"$STORE")
   (cd "$RUNDIR" && timeout 60 wine "$EXE") >/dev/null 2>&1
   rc=$?
+  after=$(sha1sum <"$STORE")
   check "a second start exits at once with 0" test "$rc" -eq 0 -a $((SECONDS - start)) -lt 30
+  check "a second start leaves the store untouched" test "$before" = "$after"
   check "a second start leaves one main window" [ "$(xdotool search --name '^Snipvault$' | wc -l)" -eq 1 ]
 }
 
@@ -269,6 +306,8 @@ take_screenshot() {
   [ -n "${SNIPVAULT_SCREENSHOT:-}" ] || return 0
   local w
   w=$(main_window)
+  xdotool mousemove 1000 700 # no tooltip in the picture
+  sleep 1
   [ -n "$w" ] && import -window "$w" -frame "$SNIPVAULT_SCREENSHOT" 2>/dev/null
 }
 
@@ -283,6 +322,8 @@ if sv_running; then
   test_copy_button
   test_recent_hotkey
   test_saved_hotkey
+  test_enter_saves
+  test_editor
   test_private_text
   take_screenshot
   test_second_instance
