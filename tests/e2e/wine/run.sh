@@ -13,6 +13,7 @@ fi
 EXE=$(realpath "$1")
 BIN=$(dirname "$EXE")
 REGCHECK=$BIN/regcheck.exe
+FILECHECK=$BIN/filecheck.exe
 HELPER=$BIN/svhelper.exe
 
 WORK=$(mktemp -d)
@@ -128,15 +129,17 @@ HOT_X=757 # Hot(i): left 600, width 315
 TEXT_X=1927 # Text(i): left 1020, width 1815
 row_y() { echo $((420 + 420 * $1 + 157)); }
 
-test_registry() {
-  local line
+# run_checker LABEL EXE: a helper that prints "ok ..."/"fail ..." lines of its own.
+run_checker() {
+  local line seen=0
   while IFS= read -r line; do
     line=${line%$'\r'}
     case $line in
-    ok\ *) ok "registry: ${line#ok }" ;;
-    fail\ *) fail "registry: ${line#fail }" ;;
+    ok\ *) ok "$1: ${line#ok }"; seen=1 ;;
+    fail\ *) fail "$1: ${line#fail }"; seen=1 ;;
     esac
-  done < <(wine "$REGCHECK" 2>/dev/null)
+  done < <(wine "$2" 2>/dev/null)
+  [ $seen -eq 1 ] || fail "$1: the helper ran"
 }
 
 test_clipboard_reaches_store() {
@@ -315,7 +318,8 @@ start_display
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 
-test_registry
+run_checker registry "$REGCHECK"
+run_checker files "$FILECHECK"
 check "the program starts and its window maps" start_sv
 if sv_running; then
   test_clipboard_reaches_store
