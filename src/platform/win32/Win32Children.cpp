@@ -1,8 +1,8 @@
 #include "platform/win32/Win32Children.h"
 
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32EditHooks.h"
 #include "platform/win32/Win32Pictures.h"
-#include "platform/win32/WideText.h"
 
 #include <commctrl.h>
 
@@ -18,8 +18,10 @@ DWORD styleOf(const Control& c) {
     if (c.visible()) style |= WS_VISIBLE;
     if (!c.enabled()) style |= WS_DISABLED;
     switch (c.kind()) {
-    case Kind::Label: return style | SS_LEFTNOWORDWRAP;
-    case Kind::Line: return style | SS_ETCHEDHORZ;
+    case Kind::Label:
+        return style | SS_LEFTNOWORDWRAP;
+    case Kind::Line:
+        return style | SS_ETCHEDHORZ;
     case Kind::TextBox: {
         const auto& box = static_cast<const TextBox&>(c);
         style |= WS_TABSTOP | ES_LEFT;
@@ -37,7 +39,8 @@ DWORD styleOf(const Control& c) {
     }
     case Kind::Form:
     case Kind::Image:
-    case Kind::MenuItem: break;
+    case Kind::MenuItem:
+        break;
     }
     return style;
 }
@@ -45,10 +48,14 @@ DWORD styleOf(const Control& c) {
 const wchar_t* classOf(Kind kind) {
     switch (kind) {
     case Kind::Label:
-    case Kind::Line: return L"STATIC";
-    case Kind::TextBox: return L"EDIT";
-    case Kind::CommandButton: return L"BUTTON";
-    default: return nullptr;
+    case Kind::Line:
+        return L"STATIC";
+    case Kind::TextBox:
+        return L"EDIT";
+    case Kind::CommandButton:
+        return L"BUTTON";
+    default:
+        return nullptr;
     }
 }
 
@@ -70,16 +77,18 @@ std::wstring shownTip(const std::u16string& tip) {
 
 Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui)
     : m_parent(parent), m_ui(ui) {
-    m_toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_NOFADE | TTS_NOANIMATE, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
-                                 ui.instance, nullptr);
+    m_toolTips = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_NOFADE | TTS_NOANIMATE, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, ui.instance, nullptr);
     if (m_toolTips) SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, 480);
-    for (Control* c : form.controls()) create(*c);
+    for (Control* c : form.controls())
+        create(*c);
     // Labels and lines lie on the window's surface, behind every box and button they touch.
     for (const Child& c : m_children)
         if (c.window && (c.control->kind() == Kind::Label || c.control->kind() == Kind::Line))
-            SetWindowPos(c.window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(c.window, HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32Children::create(Control& c) {
@@ -150,9 +159,15 @@ void Win32Children::apply(Control& c, Prop prop) {
     case Prop::Text:
         if (c.kind() == Kind::TextBox) applyText(static_cast<TextBox&>(c), w);
         break;
-    case Prop::Caption: SetWindowTextW(w, captionOf(c).c_str()); break;
-    case Prop::Enabled: EnableWindow(w, c.enabled()); break;
-    case Prop::Visible: ShowWindow(w, c.visible() ? SW_SHOWNA : SW_HIDE); break;
+    case Prop::Caption:
+        SetWindowTextW(w, captionOf(c).c_str());
+        break;
+    case Prop::Enabled:
+        EnableWindow(w, c.enabled());
+        break;
+    case Prop::Visible:
+        ShowWindow(w, c.visible() ? SW_SHOWNA : SW_HIDE);
+        break;
     case Prop::ToolTip: {
         std::wstring text = shownTip(c.toolTip());
         TTTOOLINFOW info{};
@@ -175,7 +190,8 @@ void Win32Children::apply(Control& c, Prop prop) {
     }
     case Prop::Checked:
     case Prop::WindowState:
-    case Prop::Topmost: break;
+    case Prop::Topmost:
+        break;
     }
 }
 

@@ -16,7 +16,8 @@ std::u16string readUnicodeText(HANDLE data) {
     if (!text) return {};
     std::size_t limit = GlobalSize(data) / sizeof(char16_t);
     std::size_t n = 0;
-    while (n < limit && text[n] != 0) ++n;
+    while (n < limit && text[n] != 0)
+        ++n;
     std::u16string out(text, n);
     GlobalUnlock(data);
     return out;
@@ -44,17 +45,23 @@ Win32Clipboard::Win32Clipboard(std::function<HWND()> owner)
       m_viewerIgnore(RegisterClipboardFormatW(L"Clipboard Viewer Ignore")),
       m_history(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory")) {}
 
-bool Win32Clipboard::open() { return OpenClipboard(m_owner ? m_owner() : nullptr) != 0; }
+bool Win32Clipboard::open() {
+    return OpenClipboard(m_owner ? m_owner() : nullptr) != 0;
+}
 
 std::optional<bool> Win32Clipboard::GetFormat(int format) {
     switch (format) {
     case kFormatText:
         // The system offers CF_TEXT for every CF_UNICODETEXT; asking both keeps that promise.
         return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
-    case kFormatBitmap: return IsClipboardFormatAvailable(CF_BITMAP) != 0;
-    case kFormatDib: return IsClipboardFormatAvailable(CF_DIB) != 0;
-    case kFormatRtf: return m_rtf != 0 && IsClipboardFormatAvailable(m_rtf);
-    default: return format > 0 && IsClipboardFormatAvailable(static_cast<UINT>(format));
+    case kFormatBitmap:
+        return IsClipboardFormatAvailable(CF_BITMAP) != 0;
+    case kFormatDib:
+        return IsClipboardFormatAvailable(CF_DIB) != 0;
+    case kFormatRtf:
+        return m_rtf != 0 && IsClipboardFormatAvailable(m_rtf);
+    default:
+        return format > 0 && IsClipboardFormatAvailable(static_cast<UINT>(format));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/win32/Win32Desktop.h"
 
-#include "platform/win32/Win32FormView.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32FormView.h"
 
 namespace snipvault::win32 {
 
@@ -43,9 +43,13 @@ Win32Desktop::~Win32Desktop() {
     if (m_instanceMutex) CloseHandle(m_instanceMutex);
 }
 
-double Win32Desktop::screenWidth() { return m_ui.twips(GetSystemMetrics(SM_CXSCREEN)); }
+double Win32Desktop::screenWidth() {
+    return m_ui.twips(GetSystemMetrics(SM_CXSCREEN));
+}
 
-double Win32Desktop::screenHeight() { return m_ui.twips(GetSystemMetrics(SM_CYSCREEN)); }
+double Win32Desktop::screenHeight() {
+    return m_ui.twips(GetSystemMetrics(SM_CYSCREEN));
+}
 
 std::uintptr_t Win32Desktop::iconHandle(Picture picture) {
     return reinterpret_cast<std::uintptr_t>(m_pictures.icon(picture));
@@ -66,9 +70,13 @@ void Win32Desktop::detach(Form& form) {
     }
 }
 
-void Win32Desktop::collect() { m_retired.clear(); }
+void Win32Desktop::collect() {
+    m_retired.clear();
+}
 
-void Win32Desktop::quit() { PostQuitMessage(0); }
+void Win32Desktop::quit() {
+    PostQuitMessage(0);
+}
 
 int Win32Desktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
     return MessageBoxW(GetActiveWindow(), wide(text).c_str(), wide(title).c_str(),

@@ -18,9 +18,12 @@ bool refusedEdit(UINT msg, WPARAM wParam) {
     case WM_CLEAR:
     case WM_UNDO:
     case EM_UNDO:
-    case WM_CONTEXTMENU: return true;
-    case WM_KEYDOWN: return wParam == VK_DELETE;
-    default: return false;
+    case WM_CONTEXTMENU:
+        return true;
+    case WM_KEYDOWN:
+        return wParam == VK_DELETE;
+    default:
+        return false;
     }
 }
 
@@ -42,10 +45,12 @@ LRESULT CALLBACK editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UIN
         return DefSubclassProc(edit, msg, wParam, lParam);
     case WM_LBUTTONDBLCLK: {
         LRESULT r = DefSubclassProc(edit, msg, wParam, lParam);
-        if (box.DblClick) PostMessageW(GetParent(edit), kMsgDblClick, 0, reinterpret_cast<LPARAM>(edit));
+        if (box.DblClick)
+            PostMessageW(GetParent(edit), kMsgDblClick, 0, reinterpret_cast<LPARAM>(edit));
         return r;
     }
-    default: break;
+    default:
+        break;
     }
     if (box.typedOnly()) {
         if (msg == WM_CHAR) return typedCharacter(edit, box, wParam, lParam);

@@ -1,6 +1,8 @@
 #include "platform/win32/Win32Files.h"
 
+// windows.h comes first: the other system headers build on it.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -108,12 +110,15 @@ bool Win32Files::exists(const std::string& pattern) {
     HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     bool any = ordinaryFile(found);
-    while (!any && FindNextFileA(search, &found)) any = ordinaryFile(found);
+    while (!any && FindNextFileA(search, &found))
+        any = ordinaryFile(found);
     FindClose(search);
     return any;
 }
 
-void Win32Files::remove(const std::string& path) { DeleteFileA(path.c_str()); }
+void Win32Files::remove(const std::string& path) {
+    DeleteFileA(path.c_str());
+}
 
 bool Win32Files::sameFile(const std::string& a, const std::string& b) {
     auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
@@ -134,7 +139,8 @@ std::string Win32Files::windowsDirectory() {
     char buffer[MAX_PATH + 1] = {};
     UINT n = GetWindowsDirectoryA(buffer, MAX_PATH + 1);
     std::string dir = n > 0 && n <= MAX_PATH ? std::string(buffer, n) : std::string("C:\\Windows");
-    while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    while (!dir.empty() && dir.back() == '\\')
+        dir.pop_back();
     if (!canCreateFilesIn(dir)) {
         std::string base = localAppData();
         std::size_t colon = dir.find(':');

@@ -1,7 +1,7 @@
 #include "platform/win32/Win32FormView.h"
 
-#include "platform/win32/Win32Pictures.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Pictures.h"
 
 #include <windowsx.h>
 
@@ -33,9 +33,12 @@ DWORD frameStyle(const Form& form) {
 
 int showCommand(WindowState state) {
     switch (state) {
-    case WindowState::Minimized: return SW_SHOWMINIMIZED;
-    case WindowState::Maximized: return SW_SHOWMAXIMIZED;
-    case WindowState::Normal: break;
+    case WindowState::Minimized:
+        return SW_SHOWMINIMIZED;
+    case WindowState::Maximized:
+        return SW_SHOWMAXIMIZED;
+    case WindowState::Normal:
+        break;
     }
     return SW_SHOWNORMAL;
 }
@@ -66,15 +69,17 @@ bool isEdit(HWND window) {
 } // namespace
 
 Win32FormView::Win32FormView(Form& form, const Win32Ui& ui)
-    : m_form(&form), m_ui(ui), m_className(L"Snipvault." + wide(std::u16string(
-                                                               form.name().begin(), form.name().end()))),
+    : m_form(&form), m_ui(ui),
+      m_className(L"Snipvault." + wide(std::u16string(form.name().begin(), form.name().end()))),
       m_menus(form.menuBar()) {
     registerClass();
     createWindow();
     form.setView(this);
 }
 
-Win32FormView::~Win32FormView() { destroy(); }
+Win32FormView::~Win32FormView() {
+    destroy();
+}
 
 void Win32FormView::registerClass() const {
     WNDCLASSEXW wc{};
@@ -98,7 +103,8 @@ void Win32FormView::createWindow() {
     if (!m_hwnd) return;
     m_children = std::make_unique<Win32Children>(*m_form, m_hwnd, m_ui);
     applyIcon();
-    if (Timer* timer = m_form->timer()) SetTimer(m_hwnd, kTimerId, static_cast<UINT>(timer->interval()), nullptr);
+    if (Timer* timer = m_form->timer())
+        SetTimer(m_hwnd, kTimerId, static_cast<UINT>(timer->interval()), nullptr);
 }
 
 void Win32FormView::destroy() {
@@ -115,7 +121,8 @@ void Win32FormView::destroy() {
 
 LRESULT CALLBACK Win32FormView::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        auto* self = static_cast<Win32FormView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<Win32FormView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->m_hwnd = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -131,18 +138,30 @@ LRESULT CALLBACK Win32FormView::windowProc(HWND hwnd, UINT msg, WPARAM wParam, L
 
 LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_COMMAND: onCommand(wParam, lParam); return 0;
+    case WM_COMMAND:
+        onCommand(wParam, lParam);
+        return 0;
     case kMsgMenuChosen:
         if (MenuItem* item = m_menus.item(static_cast<int>(wParam))) item->click();
         return 0;
-    case kMsgDblClick: onDblClick(reinterpret_cast<HWND>(lParam)); return 0;
-    case WM_SIZE: onSizeOrMove(wParam, true); return 0;
-    case WM_MOVE: onSizeOrMove(SIZE_RESTORED, false); return 0;
-    case WM_ACTIVATE: onActivate(wParam); return 0;
+    case kMsgDblClick:
+        onDblClick(reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_SIZE:
+        onSizeOrMove(wParam, true);
+        return 0;
+    case WM_MOVE:
+        onSizeOrMove(SIZE_RESTORED, false);
+        return 0;
+    case WM_ACTIVATE:
+        onActivate(wParam);
+        return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: onMouse(msg, wParam, lParam); return 0;
+    case WM_MBUTTONDOWN:
+        onMouse(msg, wParam, lParam);
+        return 0;
     case WM_TIMER:
         if (wParam == kTimerId && m_form->timer()) m_form->timer()->tick();
         return 0;
@@ -150,12 +169,15 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Closing is the program's decision, never the window's own.
         if (m_form->CloseRequested) m_form->CloseRequested();
         return 0;
-    case WM_QUERYENDSESSION: return TRUE;
+    case WM_QUERYENDSESSION:
+        return TRUE;
     case WM_ENDSESSION:
         if (wParam && m_ui.sessionEnd) m_ui.sessionEnd();
         return 0;
-    case DM_GETDEFID: return onDefaultId();
-    default: break;
+    case DM_GETDEFID:
+        return onDefaultId();
+    default:
+        break;
     }
     return DefWindowProcW(m_hwnd, msg, wParam, lParam);
 }
@@ -206,8 +228,9 @@ void Win32FormView::onActivate(WPARAM wParam) {
         return;
     }
     if (!HIWORD(wParam)) {
-        HWND focus = m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus
-                                                          : GetNextDlgTabItem(m_hwnd, nullptr, FALSE);
+        HWND focus = m_lastFocus && IsWindow(m_lastFocus)
+                         ? m_lastFocus
+                         : GetNextDlgTabItem(m_hwnd, nullptr, FALSE);
         if (focus) SetFocus(focus);
     }
     // The model raises Activate itself when it shows the window.
@@ -256,25 +279,41 @@ bool Win32FormView::preTranslate(MSG& msg) {
 void Win32FormView::propertyChanged(Control& c, Prop p) {
     if (!m_hwnd) return;
     Applying applying(m_applying);
-    if (&c == m_form) applyForm(p);
-    else if (c.kind() == Kind::MenuItem) rebuildMenuBar();
-    else if (m_children) m_children->apply(c, p);
+    if (&c == m_form)
+        applyForm(p);
+    else if (c.kind() == Kind::MenuItem)
+        rebuildMenuBar();
+    else if (m_children)
+        m_children->apply(c, p);
 }
 
 void Win32FormView::applyForm(Prop p) {
     switch (p) {
-    case Prop::Visible: applyVisible(); break;
-    case Prop::WindowState: applyWindowState(); break;
-    case Prop::Geometry: applyGeometry(); break;
-    case Prop::Caption: SetWindowTextW(m_hwnd, wide(m_form->caption()).c_str()); break;
-    case Prop::Enabled: EnableWindow(m_hwnd, m_form->enabled()); break;
-    case Prop::Picture: applyIcon(); break;
+    case Prop::Visible:
+        applyVisible();
+        break;
+    case Prop::WindowState:
+        applyWindowState();
+        break;
+    case Prop::Geometry:
+        applyGeometry();
+        break;
+    case Prop::Caption:
+        SetWindowTextW(m_hwnd, wide(m_form->caption()).c_str());
+        break;
+    case Prop::Enabled:
+        EnableWindow(m_hwnd, m_form->enabled());
+        break;
+    case Prop::Picture:
+        applyIcon();
+        break;
     case Prop::Topmost:
         // Only the topmost state changes: no move, no size, no activation.
         SetWindowPos(m_hwnd, m_form->topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -289,8 +328,12 @@ void Win32FormView::applyVisible() {
 void Win32FormView::applyWindowState() {
     if (!IsWindowVisible(m_hwnd)) return; // applied when the window is next shown
     switch (m_form->windowState()) {
-    case WindowState::Minimized: ShowWindow(m_hwnd, SW_MINIMIZE); break;
-    case WindowState::Maximized: ShowWindow(m_hwnd, SW_MAXIMIZE); break;
+    case WindowState::Minimized:
+        ShowWindow(m_hwnd, SW_MINIMIZE);
+        break;
+    case WindowState::Maximized:
+        ShowWindow(m_hwnd, SW_MAXIMIZE);
+        break;
     case WindowState::Normal:
         if (IsIconic(m_hwnd) || IsZoomed(m_hwnd)) ShowWindow(m_hwnd, SW_RESTORE);
         break;
@@ -358,8 +401,8 @@ void Win32FormView::popupMenu(MenuItem& menu) {
     GetCursorPos(&at);
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(m_hwnd);
-    UINT chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                   at.x, at.y, 0, m_hwnd, nullptr));
+    UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, m_hwnd, nullptr));
     PostMessageW(m_hwnd, WM_NULL, 0, 0);
     DestroyMenu(popup);
     // The chosen item's Click runs from the message loop, after the caller's handler.

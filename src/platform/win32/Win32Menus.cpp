@@ -5,13 +5,15 @@
 namespace snipvault::win32 {
 
 Win32Menus::Win32Menus(const std::vector<MenuItem*>& menuBar) : m_bar(menuBar) {
-    for (MenuItem* item : menuBar) assign(item);
+    for (MenuItem* item : menuBar)
+        assign(item);
 }
 
 void Win32Menus::assign(MenuItem* item) {
     m_ids[item] = kFirstId + static_cast<int>(m_items.size());
     m_items.push_back(item);
-    for (MenuItem* child : item->items()) assign(child);
+    for (MenuItem* child : item->items())
+        assign(child);
 }
 
 MenuItem* Win32Menus::item(int id) const {

@@ -8,11 +8,16 @@ namespace {
 
 int resourceOf(Picture p) {
     switch (p) {
-    case Picture::Copy: return IDI_COPY;
-    case Picture::Normal: return IDI_NORMAL;
-    case Picture::Alert: return IDI_ALERT;
-    case Picture::AppIcon: return IDI_APP;
-    case Picture::None: break;
+    case Picture::Copy:
+        return IDI_COPY;
+    case Picture::Normal:
+        return IDI_NORMAL;
+    case Picture::Alert:
+        return IDI_ALERT;
+    case Picture::AppIcon:
+        return IDI_APP;
+    case Picture::None:
+        break;
     }
     return 0;
 }

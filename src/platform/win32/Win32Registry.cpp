@@ -33,8 +33,8 @@ std::optional<RegValue> Win32Registry::queryValue(const std::string& subKey,
     return value;
 }
 
-void Win32Registry::setValue(const std::string& subKey, const std::string& name,
-                             std::uint32_t type, const std::string& data) {
+void Win32Registry::setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+                             const std::string& data) {
     HKEY key = nullptr;
     if (RegCreateKeyA(HKEY_CURRENT_USER, subKey.c_str(), &key) != ERROR_SUCCESS) return;
     RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),

@@ -7,8 +7,7 @@ namespace snipvault::win32 {
 // HKEY_CURRENT_USER through the ANSI registry functions. Every call opens and closes its own key.
 class Win32Registry : public SettingsBackend {
   public:
-    std::optional<RegValue> queryValue(const std::string& subKey,
-                                       const std::string& name) override;
+    std::optional<RegValue> queryValue(const std::string& subKey, const std::string& name) override;
     void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/CodePage.h"
 
+// windows.h comes first: the other system headers build on it.
 #include <windows.h>
+
 #include <shellapi.h>
 // The port's operation carries the shell function's generic name, which shellapi.h makes a macro.
 #undef Shell_NotifyIcon
@@ -32,7 +34,9 @@ bool Win32Tray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
     return Shell_NotifyIconA(message, reinterpret_cast<PNOTIFYICONDATAA>(record.data())) != 0;
 }
 
-bool Win32Tray::available() { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }
+bool Win32Tray::available() {
+    return FindWindowA("Shell_TrayWnd", nullptr) != nullptr;
+}
 
 void Win32Tray::showMessage(const std::u16string& title, const std::u16string& text) {
     if (!m_hWnd) return;

@@ -16,7 +16,8 @@ LRESULT CALLBACK Win32WindowProcHook::hookProc(HWND hwnd, UINT msg, WPARAM wPara
         WindowMessage m{reinterpret_cast<std::uintptr_t>(hwnd), msg, wParam, lParam};
         return self->m_handler->handleMessage(m);
     }
-    if (self && self->m_replaced) return CallWindowProcA(self->m_replaced, hwnd, msg, wParam, lParam);
+    if (self && self->m_replaced)
+        return CallWindowProcA(self->m_replaced, hwnd, msg, wParam, lParam);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -31,7 +32,8 @@ std::uintptr_t Win32WindowProcHook::install(MessageHandler& handler) {
 }
 
 void Win32WindowProcHook::restore(std::uintptr_t oldProc) {
-    if (m_hooked && oldProc) SetWindowLongPtrA(m_hooked, GWLP_WNDPROC, static_cast<LONG_PTR>(oldProc));
+    if (m_hooked && oldProc)
+        SetWindowLongPtrA(m_hooked, GWLP_WNDPROC, static_cast<LONG_PTR>(oldProc));
     if (m_hooked) RemovePropW(m_hooked, kHookProperty);
     m_hooked = nullptr;
     m_handler = nullptr;

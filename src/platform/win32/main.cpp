@@ -1,5 +1,6 @@
 // The Windows program: builds the Win32 ports, starts the program and runs the message loop.
 #include "app/App.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Desktop.h"
@@ -8,9 +9,10 @@
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Tray.h"
 #include "platform/win32/Win32WindowProcHook.h"
-#include "platform/win32/WideText.h"
 
+// windows.h comes first: the other system headers build on it.
 #include <windows.h>
+
 #include <commctrl.h>
 
 using namespace snipvault;

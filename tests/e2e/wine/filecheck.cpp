@@ -53,10 +53,12 @@ int main() {
 
     check(files.replace(store, std::string("one\r\ntwo\0three\r\n", 16)), "replace succeeds");
     auto back = files.readOrCreate(store);
-    check(back && *back == std::string("one\r\ntwo\0three\r\n", 16), "replaced bytes read back whole");
+    check(back && *back == std::string("one\r\ntwo\0three\r\n", 16),
+          "replaced bytes read back whole");
     check(filesIn(dir) == 1, "replace leaves no temporary file behind");
 
-    check(!files.replace(dir + "\\missing-folder\\svlt.ini", "x"), "replace into a missing folder fails");
+    check(!files.replace(dir + "\\missing-folder\\svlt.ini", "x"),
+          "replace into a missing folder fails");
     back = files.readOrCreate(store);
     check(back && back->size() == 16, "a failed replace elsewhere leaves the store whole");
 
@@ -72,7 +74,8 @@ int main() {
     check(files.sameFile("svlt.ini", store), "a relative and a full name are the same file");
     write(dir + "\\other.ini", "o");
     check(!files.sameFile("other.ini", store), "two files are not the same");
-    check(!files.sameFile("nothing.ini", dir + "\\nothing.ini"), "missing files are never the same");
+    check(!files.sameFile("nothing.ini", dir + "\\nothing.ini"),
+          "missing files are never the same");
 
     files.remove(store);
     check(!files.exists(store), "remove deletes the file");
@@ -81,7 +84,8 @@ int main() {
     std::string windows = files.windowsDirectory();
     char real[MAX_PATH] = {};
     GetWindowsDirectoryA(real, MAX_PATH);
-    check(!windows.empty() && windows.back() != '\\', "the Windows directory has no trailing separator");
+    check(!windows.empty() && windows.back() != '\\',
+          "the Windows directory has no trailing separator");
     check(files.sameFile(windows, real), "a writable Windows directory is used as it is");
 
     RemoveDirectoryA((dir + "\\sub.ini").c_str());

@@ -51,19 +51,22 @@ int main() {
     RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
 
     rawSet("Empty", REG_SZ, "");
-    check(registry.RegGetString(kKey16, u"Empty", kDefault).empty(), "empty REG_SZ reads as empty text");
+    check(registry.RegGetString(kKey16, u"Empty", kDefault).empty(),
+          "empty REG_SZ reads as empty text");
 
     rawSet("Expand", REG_EXPAND_SZ, std::string("True\0", 5));
     check(registry.RegGetString(kKey16, u"Expand", kDefault) == kDefault,
           "REG_EXPAND_SZ True reads as absent");
 
     rawSet("Number", REG_DWORD, std::string("\x2a\0\0\0", 4));
-    check(registry.RegGetString(kKey16, u"Number", kDefault) == kDefault, "REG_DWORD reads as absent");
+    check(registry.RegGetString(kKey16, u"Number", kDefault) == kDefault,
+          "REG_DWORD reads as absent");
 
     rawSet("Nul", REG_SZ, std::string("ab\0cd", 5));
     check(registry.RegGetString(kKey16, u"Nul", kDefault) == u"ab", "embedded NUL cuts the text");
 
-    check(registry.RegGetString(u"Software\\ovx\\svlt-missing-key", u"Main X", kDefault) == kDefault,
+    check(registry.RegGetString(u"Software\\ovx\\svlt-missing-key", u"Main X", kDefault) ==
+              kDefault,
           "missing key gives the default");
     check(registry.RegGetString(kKey16, u"Missing", kDefault) == kDefault,
           "missing value gives the default");
@@ -77,7 +80,8 @@ int main() {
           "writing an empty text stores an empty value");
 
     registry.RegSetString(u"Software\\ovx\\svlt-regcheck\\new\\deeper", u"Made", u"T");
-    check(registry.RegGetString(u"Software\\ovx\\svlt-regcheck\\new\\deeper", u"Made", kDefault) == u"T",
+    check(registry.RegGetString(u"Software\\ovx\\svlt-regcheck\\new\\deeper", u"Made", kDefault) ==
+              u"T",
           "writing creates the missing keys");
 
     RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
