@@ -1,0 +1,168 @@
+# The Linux end-to-end tests, run in this order by run.sh. Each starts with a fresh HOME and
+# returns non-zero on failure.
+
+test_window_maps_with_title() {
+    start_and_wait || return 1
+    [[ "$(xdotool getwindowname "$(main_window)")" == "Snipvault" ]] || fail "wrong title"
+}
+
+test_tray_icon_docks() {
+    start_and_wait || return 1
+    xs_wait "$LIMIT" tray_docked || fail "no icon in the tray host"
+}
+
+# A copied text enters the recent list; its copy button puts it back on the clipboard.
+test_recent_copy_button() {
+    start_and_wait || return 1
+    set_clipboard alpha || return 1
+    xs_wait "$LIMIT" stored alpha || fail "alpha was not taken" || return 1
+    set_clipboard beta || return 1
+    xs_wait "$LIMIT" stored beta || fail "beta was not taken" || return 1
+    # alpha moved down to slot 1
+    click_recent_button 1 || fail "no window to click" || return 1
+    xs_wait "$LIMIT" clipboard_is alpha || fail "RecentBut(1) did not copy alpha"
+}
+
+test_image_only_owner() {
+    start_and_wait || return 1
+    start_helper "$SVCLIP" own picture --image-only
+    set_clipboard after-image || return 1
+    xs_wait "$LIMIT" stored after-image || fail "the watcher stopped after an image" || return 1
+    running || fail "the program ended"
+}
+
+test_owner_that_never_answers() {
+    start_and_wait || return 1
+    start_helper "$SVCLIP" own stuck --hang
+    # Each read gives up after 500 ms: the program stays responsive and ends on request.
+    xs_wait "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    kill -TERM "$PID"
+    wait_exit "$LIMIT" || fail "did not end while the owner hung" || return 1
+    ((EXIT_STATUS == 0)) || fail "exit status $EXIT_STATUS"
+}
+
+test_ten_megabyte_text() {
+    start_and_wait || return 1
+    head -c 10000000 /dev/zero | tr '\0' 'x' >"$T/big.txt"
+    start_helper xclip -quiet -selection clipboard -i "$T/big.txt"
+    xs_wait "$LIMIT" sh -c '[ "$(xclip -o -selection clipboard | head -c 8)" = xxxxxxxx ]' ||
+        fail "the big text did not reach the clipboard" || return 1
+    set_clipboard small-after-big || return 1
+    xs_wait "$LIMIT" stored small-after-big || fail "no text taken after the big one" || return 1
+    running || fail "the program ended"
+}
+
+test_invalid_utf8_text() {
+    start_and_wait || return 1
+    start_helper "$SVCLIP" own junk --garbage
+    set_clipboard after-garbage || return 1
+    xs_wait "$LIMIT" stored after-garbage || fail "no text taken after garbage" || return 1
+    running || fail "the program ended"
+}
+
+test_secret_text_not_recorded() {
+    start_and_wait || return 1
+    start_helper "$SVCLIP" own hunter2-secret --secret
+    xs_wait "$LIMIT" clipboard_is hunter2-secret || return 1
+    set_clipboard after-secret || return 1
+    xs_wait "$LIMIT" stored after-secret || fail "the next text was not taken" || return 1
+    ! grep -q hunter2-secret "$STORE" || fail "the secret reached the store"
+}
+
+# An edit of a saved entry is not saved by itself; SIGTERM runs the quit command, which saves.
+test_sigterm_saves_and_exits_0() {
+    start_and_wait || return 1
+    set_clipboard marker || return 1
+    local owner=${HELPERS[-1]}
+    xs_wait "$LIMIT" stored marker || return 1
+    click_text_box 2 || return 1
+    xdotool type --delay 20 "typed before exit"
+    # The copy button comes after the typing in the program's input: once it has taken the
+    # clipboard from the owner (which then ends), the typing has been handled too.
+    click_recent_button 0
+    xs_wait "$LIMIT" sh -c "! kill -0 $owner" || fail "the copy button did not copy" || return 1
+    kill -TERM "$PID"
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    ((EXIT_STATUS == 0)) || fail "exit status $EXIT_STATUS" || return 1
+    stored "typed before exit" || fail "the text was not saved" || return 1
+    [[ "$(stat -c %a "$STORE")" == 600 ]] || fail "store mode $(stat -c %a "$STORE")" || return 1
+    [[ "$(stat -c %a "$SETTINGS")" == 600 ]] || fail "settings mode $(stat -c %a "$SETTINGS")"
+}
+
+test_second_start_exits_at_once() {
+    start_and_wait || return 1
+    local first=$PID
+    set_clipboard before-second || return 1
+    xs_wait "$LIMIT" stored before-second || fail "nothing saved" || return 1
+    local before
+    before=$(cat "$STORE" "$SETTINGS" | md5sum)
+    start_program
+    wait_exit "$LIMIT" || fail "the second start did not end" || return 1
+    ((EXIT_STATUS == 0)) || fail "second start exit status $EXIT_STATUS" || return 1
+    PID=$first
+    running || fail "the first instance ended" || return 1
+    [[ "$(cat "$STORE" "$SETTINGS" | md5sum)" == "$before" ]] || fail "files changed"
+}
+
+# Ctrl+Shift+F2 copies Recent(1), also with Num Lock on; SIGTERM gives every key back.
+test_recent_hotkeys() {
+    start_and_wait || return 1
+    set_clipboard one || return 1
+    xs_wait "$LIMIT" stored one || return 1
+    set_clipboard two || return 1
+    xs_wait "$LIMIT" stored two || return 1
+    xdotool key ctrl+shift+F2
+    xs_wait "$LIMIT" clipboard_is one || fail "Ctrl+Shift+F2 did not copy" || return 1
+    set_clipboard three || return 1
+    xs_wait "$LIMIT" stored three || return 1
+    xdotool key Num_Lock
+    xdotool key ctrl+shift+F1
+    local ok=0
+    xs_wait "$LIMIT" clipboard_is three || ok=1
+    xdotool key Num_Lock
+    ((ok == 0)) || fail "Ctrl+Shift+F1 with Num Lock on did not copy" || return 1
+    kill -TERM "$PID"
+    wait_exit "$LIMIT" || return 1
+    [[ "$(python3 "$XHELPER" grab F1)" == grabbed ]] || fail "Ctrl+Shift+F1 still held"
+}
+
+# A character typed into a hotkey box makes Ctrl+Shift+that key copy the saved entry.
+test_saved_entry_hotkey() {
+    start_and_wait || return 1
+    click_text_box 0 || return 1
+    xdotool type --delay 20 "my saved text"
+    click_hot_box 0
+    xdotool type --delay 20 "k"
+    # The grab follows the typed key through the program: press until it has taken effect.
+    xs_wait "$LIMIT" press_and_check ctrl+shift+k "my saved text" ||
+        fail "Ctrl+Shift+K did not copy the entry"
+}
+
+test_grab_held_elsewhere() {
+    start_helper python3 "$XHELPER" grab F3 --hold
+    xs_wait "$LIMIT" grep -q grabbed "$T/helpers.log" || fail "the helper could not grab" || return 1
+    start_and_wait || return 1
+    set_clipboard a3 || return 1
+    xs_wait "$LIMIT" stored a3 || fail "the program does not work" || return 1
+    xdotool key ctrl+shift+F1
+    running || fail "the program ended"
+}
+
+test_close_box_hides_and_tray_restores() {
+    start_and_wait || return 1
+    xs_wait "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    python3 "$XHELPER" close "$(main_window)"
+    xs_wait "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+        fail "the close box did not hide the window" || return 1
+    running || fail "the close box ended the program" || return 1
+    click_tray_icon 1
+    xs_wait "$LIMIT" has_main_window || fail "the tray click did not restore the window"
+}
+
+test_minimize_button_hides() {
+    start_and_wait || return 1
+    xs_wait "$LIMIT" tray_docked || return 1
+    click_at 1567 4807 # Minimizer
+    xs_wait "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+        fail "Minimize did not hide the window"
+}
