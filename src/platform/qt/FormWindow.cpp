@@ -146,15 +146,20 @@ void FormWindow::applyTopmost() {
     if (isVisible()) setKeepAbove(hWnd(), m_form->topmost());
 }
 
+// The client area is placed so that the frame lands on the form's rect. Window managers differ
+// in where a requested frame position puts the frame; a client position is placed the same way
+// by all of them.
 void FormWindow::applyGeometry() {
     const Twips& t = m_env.twips;
     const QRect outer = t.rect(m_form->rect());
-    if (m_form->sizable()) {
-        const QMargins f = frameMargins();
-        resize(std::max(1, outer.width() - f.left() - f.right()),
-               std::max(1, outer.height() - f.top() - f.bottom()));
-    }
-    move(outer.topLeft());
+    const QMargins f = frameMargins();
+    QSize client = size();
+    if (m_form->sizable())
+        client = QSize(std::max(1, outer.width() - f.left() - f.right()),
+                       std::max(1, outer.height() - f.top() - f.bottom()));
+    m_placedWith = f;
+    m_placed = QRect(QPoint(outer.left() + f.left(), outer.top() + f.top()), client);
+    setGeometry(m_placed);
 }
 
 QMargins FormWindow::frameMargins() {
@@ -169,7 +174,15 @@ QMargins FormWindow::frameMargins() {
 
 void FormWindow::reportGeometry() {
     if (m_applying || !m_form || !isVisible() || isMinimized()) return;
-    frameMargins();
+    const QMargins actual = frameMargins();
+    if (geometry() == m_placed) {
+        // Still where we put it; only the guess of the frame may have been wrong.
+        if (actual != m_placedWith) {
+            Applying guard(m_applying);
+            applyGeometry();
+        }
+        return;
+    }
     const Twips& t = m_env.twips;
     const QRect f = frameGeometry();
     const Rect r = m_form->rect();
@@ -178,8 +191,11 @@ void FormWindow::reportGeometry() {
     Rect n = r;
     if (shown.x() != f.x()) n.left = t.tw(f.x());
     if (shown.y() != f.y()) n.top = t.tw(f.y());
-    if (shown.width() != f.width()) n.width = t.tw(f.width());
-    if (shown.height() != f.height()) n.height = t.tw(f.height());
+    if (m_form->sizable()) {
+        if (shown.width() != f.width()) n.width = t.tw(f.width());
+        if (shown.height() != f.height()) n.height = t.tw(f.height());
+    }
+    m_placed = geometry();
     if (n != r) later([this, n] { m_form->setRect(n); });
 }
 

@@ -77,6 +77,9 @@ class FormWindow : public QWidget, public FormView {
     std::unique_ptr<FormMenus> m_menus;
     QTimer* m_timer = nullptr;
     int m_applying = 0;
+    // Where the client area was last put, and the frame that was assumed for it.
+    QRect m_placed;
+    QMargins m_placedWith;
 };
 
 } // namespace snipvault::qt

@@ -5,6 +5,7 @@
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/RegFileSettings.h"
 #include "platform/qt/Artwork.h"
+#include "platform/qt/CaretBlink.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtTray.h"
 #include "platform/qt/SignalPipe.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("snipvault"));
 
+    qt::CaretBlink caretBlink;
     qt::Artwork art;
     QApplication::setWindowIcon(art.icon(Picture::AppIcon));
     qt::XcbClipboard clipboard;

@@ -94,6 +94,8 @@ test_second_start_exits_at_once() {
     local first=$PID
     set_clipboard before-second || return 1
     xs_wait "$LIMIT" stored before-second || fail "nothing saved" || return 1
+    # The settings follow the store, the editor's height last.
+    xs_wait "$LIMIT" grep -q '"Text Edit H"' "$SETTINGS" || fail "no settings saved" || return 1
     local before
     before=$(cat "$STORE" "$SETTINGS" | md5sum)
     start_program
