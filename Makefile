@@ -14,7 +14,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
 
-.PHONY: deps build build-win build-asan run test test-unit test-asan test-fuzz test-e2e-linux test-e2e-wine bench clean
+.PHONY: deps build build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wine package test-package bench clean
 
 # Installs only what is missing; refreshes the package lists once when something cannot be found.
 deps:
@@ -59,6 +59,18 @@ bench: deps
 test-e2e-linux: build
 	tests/e2e/linux/run.sh build/snipvault
 
+test-faults: build
+	tests/faults/run.sh build/snipvault
+
+# The Debian package of the Linux program and the zip of the Windows one, in */packages/.
+package: build build-win
+	cd build && cpack
+	cd build-win && cpack
+
+test-package: package
+	tests/package/run.sh build/packages/snipvault_3.0.19_amd64.deb
+	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
+
 test-e2e-wine: build-win
 	tests/e2e/wine/run.sh build-win/snipvault.exe
 
@@ -68,6 +80,8 @@ test: deps
 	$(MAKE) test-fuzz
 	$(MAKE) test-e2e-linux
 	$(MAKE) test-e2e-wine
+	$(MAKE) test-faults
+	$(MAKE) test-package
 
 clean:
 	rm -rf build build-asan build-win build-fuzz build-bench

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the program's 16x16, 16-colour icons as .ico files into the folder given.
+"""Writes the program's 16x16, 16-colour icons as .ico files into the folder given, or with
+--png the application icon as PNG files for the icon theme (16, 32 and 48 pixels, scaled by
+whole pixels).
 
 Each picture is drawn below as 16 rows of 16 letters, one letter a pixel, in the
 standard 16-colour palette; "." is transparent.
 """
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 PALETTE = "kmgonptsdrlybfaw"  # index order of the standard 16-colour palette
@@ -105,9 +108,31 @@ def ico_bytes(rows):
     return directory + entry + image
 
 
+def png_bytes(rows, scale):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    size = 16 * scale
+    raw = bytearray()
+    for row in rows:
+        line = bytearray([0])  # no filter
+        for c in row:
+            rgba = (0, 0, 0, 0) if c == "." else RGB[PALETTE.index(c)] + (255,)
+            line += bytes(rgba) * scale
+        raw += bytes(line) * scale
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def main():
-    out = Path(sys.argv[1])
+    png = "--png" in sys.argv[1:]
+    out = Path([a for a in sys.argv[1:] if a != "--png"][0])
     out.mkdir(parents=True, exist_ok=True)
+    if png:
+        for scale in (1, 2, 3):
+            (out / f"snipvault-{16 * scale}.png").write_bytes(png_bytes(PICTURES["app"], scale))
+        return
     for name, rows in PICTURES.items():
         (out / f"{name}.ico").write_bytes(ico_bytes(rows))
 
