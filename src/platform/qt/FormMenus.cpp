@@ -22,7 +22,7 @@ QAction* FormMenus::make(MenuItem& item, QWidget* parent) {
         addItems(menu, item);
         a = menu->menuAction();
     } else {
-        a = new QAction(toQt(item.caption()), parent);
+        a = new QAction(item.separator() ? QString() : toQt(item.caption()), parent);
         a->setSeparator(item.separator());
         QObject::connect(a, &QAction::triggered, [this, &item] { chosen(item); });
     }
@@ -65,8 +65,8 @@ bool FormMenus::apply(Control& c, Prop p) {
     QAction* a = it->second;
     switch (p) {
     case Prop::Caption:
-        a->setText(toQt(item.caption()));
         a->setSeparator(item.separator() && item.items().empty());
+        a->setText(a->isSeparator() ? QString() : toQt(item.caption()));
         break;
     case Prop::Checked: applyChecked(item, a); break;
     case Prop::Visible: a->setVisible(item.visible()); break;

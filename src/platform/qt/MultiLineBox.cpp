@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -79,6 +80,23 @@ void MultiLineBox::contextMenuEvent(QContextMenuEvent* e) {
     a.canRedo = document()->isRedoAvailable();
     a.hasSelection = textCursor().hasSelection();
     execEditMenu(this, e->globalPos(), a);
+}
+
+void MultiLineBox::resizeEvent(QResizeEvent* e) {
+    QPlainTextEdit::resizeEvent(e);
+    if (m_box && m_box->scrollBars()) return;
+    // A box one line high shows whole lines only: the start of a wrapped second line would
+    // peek out under the first.
+    const int inside = height() - 2 * frameWidth();
+    const int line = fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin());
+    const int spare = inside % line;
+    setViewportMargins(0, 0, 0, inside > line ? spare : 0);
+}
+
+void MultiLineBox::focusOutEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusOutEvent(e);
+    // A one-line box left by the user shows its text from the start again.
+    if (m_box && !m_box->scrollBars()) verticalScrollBar()->setValue(0);
 }
 
 void MultiLineBox::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -115,3 +115,43 @@ press_and_check() {
     done
     return 1
 }
+
+editor_window() { xdotool search --onlyvisible --name "^Text 1" 2>/dev/null | head -1; }
+has_editor() { [[ -n "$(editor_window)" ]]; }
+no_editor() { [[ -z "$(editor_window)" ]]; }
+prompt_window() { xdotool search --onlyvisible --name "^Save Changes$" 2>/dev/null | head -1; }
+has_prompt() { [[ -n "$(prompt_window)" ]]; }
+
+# Opens the editor on Text(0), types at the end of its text and asks it to close.
+edit_first_entry_and_close() {
+    click_text_box 0 && xdotool click --repeat 2 --delay 80 1
+    xs_wait "$LIMIT" has_editor || fail "the editor did not open" || return 1
+    local win x y w h
+    win=$(editor_window)
+    eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+    xdotool mousemove $((x + w / 2)) $((y + h / 3)) click 1
+    xdotool key ctrl+End
+    xdotool type --delay 20 " $1"
+    xs_wait "$LIMIT" sh -c "xdotool getwindowname $win | grep -q '\*\$'" ||
+        fail "no change marker in the caption" || return 1
+    python3 "$XHELPER" close "$win"
+    xs_wait "$LIMIT" has_prompt || fail "no save prompt"
+}
+
+offers() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qxF -- "$1"; }
+owner_hangs() {
+    timeout 1 xclip -o -selection clipboard -t TARGETS >/dev/null 2>&1
+    (($? == 124))
+}
+
+# Starts the test clipboard owner and waits until it holds the clipboard.
+own_with_svclip() {
+    local text=$1 flag=${2:-}
+    start_helper "$SVCLIP" own "$text" $flag
+    case "$flag" in
+    --image-only) xs_wait "$LIMIT" offers image/png ;;
+    --secret) xs_wait "$LIMIT" offers x-kde-passwordManagerHint ;;
+    --hang) xs_wait "$LIMIT" owner_hangs ;;
+    *) xs_wait "$LIMIT" offers UTF8_STRING ;;
+    esac || fail "the test owner did not take the clipboard"
+}

@@ -25,7 +25,7 @@ test_recent_copy_button() {
 
 test_image_only_owner() {
     start_and_wait || return 1
-    start_helper "$SVCLIP" own picture --image-only
+    own_with_svclip picture --image-only || return 1
     set_clipboard after-image || return 1
     xs_wait "$LIMIT" stored after-image || fail "the watcher stopped after an image" || return 1
     running || fail "the program ended"
@@ -33,7 +33,7 @@ test_image_only_owner() {
 
 test_owner_that_never_answers() {
     start_and_wait || return 1
-    start_helper "$SVCLIP" own stuck --hang
+    own_with_svclip stuck --hang || return 1
     # Each read gives up after 500 ms: the program stays responsive and ends on request.
     xs_wait "$LIMIT" tray_docked || fail "no tray icon" || return 1
     kill -TERM "$PID"
@@ -54,7 +54,7 @@ test_ten_megabyte_text() {
 
 test_invalid_utf8_text() {
     start_and_wait || return 1
-    start_helper "$SVCLIP" own junk --garbage
+    own_with_svclip junk --garbage || return 1
     set_clipboard after-garbage || return 1
     xs_wait "$LIMIT" stored after-garbage || fail "no text taken after garbage" || return 1
     running || fail "the program ended"
@@ -62,8 +62,9 @@ test_invalid_utf8_text() {
 
 test_secret_text_not_recorded() {
     start_and_wait || return 1
-    start_helper "$SVCLIP" own hunter2-secret --secret
-    xs_wait "$LIMIT" clipboard_is hunter2-secret || return 1
+    own_with_svclip hunter2-secret --secret || return 1
+    # A negative needs a window of time: three ticks of the watcher.
+    ! xs_wait 3 grep -q hunter2-secret "$STORE" || fail "the secret reached the store" || return 1
     set_clipboard after-secret || return 1
     xs_wait "$LIMIT" stored after-secret || fail "the next text was not taken" || return 1
     ! grep -q hunter2-secret "$STORE" || fail "the secret reached the store"
@@ -167,4 +168,34 @@ test_minimize_button_hides() {
     click_at 1567 4807 # Minimizer
     xs_wait "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
         fail "Minimize did not hide the window"
+}
+
+# Keep On Top is ticked on a first start: the window manager keeps sv above; unticking it
+# from the menu takes that back.
+test_keep_on_top() {
+    start_and_wait || return 1
+    xs_wait "$LIMIT" python3 "$XHELPER" above "$(main_window)" || fail "not kept above" || return 1
+    click_at 2200 250 # the client area between the two captions
+    xdotool key alt+f p t
+    xs_wait "$LIMIT" sh -c "! python3 '$XHELPER' above $(main_window)" ||
+        fail "still kept above after unticking"
+}
+
+test_editor_yes_saves() {
+    start_and_wait || return 1
+    edit_first_entry_and_close "edited at length" || return 1
+    xdotool key --clearmodifiers Return # Yes is the default button
+    xs_wait "$LIMIT" no_editor || fail "the editor stayed open" || return 1
+    xs_wait "$LIMIT" stored " edited at length" || fail "the edit was not saved"
+}
+
+test_editor_no_writes_nothing() {
+    start_and_wait || return 1
+    edit_first_entry_and_close "dropped edit" || return 1
+    xdotool key n
+    xs_wait "$LIMIT" no_editor || fail "the editor stayed open" || return 1
+    click_text_box 5 # the main window answers again
+    set_clipboard after-no || return 1
+    xs_wait "$LIMIT" stored after-no || fail "the main window does not work" || return 1
+    ! grep -q "dropped edit" "$STORE" || fail "the dropped edit reached the store"
 }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Screenshots of the Linux program for the docs: screenshots.sh PROGRAM OUTDIR
+# Writes screenshot-linux.png (sv with some texts), screenshot-linux-menu.png (its File menu
+# with the options),
+# screenshot-linux-editor.png (the editor) and screenshot-linux-msgbox.png (the save prompt).
+set -u
+PROGRAM=$(realpath "${1:?usage: screenshots.sh PROGRAM OUTDIR}")
+OUT=$(realpath "${2:?usage: screenshots.sh PROGRAM OUTDIR}")
+HERE=$(cd "$(dirname "$0")" && pwd)
+LIMIT=20
+source "$HERE/xsession.sh"
+source "$HERE/steps.sh"
+trap 'stop_program; end_helpers; xs_stop; rm -rf "$T"' EXIT
+xs_start || exit 1
+new_home
+start_and_wait || exit 1
+
+for text in "https://example.org/a/long/address" "Kind regards, Ann" "git status"; do
+    set_clipboard "$text" && xs_wait "$LIMIT" stored "$text"
+done
+click_text_box 0 && xdotool type --delay 10 "Ann Example, 12 Long Road"
+click_hot_box 0 && xdotool type "A"
+click_text_box 1 && xdotool type --delay 10 "ann@example.org"
+click_hot_box 1 && xdotool type "E"
+xdotool mousemove 600 600
+shot() { import -window root -crop "$2" +repage "$OUT/$1"; }
+# A window with its frame (fluxbox: a 1-pixel border, a 22-pixel title).
+shot_window() {
+    local wx wy ww wh
+    eval "$(xwininfo -id "$2" | awk '/Absolute upper-left X/{print "wx="$4} /Absolute upper-left Y/{print "wy="$4} /Width:/{print "ww="$2} /Height:/{print "wh="$2}')"
+    shot "$1" "$((ww + 2))x$((wh + 23))+$((wx - 1))+$((wy - 22))"
+}
+WIN=$(main_window)
+eval "$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}')"
+sleep 1 # let the last changes draw
+shot_window screenshot-linux.png "$WIN"
+# the File menu, opened from the menu bar, with the options submenu
+xdotool mousemove $((x + 14)) $((y + 9)) click 1
+sleep 1
+xdotool mousemove $((x + 50)) $((y + 30))
+sleep 1
+xdotool mousemove $((x + 120)) $((y + 30))
+sleep 1
+shot screenshot-linux-menu.png "$((396 + 2 + 200))x$((360 + 23))+$((x - 1))+$((y - 22))"
+xdotool key Escape Escape Escape
+
+# the editor on Text(0), changed, then its close box: the save prompt
+click_text_box 0 && xdotool click --repeat 2 --delay 80 1
+xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Text 1" | grep -q .' || exit 1
+EDIT=$(xdotool search --onlyvisible --name "^Text 1" | head -1)
+xdotool key --window "$EDIT" End Return && xdotool type --delay 10 "Flat 3"
+sleep 1
+shot_window screenshot-linux-editor.png "$EDIT"
+python3 "$HERE/xhelper.py" close "$EDIT"
+xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Save Changes$" | grep -q .' || exit 1
+BOX=$(xdotool search --onlyvisible --name "^Save Changes$" | head -1)
+sleep 1
+shot_window screenshot-linux-msgbox.png "$BOX"
+xdotool key Escape
