@@ -18,7 +18,8 @@ void drawBoard(QPainter& p) {
     p.setBrush(QColor(0xc8, 0xcc, 0xd0));
     p.drawRoundedRect(QRectF(5.5, 0.5, 5, 3), 1, 1);
     p.setPen(QPen(QColor(0x30, 0x60, 0xa0), 1));
-    for (double y : {6.5, 8.5, 10.5}) p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+    for (double y : {6.5, 8.5, 10.5})
+        p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
     p.drawLine(QPointF(5.5, 12.5), QPointF(8.5, 12.5));
 }
 
@@ -52,7 +53,8 @@ const QIcon& Artwork::icon(Picture p) {
     if (it != m_icons.end()) return it->second;
     QIcon icon;
     if (p != Picture::None)
-        for (int size : {16, 24, 32, 48}) icon.addPixmap(draw(p, size));
+        for (int size : {16, 24, 32, 48})
+            icon.addPixmap(draw(p, size));
     return m_icons[p] = icon;
 }
 
@@ -63,14 +65,19 @@ QPixmap Artwork::draw(Picture picture, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 16.0, size / 16.0);
     switch (picture) {
-    case Picture::Copy: drawCopy(p); break;
+    case Picture::Copy:
+        drawCopy(p);
+        break;
     case Picture::Alert:
         drawBoard(p);
         drawBadge(p);
         break;
     case Picture::Normal:
-    case Picture::AppIcon: drawBoard(p); break;
-    case Picture::None: break;
+    case Picture::AppIcon:
+        drawBoard(p);
+        break;
+    case Picture::None:
+        break;
     }
     return pm;
 }

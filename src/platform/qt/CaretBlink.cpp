@@ -22,8 +22,11 @@ bool CaretBlink::eventFilter(QObject*, QEvent* e) {
     switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-    case QEvent::FocusIn: input(); break;
-    default: break;
+    case QEvent::FocusIn:
+        input();
+        break;
+    default:
+        break;
     }
     return false;
 }

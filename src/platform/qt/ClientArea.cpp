@@ -24,7 +24,9 @@ ClientArea::ClientArea(QWidget* parent, MouseHandler onMouse)
     setMouseTracking(true);
 }
 
-void ClientArea::mouseMoveEvent(QMouseEvent* e) { report(false, e); }
+void ClientArea::mouseMoveEvent(QMouseEvent* e) {
+    report(false, e);
+}
 
 void ClientArea::mousePressEvent(QMouseEvent* e) {
     m_dragging = !childAt(e->position().toPoint());

@@ -43,8 +43,10 @@ bool isNavigationKey(const QKeyEvent& e) {
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return true;
-    default: return false;
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -21,8 +21,12 @@ struct EditClipboard {
     std::function<void(const std::u16string&)> setText;
 };
 
-inline QString toQt(const std::u16string& s) { return QString::fromStdU16String(s); }
-inline std::u16string fromQt(const QString& s) { return s.toStdU16String(); }
+inline QString toQt(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+inline std::u16string fromQt(const QString& s) {
+    return s.toStdU16String();
+}
 
 // Which edit command a key stands for, when it is one the clipboard takes part in.
 enum class EditKey { None, Copy, Cut, Paste };

@@ -69,10 +69,12 @@ QWidget* FormControls::make(Control& c) {
         if (box.multiLine()) return new MultiLineBox(m_client, box, m_clipboard);
         return new LineBox(m_client, box, m_clipboard);
     }
-    case Kind::CommandButton: return makeButton(static_cast<CommandButton&>(c));
+    case Kind::CommandButton:
+        return makeButton(static_cast<CommandButton&>(c));
     case Kind::Image: // holds a picture for the tray; never shown
     case Kind::Form:
-    case Kind::MenuItem: return nullptr;
+    case Kind::MenuItem:
+        return nullptr;
     }
     return nullptr;
 }
@@ -96,19 +98,32 @@ bool FormControls::apply(Control& c, Prop p) {
     if (it == m_widgets.end()) return c.kind() == Kind::Image;
     QWidget* w = it->second;
     switch (p) {
-    case Prop::Text: applyText(c, w); break;
-    case Prop::Caption: applyCaption(c, w); break;
-    case Prop::Enabled: w->setEnabled(c.enabled()); break;
-    case Prop::Visible: w->setVisible(c.visible()); break;
-    case Prop::ToolTip: w->setToolTip(toQt(c.toolTip())); break;
-    case Prop::Picture: applyPicture(c, w); break;
+    case Prop::Text:
+        applyText(c, w);
+        break;
+    case Prop::Caption:
+        applyCaption(c, w);
+        break;
+    case Prop::Enabled:
+        w->setEnabled(c.enabled());
+        break;
+    case Prop::Visible:
+        w->setVisible(c.visible());
+        break;
+    case Prop::ToolTip:
+        w->setToolTip(toQt(c.toolTip()));
+        break;
+    case Prop::Picture:
+        applyPicture(c, w);
+        break;
     case Prop::Geometry:
         w->setGeometry(m_twips.rect(c.rect()));
         if (c.kind() == Kind::Label) fitLabel(c, static_cast<QLabel*>(w));
         break;
     case Prop::Checked:
     case Prop::WindowState:
-    case Prop::Topmost: break;
+    case Prop::Topmost:
+        break;
     }
     return true;
 }
@@ -116,8 +131,10 @@ bool FormControls::apply(Control& c, Prop p) {
 void FormControls::applyText(Control& c, QWidget* w) {
     if (c.kind() != Kind::TextBox) return;
     const auto& box = static_cast<TextBox&>(c);
-    if (box.multiLine()) static_cast<MultiLineBox*>(w)->showText(box.text());
-    else static_cast<LineBox*>(w)->showText(box.text());
+    if (box.multiLine())
+        static_cast<MultiLineBox*>(w)->showText(box.text());
+    else
+        static_cast<LineBox*>(w)->showText(box.text());
 }
 
 void FormControls::applyCaption(Control& c, QWidget* w) {

@@ -34,7 +34,8 @@ QAction* FormMenus::make(MenuItem& item, QWidget* parent) {
 }
 
 void FormMenus::addItems(QMenu* menu, MenuItem& parent) {
-    for (MenuItem* child : parent.items()) menu->addAction(make(*child, menu));
+    for (MenuItem* child : parent.items())
+        menu->addAction(make(*child, menu));
 }
 
 void FormMenus::chosen(MenuItem& item) {
@@ -68,10 +69,17 @@ bool FormMenus::apply(Control& c, Prop p) {
         a->setSeparator(item.separator() && item.items().empty());
         a->setText(a->isSeparator() ? QString() : toQt(item.caption()));
         break;
-    case Prop::Checked: applyChecked(item, a); break;
-    case Prop::Visible: a->setVisible(item.visible()); break;
-    case Prop::Enabled: a->setEnabled(item.enabled()); break;
-    default: break;
+    case Prop::Checked:
+        applyChecked(item, a);
+        break;
+    case Prop::Visible:
+        a->setVisible(item.visible());
+        break;
+    case Prop::Enabled:
+        a->setEnabled(item.enabled());
+        break;
+    default:
+        break;
     }
     return true;
 }

@@ -19,9 +19,12 @@ namespace {
 
 Qt::WindowStates toQt(WindowState s) {
     switch (s) {
-    case WindowState::Minimized: return Qt::WindowMinimized;
-    case WindowState::Maximized: return Qt::WindowMaximized;
-    case WindowState::Normal: break;
+    case WindowState::Minimized:
+        return Qt::WindowMinimized;
+    case WindowState::Maximized:
+        return Qt::WindowMaximized;
+    case WindowState::Normal:
+        break;
     }
     return Qt::WindowNoState;
 }
@@ -73,8 +76,8 @@ void FormWindow::buildFrame() {
         auto& handler = press ? m_form->MouseDown : m_form->MouseMove;
         if (handler) handler(b, shift, x, y);
     });
-    m_controls = std::make_unique<FormControls>(form, m_client, m_env.twips, m_env.art,
-                                                m_env.clipboard);
+    m_controls =
+        std::make_unique<FormControls>(form, m_client, m_env.twips, m_env.art, m_env.clipboard);
     m_menus = std::make_unique<FormMenus>(form, m_bar);
     if (!form.sizable()) {
         QSize client = m_controls->extent();
@@ -82,7 +85,9 @@ void FormWindow::buildFrame() {
     }
 }
 
-int FormWindow::barHeight() const { return m_bar ? m_bar->sizeHint().height() : 0; }
+int FormWindow::barHeight() const {
+    return m_bar ? m_bar->sizeHint().height() : 0;
+}
 
 void FormWindow::layoutChildren() {
     const int bar = barHeight();
@@ -100,28 +105,51 @@ void FormWindow::detachModel() {
 
 void FormWindow::later(std::function<void()> f) {
     QMetaObject::invokeMethod(
-        this, [this, f = std::move(f)] { if (m_form) f(); }, Qt::QueuedConnection);
+        this,
+        [this, f = std::move(f)] {
+            if (m_form) f();
+        },
+        Qt::QueuedConnection);
 }
 
 void FormWindow::propertyChanged(Control& c, Prop p) {
     if (!m_form) return;
     Applying guard(m_applying);
-    if (&c == m_form) applyForm(p);
-    else if (!m_controls->apply(c, p)) m_menus->apply(c, p);
+    if (&c == m_form)
+        applyForm(p);
+    else if (!m_controls->apply(c, p))
+        m_menus->apply(c, p);
 }
 
 void FormWindow::applyForm(Prop p) {
     switch (p) {
-    case Prop::Caption: setWindowTitle(qt::toQt(m_form->caption())); break;
-    case Prop::Enabled: setEnabled(m_form->enabled()); break;
-    case Prop::Visible: applyVisible(); break;
-    case Prop::Picture: setWindowIcon(m_env.art.icon(m_form->icon())); break;
-    case Prop::Geometry: applyGeometry(); break;
-    case Prop::WindowState: applyWindowState(); break;
-    case Prop::Topmost: applyTopmost(); break;
-    case Prop::ToolTip: setToolTip(qt::toQt(m_form->toolTip())); break;
+    case Prop::Caption:
+        setWindowTitle(qt::toQt(m_form->caption()));
+        break;
+    case Prop::Enabled:
+        setEnabled(m_form->enabled());
+        break;
+    case Prop::Visible:
+        applyVisible();
+        break;
+    case Prop::Picture:
+        setWindowIcon(m_env.art.icon(m_form->icon()));
+        break;
+    case Prop::Geometry:
+        applyGeometry();
+        break;
+    case Prop::WindowState:
+        applyWindowState();
+        break;
+    case Prop::Topmost:
+        applyTopmost();
+        break;
+    case Prop::ToolTip:
+        setToolTip(qt::toQt(m_form->toolTip()));
+        break;
     case Prop::Text:
-    case Prop::Checked: break;
+    case Prop::Checked:
+        break;
     }
 }
 
@@ -240,8 +268,10 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         return;
     }
     // Enter clicks the focused button, else the window's default button.
-    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) focused->click();
-    else if (CommandButton* b = m_controls->defaultButton()) b->click();
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+        focused->click();
+    else if (CommandButton* b = m_controls->defaultButton())
+        b->click();
     e->accept();
 }
 

@@ -43,7 +43,8 @@ bool InstanceLock::heldElsewhere() {
     m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) return false;
     int r;
-    do r = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    do
+        r = ::flock(m_fd, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);
     if (r != 0 && errno == EWOULDBLOCK) {
         ::close(m_fd);

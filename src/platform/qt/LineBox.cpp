@@ -31,18 +31,26 @@ void LineBox::keyPressEvent(QKeyEvent* e) {
     }
     if (!typedOnly()) {
         switch (editKey(*e)) {
-        case EditKey::Copy: copySelection(); return;
+        case EditKey::Copy:
+            copySelection();
+            return;
         case EditKey::Cut:
             copySelection();
             if (!isReadOnly()) del();
             edited();
             return;
-        case EditKey::Paste: paste(); return;
-        case EditKey::None: QLineEdit::keyPressEvent(e); return;
+        case EditKey::Paste:
+            paste();
+            return;
+        case EditKey::None:
+            QLineEdit::keyPressEvent(e);
+            return;
         }
     }
-    if (e->key() != Qt::Key_Delete && !e->text().isEmpty()) typed(e->text());
-    else if (isNavigationKey(*e)) QLineEdit::keyPressEvent(e);
+    if (e->key() != Qt::Key_Delete && !e->text().isEmpty())
+        typed(e->text());
+    else if (isNavigationKey(*e))
+        QLineEdit::keyPressEvent(e);
     e->accept();
 }
 
@@ -68,12 +76,25 @@ void LineBox::contextMenuEvent(QContextMenuEvent* e) {
         return;
     }
     EditActions a;
-    a.undo = [this] { undo(); edited(); };
-    a.redo = [this] { redo(); edited(); };
-    a.cut = [this] { copySelection(); del(); edited(); };
+    a.undo = [this] {
+        undo();
+        edited();
+    };
+    a.redo = [this] {
+        redo();
+        edited();
+    };
+    a.cut = [this] {
+        copySelection();
+        del();
+        edited();
+    };
     a.copy = [this] { copySelection(); };
     a.paste = [this] { paste(); };
-    a.erase = [this] { del(); edited(); };
+    a.erase = [this] {
+        del();
+        edited();
+    };
     a.selectAll = [this] { selectAll(); };
     a.canUndo = isUndoAvailable();
     a.canRedo = isRedoAvailable();
@@ -110,7 +131,8 @@ void LineBox::paste() {
     // A single-line box keeps the first line, as Qt's own paste does.
     QString q = toQt(*t);
     qsizetype end = 0;
-    while (end < q.size() && q[end] != u'\r' && q[end] != u'\n') ++end;
+    while (end < q.size() && q[end] != u'\r' && q[end] != u'\n')
+        ++end;
     insert(q.left(end));
     edited();
 }

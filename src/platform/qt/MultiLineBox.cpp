@@ -54,13 +54,19 @@ void MultiLineBox::edited() {
 
 void MultiLineBox::keyPressEvent(QKeyEvent* e) {
     switch (editKey(*e)) {
-    case EditKey::Copy: copySelection(); return;
+    case EditKey::Copy:
+        copySelection();
+        return;
     case EditKey::Cut:
         copySelection();
         textCursor().removeSelectedText();
         return;
-    case EditKey::Paste: paste(); return;
-    case EditKey::None: QPlainTextEdit::keyPressEvent(e); return;
+    case EditKey::Paste:
+        paste();
+        return;
+    case EditKey::None:
+        QPlainTextEdit::keyPressEvent(e);
+        return;
     }
 }
 
@@ -88,7 +94,8 @@ void MultiLineBox::resizeEvent(QResizeEvent* e) {
     // A box one line high shows whole lines only: the start of a wrapped second line would
     // peek out under the first.
     const int inside = height() - 2 * frameWidth();
-    const int line = fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin());
+    const int line =
+        fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin());
     const int spare = inside % line;
     setViewportMargins(0, 0, 0, inside > line ? spare : 0);
 }

@@ -28,36 +28,54 @@ struct BoxButtons {
 // The message box styles' button sets; the first button is the default one.
 BoxButtons boxButtons(int style) {
     switch (style & 0x0f) {
-    case 1: return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
-    case 2: return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort};
+    case 1:
+        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
+    case 2:
+        return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort};
     case 3:
         return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes};
-    case 4: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
-    case 5: return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
-    default: return {QMessageBox::Ok, QMessageBox::Ok};
+    case 4:
+        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
+    case 5:
+        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
+    default:
+        return {QMessageBox::Ok, QMessageBox::Ok};
     }
 }
 
 QMessageBox::Icon boxIcon(int style) {
     switch (style & 0xf0) {
-    case 16: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
-    case 64: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case 16:
+        return QMessageBox::Critical;
+    case 32:
+        return QMessageBox::Question;
+    case 48:
+        return QMessageBox::Warning;
+    case 64:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
 int boxAnswer(int button) {
     switch (button) {
-    case QMessageBox::Ok: return 1;
-    case QMessageBox::Cancel: return 2;
-    case QMessageBox::Abort: return 3;
-    case QMessageBox::Retry: return 4;
-    case QMessageBox::Ignore: return 5;
-    case QMessageBox::Yes: return 6;
-    case QMessageBox::No: return 7;
-    default: return 2;
+    case QMessageBox::Ok:
+        return 1;
+    case QMessageBox::Cancel:
+        return 2;
+    case QMessageBox::Abort:
+        return 3;
+    case QMessageBox::Retry:
+        return 4;
+    case QMessageBox::Ignore:
+        return 5;
+    case QMessageBox::Yes:
+        return 6;
+    case QMessageBox::No:
+        return 7;
+    default:
+        return 2;
     }
 }
 
@@ -74,9 +92,13 @@ QtDesktop::~QtDesktop() {
     }
 }
 
-double QtDesktop::screenWidth() { return m_env.twips.tw(screenRect().width()); }
+double QtDesktop::screenWidth() {
+    return m_env.twips.tw(screenRect().width());
+}
 
-double QtDesktop::screenHeight() { return m_env.twips.tw(screenRect().height()); }
+double QtDesktop::screenHeight() {
+    return m_env.twips.tw(screenRect().height());
+}
 
 std::uintptr_t QtDesktop::iconHandle(Picture picture) {
     return static_cast<std::uintptr_t>(picture);
@@ -103,8 +125,8 @@ void QtDesktop::detach(Form& form) {
 }
 
 void QtDesktop::quit() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 int QtDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {

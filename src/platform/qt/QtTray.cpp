@@ -36,7 +36,8 @@ bool QtTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
         m_icon->hide();
         m_shown = false;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -65,8 +66,11 @@ void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
         deliver(kLeftDouble);
         deliver(kLeftUp);
         break;
-    case QSystemTrayIcon::Context: deliver(kRightUp); break;
-    default: break;
+    case QSystemTrayIcon::Context:
+        deliver(kRightUp);
+        break;
+    default:
+        break;
     }
 }
 

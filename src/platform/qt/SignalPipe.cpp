@@ -23,7 +23,8 @@ SignalPipe::SignalPipe(std::initializer_list<int> numbers, std::function<void(in
     sa.sa_handler = &SignalPipe::handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int s : numbers) ::sigaction(s, &sa, nullptr);
+    for (int s : numbers)
+        ::sigaction(s, &sa, nullptr);
 }
 
 SignalPipe::~SignalPipe() {

@@ -40,7 +40,9 @@ XcbClipboard::XcbClipboard() {
     initXfixes();
 }
 
-XcbClipboard::~XcbClipboard() { m_x.onEvent = nullptr; }
+XcbClipboard::~XcbClipboard() {
+    m_x.onEvent = nullptr;
+}
 
 void XcbClipboard::initXfixes() {
     xcb_connection_t* c = m_x.raw();
@@ -68,8 +70,7 @@ void XcbClipboard::onEvent(const xcb_generic_event_t& e) {
     if (eventType(e) == XCB_SELECTION_NOTIFY) {
         // A late answer to a read that gave up: free what the owner left on our window.
         const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
-        if (n.property != XCB_ATOM_NONE)
-            xcb_delete_property(m_x.raw(), m_x.window(), n.property);
+        if (n.property != XCB_ATOM_NONE) xcb_delete_property(m_x.raw(), m_x.window(), n.property);
     }
 }
 
@@ -93,16 +94,23 @@ const XcbClipboard::Offer* XcbClipboard::offer() {
     }
     m_x.dispatchPending();
     // Kept only when no new owner appeared while we asked.
-    if (generation == m_generation) m_offer = std::move(o);
-    else return nullptr;
+    if (generation == m_generation)
+        m_offer = std::move(o);
+    else
+        return nullptr;
     return &*m_offer;
 }
 
 void XcbClipboard::classify(Offer& o, const std::vector<xcb_atom_t>& targets) {
-    auto has = [&](xcb_atom_t a) { return std::find(targets.begin(), targets.end(), a) != targets.end(); };
-    if (has(m_sel.utf8)) o.text = TextKind::Utf8;
-    else if (has(m_sel.string)) o.text = TextKind::Latin1;
-    else if (has(m_sel.text)) o.text = TextKind::Text;
+    auto has = [&](xcb_atom_t a) {
+        return std::find(targets.begin(), targets.end(), a) != targets.end();
+    };
+    if (has(m_sel.utf8))
+        o.text = TextKind::Utf8;
+    else if (has(m_sel.string))
+        o.text = TextKind::Latin1;
+    else if (has(m_sel.text))
+        o.text = TextKind::Text;
     o.hint = has(m_hintAtom);
     for (const std::string& name : m_x.atomNames(targets)) {
         o.image = o.image || isImage(name);
@@ -116,11 +124,15 @@ std::optional<bool> XcbClipboard::GetFormat(int format) {
     const Offer* o = offer();
     if (!o) return std::nullopt;
     switch (format) {
-    case kFormatText: return o->text != TextKind::None;
+    case kFormatText:
+        return o->text != TextKind::None;
     case kFormatBitmap:
-    case kFormatDib: return o->image;
-    case kFormatRtf: return o->rich;
-    default: return false;
+    case kFormatDib:
+        return o->image;
+    case kFormatRtf:
+        return o->rich;
+    default:
+        return false;
     }
 }
 
@@ -199,8 +211,7 @@ std::optional<XcbClipboard::Data> XcbClipboard::convert(xcb_atom_t target) {
 std::optional<XcbClipboard::Data> XcbClipboard::takeProperty(xcb_atom_t property) {
     xcb_connection_t* c = m_x.raw();
     XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 1, m_x.window(), property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
+        c, xcb_get_property(c, 1, m_x.window(), property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
         nullptr));
     if (!r) return std::nullopt;
     auto* p = static_cast<const char*>(xcb_get_property_value(r.get()));
@@ -244,8 +255,8 @@ std::u16string XcbClipboard::decode(const Data& d) const {
 std::optional<xcb_timestamp_t> XcbClipboard::serverTime() {
     // The server stamps the notice of a property change on our own window: a fresh time to
     // take or give up the selection with.
-    xcb_change_property(m_x.raw(), XCB_PROP_MODE_APPEND, m_x.window(), m_timeProp,
-                        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_change_property(m_x.raw(), XCB_PROP_MODE_APPEND, m_x.window(), m_timeProp, XCB_ATOM_STRING,
+                        8, 0, nullptr);
     XcbEvent e = m_x.waitFor(
         [&](const xcb_generic_event_t& ev) {
             if (eventType(ev) != XCB_PROPERTY_NOTIFY) return false;

@@ -13,7 +13,8 @@ XcbConnection::XcbConnection() {
     m_c = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(m_c)) return;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c));
-    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
     if (!it.rem) return;
     m_root = it.data->root;
     m_window = xcb_generate_id(m_c);
@@ -21,8 +22,8 @@ XcbConnection::XcbConnection() {
     xcb_create_window(m_c, 0, m_window, m_root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_c);
-    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c),
-                                                   QSocketNotifier::Read);
+    m_notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { dispatchPending(); });
 }
 
@@ -31,7 +32,9 @@ XcbConnection::~XcbConnection() {
     if (m_c) xcb_disconnect(m_c);
 }
 
-bool XcbConnection::ok() const { return m_c && !xcb_connection_has_error(m_c) && m_window; }
+bool XcbConnection::ok() const {
+    return m_c && !xcb_connection_has_error(m_c) && m_window;
+}
 
 std::vector<xcb_atom_t> XcbConnection::intern(const std::vector<const char*>& names) {
     std::vector<xcb_intern_atom_cookie_t> cookies;
@@ -49,15 +52,18 @@ std::vector<xcb_atom_t> XcbConnection::intern(const std::vector<const char*>& na
 std::vector<std::string> XcbConnection::atomNames(const std::vector<xcb_atom_t>& atoms) {
     std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
     for (xcb_atom_t a : atoms)
-        if (a != XCB_ATOM_NONE && !m_names.count(a)) asked.push_back({a, xcb_get_atom_name(m_c, a)});
+        if (a != XCB_ATOM_NONE && !m_names.count(a))
+            asked.push_back({a, xcb_get_atom_name(m_c, a)});
     for (auto& [atom, cookie] : asked) {
         XcbReply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(m_c, cookie, nullptr));
-        m_names[atom] = r ? std::string(xcb_get_atom_name_name(r.get()),
-                                        static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())))
-                          : std::string();
+        m_names[atom] =
+            r ? std::string(xcb_get_atom_name_name(r.get()),
+                            static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())))
+              : std::string();
     }
     std::vector<std::string> out;
-    for (xcb_atom_t a : atoms) out.push_back(a == XCB_ATOM_NONE ? std::string() : m_names[a]);
+    for (xcb_atom_t a : atoms)
+        out.push_back(a == XCB_ATOM_NONE ? std::string() : m_names[a]);
     return out;
 }
 
@@ -81,7 +87,8 @@ XcbEvent XcbConnection::waitFor(const std::function<bool(const xcb_generic_event
 void XcbConnection::dispatchPending() {
     if (m_dispatching) return;
     m_dispatching = true;
-    while (XcbEvent e{xcb_poll_for_event(m_c)}) handle(*e);
+    while (XcbEvent e{xcb_poll_for_event(m_c)})
+        handle(*e);
     m_dispatching = false;
     if (xcb_connection_has_error(m_c) && m_notifier) m_notifier->setEnabled(false);
 }

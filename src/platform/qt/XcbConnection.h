@@ -64,6 +64,8 @@ class XcbConnection {
     bool m_dispatching = false;
 };
 
-inline int eventType(const xcb_generic_event_t& e) { return e.response_type & 0x7f; }
+inline int eventType(const xcb_generic_event_t& e) {
+    return e.response_type & 0x7f;
+}
 
 } // namespace snipvault::qt

@@ -44,7 +44,8 @@ XcbHotkeys::XcbHotkeys(std::function<std::uintptr_t()> mainWindow)
 
 XcbHotkeys::~XcbHotkeys() {
     m_x.onEvent = nullptr;
-    for (auto& [id, g] : m_grabs) ungrab(g);
+    for (auto& [id, g] : m_grabs)
+        ungrab(g);
     if (m_x.ok()) m_x.flush();
     if (m_syms) xcb_key_symbols_free(m_syms);
 }
@@ -143,16 +144,18 @@ void XcbHotkeys::onEvent(const xcb_generic_event_t& e) {
         if (m.request == XCB_MAPPING_POINTER) break;
         xcb_refresh_keyboard_mapping(m_syms, &m);
         // Deferred: the grabs wait for replies, and this may run inside another request's wait.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { remap(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { remap(); }, Qt::QueuedConnection);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 void XcbHotkeys::remap() {
-    for (auto& [id, g] : m_grabs) ungrab(g);
+    for (auto& [id, g] : m_grabs)
+        ungrab(g);
     readLockMasks();
     // A key that is now refused stays registered for the program, holding nothing.
     for (auto& [id, g] : m_grabs)
@@ -190,6 +193,8 @@ void XcbHotkeys::restore(std::uintptr_t oldProc) {
     if (oldProc == kOwnProc) m_handler = nullptr;
 }
 
-std::intptr_t XcbHotkeys::callOld(std::uintptr_t, const WindowMessage&) { return 0; }
+std::intptr_t XcbHotkeys::callOld(std::uintptr_t, const WindowMessage&) {
+    return 0;
+}
 
 } // namespace snipvault::qt

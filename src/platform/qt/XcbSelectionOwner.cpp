@@ -63,7 +63,8 @@ bool XcbSelectionOwner::handle(const xcb_generic_event_t& e) {
         continueTransfer(p);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -71,8 +72,8 @@ void XcbSelectionOwner::answer(const xcb_selection_request_event_t& r) {
     // Old clients name no property: the target's name then serves as the property.
     xcb_atom_t property = r.property == XCB_ATOM_NONE ? r.target : r.property;
     bool inTime = r.time == XCB_CURRENT_TIME || r.time >= m_time;
-    bool ok = m_owned && r.selection == m_a.clipboard && inTime &&
-              serve(r.requestor, r.target, property);
+    bool ok =
+        m_owned && r.selection == m_a.clipboard && inTime && serve(r.requestor, r.target, property);
     notify(r, ok ? property : xcb_atom_t{XCB_ATOM_NONE});
     m_x.flush();
 }
@@ -86,8 +87,8 @@ bool XcbSelectionOwner::serve(xcb_window_t requestor, xcb_atom_t target, xcb_ato
         return true;
     }
     if (target == m_a.timestamp) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32,
-                            1, &m_time);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1,
+                            &m_time);
         return true;
     }
     if (target == m_a.utf8 || target == m_a.text) {
@@ -137,8 +138,8 @@ void XcbSelectionOwner::continueTransfer(const xcb_property_notify_event_t& e) {
     if (it == m_transfers.end()) return;
     std::size_t n = std::min(m_chunk, it->data->size() - it->offset);
     // The last chunk is empty: that tells the requestor the text is complete.
-    xcb_change_property(m_x.raw(), XCB_PROP_MODE_REPLACE, it->requestor, it->property, it->type,
-                        8, static_cast<std::uint32_t>(n), it->data->data() + it->offset);
+    xcb_change_property(m_x.raw(), XCB_PROP_MODE_REPLACE, it->requestor, it->property, it->type, 8,
+                        static_cast<std::uint32_t>(n), it->data->data() + it->offset);
     it->offset += n;
     it->expires = std::chrono::steady_clock::now() + kTransferLife;
     if (n == 0) {
@@ -157,7 +158,8 @@ void XcbSelectionOwner::dropExpired() {
         gone.push_back(t.requestor);
         return true;
     });
-    for (xcb_window_t w : gone) stopWatching(w);
+    for (xcb_window_t w : gone)
+        stopWatching(w);
 }
 
 void XcbSelectionOwner::stopWatching(xcb_window_t requestor) {

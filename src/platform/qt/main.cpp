@@ -66,12 +66,15 @@ int main(int argc, char** argv) {
     App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop},
             helpAddress());
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP, SIGCHLD}, [&app](int s) {
-        if (s == SIGCHLD) qt::ProcessLauncher::reap();
-        else app.quit();
+        if (s == SIGCHLD)
+            qt::ProcessLauncher::reap();
+        else
+            app.quit();
     });
 #ifndef QT_NO_SESSIONMANAGER
     // The end of the desktop session quits as the Close command does: nothing is lost.
-    QObject::connect(&qapp, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) { app.quit(); });
+    QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
+                     [&app](QSessionManager&) { app.quit(); });
 #endif
     if (!app.start() || app.ended()) return 0;
     qapp.exec();

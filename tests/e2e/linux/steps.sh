@@ -155,3 +155,12 @@ own_with_svclip() {
     *) xs_wait "$LIMIT" offers UTF8_STRING ;;
     esac || fail "the test owner did not take the clipboard"
 }
+
+# A popup menu of ours is mapped: an override-redirect window of the program with no name.
+popup_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname snipvault 2>/dev/null); do
+        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}

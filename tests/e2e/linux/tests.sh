@@ -199,3 +199,32 @@ test_editor_no_writes_nothing() {
     xs_wait "$LIMIT" stored after-no || fail "the main window does not work" || return 1
     ! grep -q "dropped edit" "$STORE" || fail "the dropped edit reached the store"
 }
+
+# A right click on the tray icon pops up the File menu; while sv is hidden it starts with Open.
+test_tray_popup_open() {
+    start_and_wait || return 1
+    xs_wait "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    python3 "$XHELPER" close "$(main_window)"
+    xs_wait "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+        fail "the close box did not hide the window" || return 1
+    click_tray_icon 3
+    xs_wait "$LIMIT" popup_shown || fail "no popup menu" || return 1
+    xdotool key o
+    xs_wait "$LIMIT" has_main_window || fail "Open did not show the window"
+}
+
+# Without a notification area the close box leaves sv minimized, so it can still be reached;
+# a tray host that comes later gets the icon.
+test_no_tray_minimizes() {
+    xs_stop_tray || fail "the tray host did not stop" || return 1
+    start_and_wait || { xs_start_tray; return 1; }
+    local win
+    win=$(main_window)
+    python3 "$XHELPER" close "$win"
+    local ok=0
+    xs_wait "$LIMIT" sh -c "xprop -id $win WM_STATE | grep -q Iconic" || ok=1
+    xs_start_tray
+    ((ok == 0)) || fail "the window was not left minimized" || return 1
+    running || fail "the program ended" || return 1
+    xs_wait "$LIMIT" tray_docked || fail "the icon did not dock in the new tray host"
+}

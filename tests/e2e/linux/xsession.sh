@@ -54,10 +54,21 @@ INIT
     XS_PIDS+=($!)
     xs_wait 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         { echo "the window manager did not start" >&2; return 1; }
+    xs_start_tray
+}
+
+# The tray host alone, for tests of a desktop without a notification area.
+xs_start_tray() {
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel \
-        --height 24 --transparent false --SetDockType true >"$XS_DIR/trayer.log" 2>&1 &
-    XS_PIDS+=($!)
+        --height 24 --transparent false --SetDockType true >>"$XS_DIR/trayer.log" 2>&1 &
+    XS_TRAY_PID=$!
     xs_wait 20 xs_tray_docked_host || { echo "the tray host did not start" >&2; return 1; }
+}
+
+xs_stop_tray() {
+    [[ -n "${XS_TRAY_PID:-}" ]] && xs_end_process "$XS_TRAY_PID"
+    XS_TRAY_PID=""
+    xs_wait 20 sh -c '! xdotool search --classname trayer | grep -q .'
 }
 
 xs_end_process() {
@@ -74,6 +85,8 @@ xs_end_process() {
 
 xs_stop() {
     local i
+    [[ -n "${XS_TRAY_PID:-}" ]] && xs_end_process "$XS_TRAY_PID"
+    XS_TRAY_PID=""
     for ((i = ${#XS_PIDS[@]} - 1; i >= 0; i--)); do
         xs_end_process "${XS_PIDS[i]}"
     done
