@@ -1,5 +1,7 @@
 #include "platform/qt/XcbClipboard.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QString>
 
 #include <xcb/xfixes.h>
@@ -85,7 +87,13 @@ const XcbClipboard::Offer* XcbClipboard::offer() {
     if (!r) return nullptr;
     Offer o;
     o.owner = r->owner;
-    if (o.owner != XCB_WINDOW_NONE && o.owner != m_x.window()) {
+    if (QClipboard* own = QGuiApplication::clipboard(); own && own->ownsClipboard()) {
+        // Qt's own clipboard holds it (a dialog copied its text): Qt would answer only from the
+        // event loop we are blocking, so its text is taken directly.
+        const QString t = own->text();
+        o.text = TextKind::Utf8;
+        o.content = t.toStdU16String();
+    } else if (o.owner != XCB_WINDOW_NONE && o.owner != m_x.window()) {
         std::optional<Data> t = convert(m_sel.targets);
         if (!t) return nullptr;
         std::vector<xcb_atom_t> targets(t->bytes.size() / sizeof(xcb_atom_t));
