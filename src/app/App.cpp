@@ -9,6 +9,7 @@
 #include "storage/Registry.h"
 #include "storage/Storage.h"
 #include "ui/About.h"
+#include "ui/Decimal.h"
 #include "ui/Editor.h"
 #include "ui/TrayInteraction.h"
 
@@ -55,8 +56,7 @@ class Subsystems {
 namespace {
 
 std::u16string recentTip(int j) {
-    return u"Press Ctrl+Shift+F" + std::u16string(1, static_cast<char16_t>(u'1' + j)) +
-           u" to copy this text to your clipboard";
+    return u"Press Ctrl+Shift+F" + decimal(j + 1) + u" to copy this text to your clipboard";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "hotkeys/HotkeyIds.h"
+#include "ui/Decimal.h"
 
 namespace snipvault {
 
@@ -12,12 +13,6 @@ constexpr char16_t kNoShortcut[] = u"No shortcut key has been set";
 bool clears(int code) { return code == 8 || code == 32 || code == 46; }
 
 bool assignable(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
-
-std::u16string decimal(int n) {
-    std::u16string s;
-    for (char c : std::to_string(n)) s += static_cast<char16_t>(c);
-    return s;
-}
 
 } // namespace
 

@@ -2,18 +2,13 @@
 
 #include "app/Program.h"
 #include "app/Version.h"
+#include "ui/Decimal.h"
 
 namespace snipvault {
 
 namespace {
 
 constexpr int kShowMinimized = 2;
-
-std::u16string decimal(int n) {
-    std::u16string s;
-    for (char c : std::to_string(n)) s += static_cast<char16_t>(c);
-    return s;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/Editor.h"
 
 #include "app/Program.h"
+#include "ui/Decimal.h"
 
 namespace snipvault {
 
@@ -10,12 +11,6 @@ constexpr double kMinWidth = 3230, kMinHeight = 2000;
 // Text1 keeps these margins to the outer frame; the button pair (2535 wide) is centred.
 constexpr double kTextWidthLess = 390, kTextHeightLess = 1065;
 constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 856;
-
-std::u16string decimal(int n) {
-    std::u16string s;
-    for (char c : std::to_string(n)) s += static_cast<char16_t>(c);
-    return s;
-}
 
 } // namespace
 
