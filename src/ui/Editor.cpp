@@ -29,6 +29,9 @@ void Editor::wire(TextEditForm& form) {
         Form_Unload(cancel);
         if (cancel == 0) m_program.unloadTextEdit();
     };
+    // A window is laid out when it first appears, not only when its size changes later: the
+    // design places of the buttons lie below a frame of the design size.
+    Form_Resize();
 }
 
 std::u16string Editor::caption(bool dirty) const {

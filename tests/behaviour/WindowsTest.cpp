@@ -252,6 +252,11 @@ TEST_F(EditorUi, Layout) {
     }
 }
 
+TEST_F(EditorUi, AFreshEditorIsLaidOutForItsSize) {
+    EXPECT_EQ(editor().Sav->rect().top, 3195 - 856);
+    EXPECT_EQ(editor().Text1->rect().height, 3195 - 1065);
+}
+
 TEST_F(EditorUi, OpensTopmostOnlyWithKeepOnTop) {
     sv().Topper->setChecked(false);
     editor().setTopmost(true);
