@@ -23,6 +23,7 @@ bool isOrdinaryFile(const std::string& path) {
 } // namespace
 
 std::optional<std::string> PosixFiles::readOrCreate(const std::string& path) {
+    removeLeftoverTemps(path);
     int error = 0;
     if (auto bytes = readWholeFile(path, &error)) return bytes;
     if (error != ENOENT) return std::nullopt;

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -59,7 +62,32 @@ std::string homeFolder() {
     return "."; // no home at all: stay beside the program rather than in a shared folder
 }
 
+// A write cut short by a crash or a kill leaves its temporary file behind. A write in progress
+// touches its file within moments, so one this old belongs to no live write.
+constexpr std::time_t kStaleTempSeconds = 10;
+
+constexpr std::size_t kTempSuffixLength = 6; // the XXXXXX of mkstemp
+
 } // namespace
+
+void removeLeftoverTemps(const std::string& path) {
+    const std::string target = resolveLink(path);
+    const std::string folder = folderOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = "." + nameOf(target) + ".";
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view found(entry->d_name);
+        if (found.size() != prefix.size() + kTempSuffixLength || !found.starts_with(prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (now - st.st_mtime >= kStaleTempSeconds) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     std::string target = resolveLink(path);
@@ -78,6 +106,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
         return false;
     }
     syncFolder(folder);
+    removeLeftoverTemps(target);
     return true;
 }
 

@@ -27,7 +27,10 @@ bool modeIsPrivate(const std::string& path) {
 RegFileSettings::RegFileSettings()
     : RegFileSettings(xdgFolder("XDG_CONFIG_HOME", ".config") + "/ovx/svlt.reg") {}
 
-RegFileSettings::RegFileSettings(std::string path) : m_path(std::move(path)) {}
+RegFileSettings::RegFileSettings(std::string path) : m_path(std::move(path)) {
+    // Most saves leave this file alone, so leftovers of a cut write are looked for at start.
+    removeLeftoverTemps(m_path);
+}
 
 std::optional<RegValue> RegFileSettings::queryValue(const std::string& subKey,
                                                     const std::string& name) {

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Fault campaigns against the Linux program: run.sh PROGRAM [CAMPAIGN...]
+# SIGKILL during saves, a full disk, a read-only data folder and clipboard owners that hang,
+# answer garbage or flood. Each campaign prints its figures; the last line is
+# "N passed, N failed". Every process and mount the campaigns make is ended on the way out.
+set -u
+PROGRAM=$(realpath "${1:?usage: run.sh PROGRAM [CAMPAIGN...]}")
+HERE=$(cd "$(dirname "$0")" && pwd)
+E2E="$HERE/../e2e/linux"
+SVCLIP=$(dirname "$PROGRAM")/tools/svclip
+XHELPER="$E2E/xhelper.py"
+LIMIT=20
+source "$E2E/xsession.sh"
+source "$E2E/steps.sh"
+source "$HERE/lib.sh"
+source "$HERE/kill_campaign.sh"
+source "$HERE/disk_campaigns.sh"
+source "$HERE/owner_campaigns.sh"
+
+PASSED=0
+FAILED=0
+SKIPPED=0
+FAILURES=()
+KILL_PIDS=()
+
+cleanup() {
+    local p
+    for p in "${KILL_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${KILL_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+    stop_program
+    end_helpers
+    unmount_all
+    xs_stop
+    [[ -n "${T:-}" ]] && rm -rf "$T"
+}
+trap cleanup EXIT
+trap 'exit 1' TERM INT
+
+# One campaign: 0 passed, 1 failed, 2 skipped (printed with its reason).
+run_campaign() {
+    local name=$1 start=$SECONDS result=0
+    echo "$name"
+    "$name" || result=$?
+    stop_program
+    end_helpers
+    unmount_all
+    [[ -n "${T:-}" && -d "$T" ]] && rm -rf "$T"
+    T=""
+    case $result in
+    0) PASSED=$((PASSED + 1)); echo "PASS $name ($((SECONDS - start)) s)" ;;
+    2) SKIPPED=$((SKIPPED + 1)); echo "SKIP $name" ;;
+    *) FAILED=$((FAILED + 1)); FAILURES+=("$name"); echo "FAIL $name ($((SECONDS - start)) s)" ;;
+    esac
+}
+
+shift
+SELECTED=("$@")
+((${#SELECTED[@]})) || SELECTED=(campaign_kills campaign_full_disk campaign_read_only
+    campaign_hanging_owner campaign_garbage_owner campaign_flood)
+xs_start || { echo "0 passed, 1 failed"; exit 1; }
+for c in "${SELECTED[@]}"; do
+    run_campaign "$c"
+done
+((SKIPPED)) && echo "skipped: $SKIPPED (see above)"
+((FAILED)) && echo "failed: ${FAILURES[*]}"
+echo "$PASSED passed, $FAILED failed"
+((FAILED == 0))
