@@ -2,7 +2,8 @@
 # Screenshots of the Linux program for the docs: screenshots.sh PROGRAM OUTDIR
 # Writes screenshot-linux.png (sv with some texts), screenshot-linux-menu.png (its File menu
 # with the options),
-# screenshot-linux-editor.png (the editor) and screenshot-linux-msgbox.png (the save prompt).
+# screenshot-linux-editor.png (the editor), screenshot-linux-msgbox.png (the save prompt) and
+# screenshot-linux-about.png (the About box).
 set -u
 PROGRAM=$(realpath "${1:?usage: screenshots.sh PROGRAM OUTDIR}")
 OUT=$(realpath "${2:?usage: screenshots.sh PROGRAM OUTDIR}")
@@ -57,3 +58,19 @@ BOX=$(xdotool search --onlyvisible --name "^Save Changes$" | head -1)
 sleep 1
 shot_window screenshot-linux-msgbox.png "$BOX"
 xdotool key Escape
+
+# No to the prompt, then the About box from the Help menu
+sleep 0.5
+python3 "$HERE/xhelper.py" close "$EDIT"
+xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Save Changes$" | grep -q .' || exit 1
+xdotool key n
+xs_wait "$LIMIT" no_editor || exit 1
+xdotool windowactivate --sync "$WIN" 2>/dev/null
+xdotool key alt+h
+sleep 0.5
+xdotool key a
+xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^About Snipvault" | grep -q .' || exit 1
+ABOUT=$(xdotool search --onlyvisible --name "^About Snipvault" | head -1)
+sleep 1
+shot_window screenshot-linux-about.png "$ABOUT"
+xdotool key Return
