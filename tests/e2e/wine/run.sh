@@ -314,6 +314,32 @@ take_screenshot() {
   [ -n "$w" ] && import -window "$w" -frame "$SNIPVAULT_SCREENSHOT" 2>/dev/null
 }
 
+# The editor and the About box, beside the main window's picture.
+take_more_screenshots() {
+  [ -n "${SNIPVAULT_SCREENSHOT:-}" ] || return 0
+  local base=${SNIPVAULT_SCREENSHOT%.png} w
+  click_twips $TEXT_X "$(row_y 4)"
+  xdotool click --repeat 2 --delay 80 1
+  wait_for 20 editor_shown || return 0
+  w=$(xdotool search --onlyvisible --name '^Text 5' | head -1)
+  xdotool mousemove 1000 700
+  sleep 1
+  import -window "$w" -frame "$base-editor.png" 2>/dev/null
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1
+  xdotool key --clearmodifiers alt+c
+  wait_for 20 editor_hidden
+  focus_sv
+  xdotool key --clearmodifiers alt+h
+  sleep 0.5
+  xdotool key a
+  wait_for 20 xdotool search --onlyvisible --name '^About Snipvault' || return 0
+  w=$(xdotool search --onlyvisible --name '^About Snipvault' | head -1)
+  sleep 1
+  import -window "$w" -frame "$base-about.png" 2>/dev/null
+  xdotool key Return
+  wait_for 10 sh -c "! xdotool search --onlyvisible --name '^About Snipvault'"
+}
+
 start_display
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
@@ -330,6 +356,7 @@ if sv_running; then
   test_editor
   test_private_text
   take_screenshot
+  take_more_screenshots
   test_second_instance
   test_close_box_hides
   test_tray_restores
