@@ -10,6 +10,9 @@ Program::~Program() {
 }
 
 TextEditForm& Program::TextEdit() {
+    // Once the program has ended nothing is created any more; a handler still unwinding gets
+    // the window it had.
+    if (!m_textEdit && m_ended && m_retiredTextEdit) return *m_retiredTextEdit;
     if (!m_textEdit) {
         m_textEdit = std::make_unique<TextEditForm>();
         if (TextEditCreated) TextEditCreated(*m_textEdit);
@@ -36,7 +39,9 @@ void Program::unloadTextEdit() {
     if (!m_textEdit) return;
     m_textEdit->Hide();
     ports.desktop.detach(*m_textEdit);
-    m_textEdit.reset();
+    // Kept until the next unload: a handler of this window (waiting in a modal box when the
+    // system asked the program to end) may still hold it.
+    m_retiredTextEdit = std::move(m_textEdit);
     endIfNoneLoaded();
 }
 

@@ -46,6 +46,7 @@ class Program {
     std::unique_ptr<SvForm> m_sv;
     bool m_svLoaded = false;
     std::unique_ptr<TextEditForm> m_textEdit;
+    std::unique_ptr<TextEditForm> m_retiredTextEdit;
     bool m_ended = false;
 };
 

@@ -167,6 +167,22 @@ TEST_F(Shutdown, QuitWithTheEditorOpenAsksNothing) {
     EXPECT_EQ(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("fresh edit"), std::string::npos);
 }
 
+// The system asks the program to end while the save prompt waits for an answer.
+TEST_F(Shutdown, QuitWhileThePromptIsOpen) {
+    sv().Text[1]->DblClick();
+    program().TextEdit().Text1->setText(u"typed");
+    for (int answer : {kIdYes, kIdNo, kIdCancel}) {
+        SCOPED_TRACE(answer);
+        platform.desktop.answers = {answer};
+        platform.desktop.whileBoxOpen = [this] { app.quit(); };
+        if (!program().textEditLoaded()) break;
+        program().TextEdit().CloseRequested();
+    }
+    EXPECT_TRUE(app.ended());
+    EXPECT_TRUE(platform.desktop.quitCalled);
+    EXPECT_FALSE(program().textEditLoaded()) << "nothing comes back after the end";
+}
+
 TEST_F(Shutdown, SaveFailuresAreToldOncePerRunOfFailures) {
     platform.files.readOnlyFolders = {"C:\\WINDOWS"};
     for (auto t : {u"a", u"b", u"c"}) {

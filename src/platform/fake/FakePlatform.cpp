@@ -2,6 +2,8 @@
 
 #include "ui/Controls.h"
 
+#include <utility>
+
 namespace snipvault::fake {
 
 std::string utf8(const std::u16string& s) {
@@ -275,6 +277,7 @@ FakeView* FakeDesktop::view(const Form& form) {
 
 int FakeDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
     boxes.push_back({text, style, title});
+    if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();
     if (answers.empty()) return 1;
     int a = answers.front();
     answers.pop_front();

@@ -4,6 +4,7 @@
 #include "ui/Form.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -161,6 +162,8 @@ class FakeDesktop : public Desktop {
     };
     std::vector<Box> boxes;
     std::deque<int> answers; // scripted answers; 1 (OK) when empty
+    // Runs while a box is open, as events that the box's own message loop handles would.
+    std::function<void()> whileBoxOpen;
     struct Launch {
         std::u16string commandLine;
         int style;
