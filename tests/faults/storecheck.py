@@ -7,6 +7,8 @@
                                            With PRIME the saved texts must equal PRIME's.
   storecheck.py shape STORE                the same for a store of any texts: markers and line
                                            ends only
+  storecheck.py settings FILE              prints "whole" or "cut REASON" for the settings file:
+                                           the header, then whole key and value lines only
 
 A text is a header line "SVK <length> <md5>" and a body of CR LF lines whose length and md5 the
 header names, so a text cut anywhere, or two texts run together, no longer matches its header.
@@ -14,6 +16,7 @@ header names, so a text cut anywhere, or two texts run together, no longer match
 import hashlib
 import os
 import random
+import re
 import sys
 
 MARKERS = ["[Begin new text entry]"] * 10 + ["[Begin new recent entry]"] * 7 + \
@@ -88,13 +91,29 @@ def check(path, prime_path=None, any_texts=False):
     return "whole " + hashlib.md5(data).hexdigest()
 
 
+def check_settings(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.startswith(b"REGEDIT4\n"):
+        return "cut no REGEDIT4 header"
+    if not data.endswith(b"\n"):
+        return "cut no line end at the end"
+    for line in data[9:-1].split(b"\n"):
+        if line == b"" or (line.startswith(b"[") and line.endswith(b"]")):
+            continue
+        if not re.fullmatch(rb'"(?:[^"\\]|\\.)*"="(?:[^"\\]|\\.)*"', line):
+            return "cut a broken line: %r" % line[:60]
+    return "whole"
+
+
 def main(argv):
     cmd = argv[1]
     if cmd == "texts":
         folder, count, rng = argv[2], int(argv[3]), random.Random(int(argv[4]))
         for i in range(count):
-            # Sizes spread from a few bytes to 60,000, under the watcher's length limit.
-            size = int(10 ** rng.uniform(1, 4.78))
+            # Sizes from a few bytes to 60,000, under the watcher's length limit; half of them
+            # large, so a save takes measurable time.
+            size = int(10 ** rng.uniform(1, 4.78)) if i % 2 else rng.randint(20000, 60000)
             with open(os.path.join(folder, "t%d.txt" % i), "wb") as f:
                 f.write(make_text(rng, size))
         return 0
@@ -105,6 +124,10 @@ def main(argv):
         with open(argv[2], "wb") as f:
             f.write(data)
         return 0
+    if cmd == "settings":
+        result = check_settings(argv[2])
+        print(result)
+        return 0 if result == "whole" else 1
     if cmd in ("check", "shape"):
         result = check(argv[2], argv[3] if len(argv) > 3 else None, cmd == "shape")
         print(result)
