@@ -16,6 +16,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kAnswerTime = std::chrono::milliseconds(500);
 // A large text comes in chunks; each must follow within kAnswerTime, the whole within this.
 constexpr auto kLargeTextTime = std::chrono::seconds(5);
+// An owner that let a read time out is not asked again for this long (unless the clipboard
+// changes owner), so it cannot stall every tick by the answer time.
+constexpr auto kSilentOwnerPause = std::chrono::seconds(5);
 
 bool isImage(const std::string& n) {
     return n.rfind("image/", 0) == 0 || n == "PIXMAP" || n == "BITMAP";
@@ -80,6 +83,7 @@ const XcbClipboard::Offer* XcbClipboard::offer() {
     m_x.dispatchPending();
     if (!m_xfixes) m_offer.reset();
     if (m_offer) return &*m_offer;
+    if (ownerSilent()) return nullptr;
     const std::uint64_t generation = m_generation;
     xcb_connection_t* c = m_x.raw();
     XcbReply<xcb_get_selection_owner_reply_t> r(
@@ -95,7 +99,10 @@ const XcbClipboard::Offer* XcbClipboard::offer() {
         o.content = t.toStdU16String();
     } else if (o.owner != XCB_WINDOW_NONE && o.owner != m_x.window()) {
         std::optional<Data> t = convert(m_sel.targets);
-        if (!t) return nullptr;
+        if (!t) {
+            markSilent(generation);
+            return nullptr;
+        }
         std::vector<xcb_atom_t> targets(t->bytes.size() / sizeof(xcb_atom_t));
         std::memcpy(targets.data(), t->bytes.data(), targets.size() * sizeof(xcb_atom_t));
         classify(o, targets);
@@ -156,7 +163,12 @@ std::optional<std::u16string> XcbClipboard::GetText() {
                         : o->text == TextKind::Latin1 ? m_sel.string
                                                       : m_sel.text;
     std::optional<Data> d = convert(target);
-    if (!d) return std::nullopt;
+    if (!d) {
+        markSilent(generation);
+        return std::nullopt;
+    }
+    // An answer that is no text (refused, or of another type) is a text we could not read.
+    if (!isTextType(d->type)) return std::nullopt;
     std::u16string text = decode(*d);
     m_x.dispatchPending();
     if (generation == m_generation && m_offer) m_offer->content = text;
@@ -250,6 +262,21 @@ std::optional<XcbClipboard::Data> XcbClipboard::readProperty(xcb_atom_t property
         all.type = chunk->type;
         all.bytes += chunk->bytes;
     }
+}
+
+bool XcbClipboard::isTextType(xcb_atom_t type) const {
+    return type == m_sel.utf8 || type == m_sel.string || type == m_sel.text || type == m_compound;
+}
+
+void XcbClipboard::markSilent(std::uint64_t generation) {
+    // Without owner-change notices a new owner could not lift the pause: no pause then.
+    if (!m_xfixes) return;
+    m_silentGeneration = generation;
+    m_silentUntil = Clock::now() + kSilentOwnerPause;
+}
+
+bool XcbClipboard::ownerSilent() const {
+    return m_silentGeneration == m_generation && Clock::now() < m_silentUntil;
 }
 
 std::u16string XcbClipboard::decode(const Data& d) const {

@@ -5,6 +5,7 @@
 #include "platform/qt/XcbSelectionOwner.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -49,6 +50,9 @@ class XcbClipboard : public Clipboard {
     std::optional<Data> readProperty(xcb_atom_t property);
     std::optional<Data> takeProperty(xcb_atom_t property);
     std::u16string decode(const Data& d) const;
+    bool isTextType(xcb_atom_t type) const;
+    void markSilent(std::uint64_t generation);
+    bool ownerSilent() const;
     std::optional<xcb_timestamp_t> serverTime();
     void onEvent(const xcb_generic_event_t& e);
     void initXfixes();
@@ -61,6 +65,8 @@ class XcbClipboard : public Clipboard {
     std::unique_ptr<XcbSelectionOwner> m_owner;
     std::optional<Offer> m_offer;
     std::uint64_t m_generation = 0; // owner changes seen
+    std::optional<std::uint64_t> m_silentGeneration; // the owner that let a read time out
+    std::chrono::steady_clock::time_point m_silentUntil;
     bool m_xfixes = false;
     std::uint8_t m_xfixesEvent = 0;
 };
