@@ -1,0 +1,345 @@
+#!/usr/bin/env bash
+# Side-by-side figures of the Linux program and the clipboard managers from Debian.
+#
+#   compare-clipboard-tools.sh [--reps N] [--changes N] [--hold SECONDS] [--idle SECONDS]
+#                              [--tools "snipvault copyq parcellite clipit"]
+#                              [--program PATH] [--svclip PATH] [--out FOLDER] [--text letters|words]
+#
+# Each repetition gives every tool its own virtual display (Xvfb, fluxbox, trayer), a fresh HOME
+# and fresh XDG folders, and measures:
+#   start    time from the start of the process to its icon docked in the tray host
+#   memory   RSS, PSS, private (USS) and anonymous memory 10 s after start (/proc/PID/smaps_rollup), the process
+#            and its children
+#   idle     CPU over an idle stretch (utime+stime from /proc/PID/stat), % of one core
+#   changes  CPU over a run of clipboard changes (% of one core), memory after it, the peak RSS,
+#            and the share of the changes the tool recorded
+# The tools start one after another; their idle stretches run together, each on its own
+# display with nothing to do; the clipboard runs go one tool at a time.
+# Prints a Markdown table of medians with ranges; the raw figures go to FOLDER/runs.tsv.
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+REPS=3
+CHANGES=120
+HOLD=1.1
+IDLE=60
+TOOLS="snipvault copyq parcellite clipit"
+PROGRAM="$ROOT/build/snipvault"
+SVCLIP=""
+OUT=""
+TEXT=letters
+SIZES=(16 1024 16384 65536) # characters per clipboard text, in turn
+AGE=10                      # seconds after start at which memory is taken
+
+while (($#)); do
+    case $1 in
+    --reps) REPS=$2 ;;
+    --changes) CHANGES=$2 ;;
+    --hold) HOLD=$2 ;;
+    --idle) IDLE=$2 ;;
+    --tools) TOOLS=$2 ;;
+    --program) PROGRAM=$2 ;;
+    --svclip) SVCLIP=$2 ;;
+    --out) OUT=$2 ;;
+    --text) TEXT=$2 ;;
+    *) sed -n '2,6p' "$0" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+PROGRAM=$(realpath "$PROGRAM")
+SVCLIP=$(realpath "${SVCLIP:-$(dirname "$PROGRAM")/tools/svclip}")
+[[ -x "$PROGRAM" && -x "$SVCLIP" ]] || { echo "build the program and svclip first" >&2; exit 1; }
+
+source "$ROOT/tests/e2e/linux/xsession.sh"
+
+# The managers come from Debian. Debian's clipit command only announces that ClipIt is
+# deprecated; the program itself is clipit.real.
+ensure_tools() {
+    local missing=() sudo=""
+    [[ " $TOOLS " == *" copyq "* ]] && ! command -v copyq >/dev/null && missing+=(copyq)
+    [[ " $TOOLS " == *" parcellite "* ]] && ! command -v parcellite >/dev/null && missing+=(parcellite)
+    [[ " $TOOLS " == *" clipit "* ]] && ! command -v clipit.real >/dev/null && missing+=(clipit)
+    ((${#missing[@]})) || return 0
+    ((EUID)) && sudo=sudo
+    echo "Installing: ${missing[*]}" >&2
+    $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2 ||
+        { $sudo apt-get update >&2 && $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2; }
+}
+
+WORK=$(mktemp -d)
+OUT=${OUT:-$WORK/out}
+mkdir -p "$OUT"
+RUNS="$OUT/runs.tsv"
+XS_DIRS=()
+declare -A PID DISP HOMEDIR T_START OWNERS
+
+cleanup() {
+    local t
+    for t in "${!PID[@]}"; do stop_tool "$t"; done
+    xs_stop
+    rm -rf "${XS_DIRS[@]}" "$WORK/homes"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+now() { date +%s.%N; }
+# 1 when the decimal A is less than B.
+less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# The process and all its descendants, one PID a line.
+tree_pids() {
+    local p=$1 c
+    echo "$p"
+    for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do tree_pids "$c"; done
+}
+
+# CPU ticks of a process tree: user and system time of every live member plus what its
+# finished children used, so helpers that come and go are counted too.
+tree_ticks() {
+    local p sum=0 v
+    for p in $(tree_pids "$1"); do
+        v=$(awk '{ sub(/^.*\) /, ""); print $12 + $13 + $14 + $15 }' /proc/"$p"/stat 2>/dev/null) || continue
+        sum=$((sum + ${v:-0}))
+    done
+    echo "$sum"
+}
+
+# Sum of one smaps_rollup field (kB) over a process tree; Uss stands for the private pages.
+# PSS and USS depend on what else maps the same libraries (another Qt 6 program, a GTK 2 tray
+# host); Anonymous (heap, stacks and the like) does not.
+tree_kb() {
+    local field=$1 p sum=0 v
+    for p in $(tree_pids "$2"); do
+        v=$(awk -v k="$field:" '$1 == k || (k == "Uss:" && $1 ~ /^Private_(Clean|Dirty):$/) { s += $2 }
+            END { print s + 0 }' /proc/"$p"/smaps_rollup 2>/dev/null)
+        sum=$((sum + ${v:-0}))
+    done
+    echo "$sum"
+}
+
+tree_hwm() {
+    local p sum=0 v
+    for p in $(tree_pids "$1"); do
+        v=$(awk '$1 == "VmHWM:" { print $2 }' /proc/"$p"/status 2>/dev/null)
+        sum=$((sum + ${v:-0}))
+    done
+    echo "$sum"
+}
+
+tool_command() {
+    case $1 in
+    snipvault) echo "$PROGRAM" ;;
+    copyq) echo copyq ;;
+    parcellite) echo parcellite ;;
+    clipit) echo clipit.real ;;
+    esac
+}
+
+# Runs a command in the tool's fresh environment and on its display; with EXEC=exec the
+# command replaces the shell, so its PID is the caller's.
+in_env() {
+    local t=$1 h=${HOMEDIR[$1]}
+    shift
+    ${EXEC:-} env -u DBUS_SESSION_BUS_ADDRESS DISPLAY="${DISP[$t]}" HOME="$h" XDG_CONFIG_HOME="$h/.config" \
+        XDG_DATA_HOME="$h/.local/share" XDG_CACHE_HOME="$h/.cache" XDG_STATE_HOME="$h/.local/state" \
+        XDG_RUNTIME_DIR="$h/run" "$@"
+}
+
+# Parcellite and ClipIt keep 25 and 50 texts by default; a longer history lets every change
+# of the run be counted at the end. ClipIt reads a key missing from its file as false or 0, so
+# its file repeats its other defaults.
+seed_config() {
+    local t=$1 h=${HOMEDIR[$1]} n=$((CHANGES + 50))
+    case $t in
+    parcellite)
+        mkdir -p "$h/.config/parcellite"
+        printf '[rc]\nhistory_limit=%d\n' "$n" >"$h/.config/parcellite/parcelliterc"
+        ;;
+    clipit)
+        mkdir -p "$h/.config/clipit"
+        printf '[rc]\nuse_copy=true\nuse_primary=false\nsynchronize=false\nautomatic_paste=false
+show_indexes=false\nsave_uris=true\nuse_rmb_menu=false\nsave_history=true\nhistory_limit=%d
+history_timeout=false\nhistory_timeout_seconds=30\nitems_menu=20\nstatics_show=true\nstatics_items=10
+hyperlinks_only=false\nconfirm_clear=false\nsingle_line=true\nreverse_history=false\nitem_length=50
+ellipsize=2\nhistory_key=<Ctrl><Alt>H\nactions_key=<Ctrl><Alt>A\nmenu_key=<Ctrl><Alt>P
+search_key=<Ctrl><Alt>F\noffline_key=<Ctrl><Alt>O\noffline_mode=false\n' "$n" >"$h/.config/clipit/clipitrc"
+        ;;
+    esac
+}
+
+tray_panel() { DISPLAY=${DISP[$1]} xdotool search --name '^panel$' 2>/dev/null | head -1; }
+tray_windows() { DISPLAY=${DISP[$1]} xwininfo -tree -id "$2" 2>/dev/null | grep -c '^ *0x'; }
+
+# Starts a tool and waits for its icon: trayer puts a socket window in its panel and the
+# tool's icon window inside it, so the panel's tree grows by two. Sets START_MS.
+start_tool() {
+    local t=$1 rep=$2 panel base t0 t1
+    HOMEDIR[$t]="$WORK/homes/$rep-$t"
+    mkdir -p "${HOMEDIR[$t]}/run" "${HOMEDIR[$t]}/cwd"
+    chmod 700 "${HOMEDIR[$t]}/run"
+    seed_config "$t"
+    panel=$(tray_panel "$t")
+    base=$(tray_windows "$t" "$panel")
+    t0=$(now)
+    (cd "${HOMEDIR[$t]}/cwd" && EXEC=exec in_env "$t" $(tool_command "$t")) >"$OUT/$rep-$t.log" 2>&1 &
+    PID[$t]=$!
+    T_START[$t]=$t0
+    while (($(tray_windows "$t" "$panel") < base + 2)); do
+        kill -0 "${PID[$t]}" 2>/dev/null || { echo "$t ended at start" >&2; return 1; }
+        less "$(now)" "$(awk -v a="$t0" 'BEGIN { printf "%.6f", a + 30 }')" || { echo "$t: no tray icon" >&2; return 1; }
+    done
+    t1=$(now)
+    START_MS=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
+}
+
+stop_tool() {
+    local t=$1 p pids
+    [[ -n "${PID[$t]:-}" ]] || return 0
+    pids=$(tree_pids "${PID[$t]}")
+    xs_end_process "${PID[$t]}"
+    for p in $pids; do kill -9 "$p" 2>/dev/null; done
+    unset "PID[$t]"
+}
+
+# Texts of the run: a unique sequence marker first, then filler up to the size: one letter
+# repeated (a text with no place to break a line, like base64 or minified code), or words.
+change_text() {
+    local i=$1 size mark letters=abcdefghijklmnopqrstuvwxyz
+    size=${SIZES[$(((i - 1) % ${#SIZES[@]}))]}
+    mark=$(printf 'SVSEQ%04d:' "$i")
+    printf '%s' "$mark"
+    if [[ $TEXT == words ]]; then
+        yes "${letters:$((i % 26)):1}ord text" | tr '\n' ' ' | head -c $((size - ${#mark}))
+    else
+        head -c $((size - ${#mark})) /dev/zero | tr '\0' "${letters:$((i % 26)):1}"
+    fi
+}
+
+# Every sequence marker in the tool's stored texts, one a line. Snipvault's store holds its
+# last eight texts, so it is read after every change; the others keep their whole history.
+stored_marks() {
+    local t=$1 h=${HOMEDIR[$1]}
+    case $t in
+    snipvault) grep -ao 'SVSEQ[0-9]*:' "$h/.local/share/svlt/svlt.ini" 2>/dev/null ;;
+    parcellite) grep -ao 'SVSEQ[0-9]*:' "$h/.local/share/parcellite/history" 2>/dev/null ;;
+    clipit) grep -ao 'SVSEQ[0-9]*:' "$h/.local/share/clipit/history" 2>/dev/null ;;
+    copyq) in_env copyq copyq eval 'for (var i = 0; i < size(); ++i) print(str(read(i)).substr(0, 10))' 2>/dev/null |
+        grep -ao 'SVSEQ[0-9]*:' ;;
+    esac
+}
+
+# Puts CHANGES texts on the tool's clipboard, each held HOLD seconds: the next owner takes the
+# clipboard before the previous one ends, so it is never empty between texts.
+clipboard_run() {
+    local t=$1 i prev="" cur f due seen="$WORK/seen-$t"
+    : >"$seen"
+    for ((i = 1; i <= CHANGES; i++)); do
+        f="$WORK/owner-$t"
+        DISPLAY=${DISP[$t]} "$SVCLIP" own "$(change_text "$i")" >"$f" 2>/dev/null &
+        cur=$!
+        while ! grep -q owning "$f" 2>/dev/null; do sleep 0.002; done
+        due=$(awk -v a="$(now)" -v h="$HOLD" 'BEGIN { printf "%.6f", a + h }')
+        [[ -n "$prev" ]] && { kill "$prev" 2>/dev/null; wait "$prev" 2>/dev/null; }
+        prev=$cur
+        [[ $t == snipvault ]] && stored_marks "$t" >>"$seen"
+        while less "$(now)" "$due"; do sleep 0.01; done
+    done
+    [[ $t == snipvault ]] && stored_marks "$t" >>"$seen"
+    sleep 2 # the last text's tick and save, and the others' delayed history writes
+    stored_marks "$t" >>"$seen"
+    kill "$prev" 2>/dev/null
+    wait "$prev" 2>/dev/null
+    sort -u "$seen" >"$OUT/$REP-$t.captured"
+    grep -c . "$OUT/$REP-$t.captured"
+}
+
+one_repetition() {
+    local rep=$1 t ms
+    REP=$rep
+    declare -A MS RSS PSS USS ANON I0 S0 IDLE_PCT
+    for t in $TOOLS; do
+        xs_start || return 1
+        XS_DIRS+=("$XS_DIR")
+        DISP[$t]=$DISPLAY
+        start_tool "$t" "$rep" || return 1
+        ms=$START_MS
+        MS[$t]=$ms
+        sleep "$(awk -v a="${T_START[$t]}" -v b="$(now)" -v g="$AGE" 'BEGIN { d = a + g - b; printf "%.3f", (d > 0 ? d : 0) }')"
+        RSS[$t]=$(tree_kb Rss "${PID[$t]}")
+        PSS[$t]=$(tree_kb Pss "${PID[$t]}")
+        USS[$t]=$(tree_kb Uss "${PID[$t]}")
+        ANON[$t]=$(tree_kb Anonymous "${PID[$t]}")
+        I0[$t]=$(tree_ticks "${PID[$t]}")
+        S0[$t]=$(now)
+        echo "  $t: tray ${ms} ms, RSS ${RSS[$t]} kB, PSS ${PSS[$t]} kB, USS ${USS[$t]} kB, $(tree_pids "${PID[$t]}" | wc -l) process(es)" >&2
+    done
+    sleep "$IDLE" # the last tool's idle stretch; the earlier ones run longer, each divided by its own length
+    for t in $TOOLS; do
+        IDLE_PCT[$t]=$(awk -v t0="${I0[$t]}" -v t1="$(tree_ticks "${PID[$t]}")" -v s0="${S0[$t]}" -v s1="$(now)" \
+            -v hz="$HZ" 'BEGIN { printf "%.4f", 100 * (t1 - t0) / hz / (s1 - s0) }')
+    done
+    for t in $TOOLS; do
+        local c0 c1 w0 w1 got
+        c0=$(tree_ticks "${PID[$t]}")
+        w0=$(now)
+        got=$(clipboard_run "$t")
+        c1=$(tree_ticks "${PID[$t]}")
+        w1=$(now)
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$rep" "$t" "${MS[$t]}" \
+            "${RSS[$t]}" "${PSS[$t]}" "${USS[$t]}" "${IDLE_PCT[$t]}" \
+            "$(awk -v a="$c0" -v b="$c1" -v w0="$w0" -v w1="$w1" -v hz="$HZ" 'BEGIN { printf "%.3f", 100 * (b - a) / hz / (w1 - w0) }')" \
+            "$(tree_kb Rss "${PID[$t]}")" "$(tree_kb Pss "${PID[$t]}")" "$(tree_kb Uss "${PID[$t]}")" \
+            "$(tree_hwm "${PID[$t]}")" "$got" "$CHANGES" "$(tree_pids "${PID[$t]}" | wc -l)" \
+            "${ANON[$t]}" "$(tree_kb Anonymous "${PID[$t]}")" >>"$RUNS"
+        echo "  $t: $(tail -1 "$RUNS" | cut -f8,13) (CPU % over the changes, captured)" >&2
+        stop_tool "$t"
+    done
+    xs_stop
+    rm -rf "${XS_DIRS[@]}" "$WORK/homes"
+    XS_DIRS=()
+}
+
+summary() {
+    python3 - "$RUNS" "$TOOLS" <<'PY'
+import statistics, sys
+rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[1]) if not l.startswith("rep")]
+tools = sys.argv[2].split()
+names = {"snipvault": "Snipvault", "copyq": "CopyQ", "parcellite": "Parcellite", "clipit": "ClipIt"}
+cols = [(2, "start to tray (ms)", 1, "{:.0f}"), (3, "RSS at 10 s (MiB)", 1024, "{:.1f}"),
+        (4, "PSS at 10 s (MiB)", 1024, "{:.1f}"), (5, "USS at 10 s (MiB)", 1024, "{:.1f}"),
+        (6, "idle CPU (% of a core)", 1, "{:.3f}"), (7, "CPU over changes (% of a core)", 1, "{:.2f}"),
+        (8, "RSS after changes (MiB)", 1024, "{:.1f}"), (9, "PSS after changes (MiB)", 1024, "{:.1f}"),
+        (10, "USS after changes (MiB)", 1024, "{:.1f}"), (11, "peak RSS (MiB)", 1024, "{:.1f}"),
+        (15, "anonymous memory at 10 s (MiB)", 1024, "{:.1f}"),
+        (16, "anonymous memory after changes (MiB)", 1024, "{:.1f}"),
+        (12, "changes captured", 1, "{:.0f}")]
+def cell(vals, div, fmt):
+    v = [float(x) / div for x in vals]
+    m = fmt.format(statistics.median(v))
+    return m if len(v) < 2 else f"{m} ({fmt.format(min(v))}–{fmt.format(max(v))})"
+print("| measure | " + " | ".join(names.get(t, t) for t in tools) + " |")
+print("|---|" + "---|" * len(tools))
+for i, title, div, fmt in cols:
+    line = []
+    for t in tools:
+        r = [row for row in rows if row[1] == t]
+        if i == 12:
+            line.append(cell([row[12] for row in r], 1, fmt) + f" of {r[0][13]}" if r else "–")
+        else:
+            line.append(cell([row[i] for row in r], div, fmt) if r else "–")
+    print(f"| {title} | " + " | ".join(line) + " |")
+procs = {t: sorted({row[14] for row in rows if row[1] == t}) for t in tools}
+print("\nprocesses per tool (the figures sum them): " +
+      ", ".join(f"{names.get(t, t)} {'/'.join(p)}" for t, p in procs.items()))
+PY
+}
+
+HZ=$(getconf CLK_TCK)
+ensure_tools || exit 1
+printf 'rep\ttool\tstart_ms\trss10_kb\tpss10_kb\tuss10_kb\tidle_cpu_pct\tchange_cpu_pct\trss_after_kb\tpss_after_kb\tuss_after_kb\thwm_kb\tcaptured\tchanges\tprocesses\tanon10_kb\tanon_after_kb\n' >"$RUNS"
+echo "$(date -u +%FT%TZ) reps=$REPS changes=$CHANGES hold=$HOLD idle=$IDLE text=$TEXT tools=\"$TOOLS\"" >&2
+for ((r = 1; r <= REPS; r++)); do
+    echo "repetition $r of $REPS" >&2
+    one_repetition "$r" || exit 1
+done
+summary
+echo "raw figures: $RUNS" >&2
