@@ -15,6 +15,17 @@ QString forDisplay(const std::u16string& text) {
     return q;
 }
 
+// A box one line high shows far less than this; laying out a whole 64 KiB text for it would
+// cost a large share of a second at every change of the recent list.
+constexpr std::size_t kPreviewLength = 512;
+
+std::u16string preview(const std::u16string& text) {
+    if (text.size() <= kPreviewLength) return text;
+    std::size_t n = kPreviewLength;
+    if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n; // keep surrogate pairs whole
+    return text.substr(0, n);
+}
+
 } // namespace
 
 MultiLineBox::MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
@@ -34,16 +45,27 @@ MultiLineBox::MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboar
     connect(this, &QPlainTextEdit::textChanged, [this] { edited(); });
 }
 
+bool MultiLineBox::oneLine() const { return !m_box || !m_box->scrollBars(); }
+
+// Until the user works in it, a one-line box holds only the start of its text: the model keeps
+// the whole text, and focus brings all of it into the box.
 void MultiLineBox::showText(const std::u16string& text) {
-    QString q = forDisplay(text);
-    if (q == toPlainText()) return;
+    const bool partial = oneLine() && !hasFocus() && text.size() > kPreviewLength;
+    QString q = forDisplay(partial ? preview(text) : text);
+    if (q == toPlainText() && partial == m_partial) return;
     m_showing = true;
     setPlainText(q);
     m_showing = false;
+    m_partial = partial;
+}
+
+void MultiLineBox::focusInEvent(QFocusEvent* e) {
+    if (m_partial && m_box) showText(m_box->text());
+    QPlainTextEdit::focusInEvent(e);
 }
 
 void MultiLineBox::edited() {
-    if (m_showing || !m_box) return;
+    if (m_showing || !m_box || m_partial) return;
     QString q = toPlainText();
     // The box shows CR LF as one line break: an unchanged text must not count as an edit.
     if (forDisplay(m_box->text()) == q) return;
@@ -103,7 +125,10 @@ void MultiLineBox::resizeEvent(QResizeEvent* e) {
 void MultiLineBox::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
     // A one-line box left by the user shows its text from the start again.
-    if (m_box && !m_box->scrollBars()) verticalScrollBar()->setValue(0);
+    if (m_box && !m_box->scrollBars()) {
+        verticalScrollBar()->setValue(0);
+        showText(m_box->text());
+    }
 }
 
 void MultiLineBox::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -20,16 +20,19 @@ class MultiLineBox : public QPlainTextEdit {
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
   private:
     void edited();
+    bool oneLine() const;
     void copySelection();
     void paste();
 
     TextBox* m_box;
     EditClipboard m_clipboard;
     bool m_showing = false;
+    bool m_partial = false; // the box holds only the start of the model's text
 };
 
 } // namespace snipvault::qt
