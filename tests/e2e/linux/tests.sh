@@ -228,3 +228,16 @@ test_no_tray_minimizes() {
     running || fail "the program ended" || return 1
     xs_wait "$LIMIT" tray_docked || fail "the icon did not dock in the new tray host"
 }
+
+# A long text is shown in part by its one-line box; working in the box edits the whole text.
+test_long_recent_text_edited_whole() {
+    start_and_wait || return 1
+    local long
+    long="$(printf 'word%.0s ' $(seq 400))tail-end"
+    set_clipboard "$long" || return 1
+    xs_wait "$LIMIT" stored "$long" || fail "the long text was not taken" || return 1
+    click_at 4600 577 || fail "no window to click" || return 1
+    xdotool key ctrl+End && xdotool type "!"
+    click_at 537 4807 # Save
+    xs_wait "$LIMIT" stored "$long!" || fail "the edit did not reach the whole text"
+}
