@@ -15,18 +15,9 @@ namespace {
 using test::modeOf;
 using test::ScopedEnv;
 using test::ScopedUmask;
+using test::readFile;
 using test::TempFolder;
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::writeFile;
 
 std::size_t entriesIn(const std::string& folder) {
     std::size_t n = 0;

@@ -13,20 +13,11 @@ namespace {
 using test::modeOf;
 using test::ScopedEnv;
 using test::ScopedUmask;
+using test::readFile;
 using test::TempFolder;
+using test::writeFile;
 
 const std::string kKey = "Software\\ovx\\svlt";
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class RegFileSettingsTest : public ::testing::Test {
   protected:
