@@ -70,6 +70,20 @@ TEST_F(Startup, ShowsTheWindowAndAddsTheTrayIcon) {
     EXPECT_EQ(program().TextEdit().icon(), sv().icon());
 }
 
+TEST_F(Startup, AbsurdStoredGeometryLeavesTheProgramUsable) {
+    setting("Main X", "1e39");
+    setting("Main Y", "-7e38");
+    setting("Text Edit W", "-5");
+    setting("Text Edit H", "abc");
+    start();
+    EXPECT_EQ(program().TextEdit().rect().width, 3230) << "the editor's minimum holds";
+    EXPECT_EQ(program().TextEdit().rect().height, 2000);
+    sv().Hide();
+    sv().MouseMove(MouseButton::None, 0, 513 * 15.0, 0);
+    EXPECT_EQ(sv().rect().left, platform.desktop.width - 6030);
+    EXPECT_EQ(sv().rect().top, platform.desktop.height - 5790);
+}
+
 TEST_F(Startup, SecondInstanceTouchesNothing) {
     platform.desktop.otherInstance = true;
     platform.files.files["svlt.ini"] = "stored";
