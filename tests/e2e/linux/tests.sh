@@ -241,3 +241,26 @@ test_long_recent_text_edited_whole() {
     click_at 537 4807 # Save
     xs_wait "$LIMIT" stored "$long!" || fail "the edit did not reach the whole text"
 }
+
+# A store and settings prepared before the start come back: texts, a hotkey, the last text.
+test_prepared_store_loads() {
+    mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"
+    {
+        printf '[Begin new text entry]\r\nprepared saved\r\n'
+        for i in $(seq 9); do printf '[Begin new text entry]\r\n\r\n'; done
+        printf '[Begin new recent entry]\r\nprepared recent\r\n'
+        for i in $(seq 6); do printf '[Begin new recent entry]\r\n\r\n'; done
+        printf '[Last text on clipboard]\r\nprepared last\r\n'
+    } >"$STORE"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Shortcut Key For Entry 0"="P"\r\n' >"$SETTINGS"
+    start_and_wait || return 1
+    # The clipboard of a fresh display holds nothing: the last text is put back on it.
+    xs_wait "$LIMIT" clipboard_is "prepared last" || fail "the last text was not put back" || return 1
+    click_recent_button 1 || return 1
+    xs_wait "$LIMIT" clipboard_is "prepared recent" || fail "RecentBut(1) did not copy" || return 1
+    xs_wait "$LIMIT" press_and_check ctrl+shift+p "prepared saved" ||
+        fail "the stored hotkey did not copy the saved text" || return 1
+    set_clipboard "copied after the start" || return 1
+    xs_wait "$LIMIT" stored "copied after the start" || fail "the new text was not saved" || return 1
+    stored "prepared saved" || fail "the saved text was lost by the save"
+}
