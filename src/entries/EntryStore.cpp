@@ -29,34 +29,26 @@ void EntryStore::Text_Change(int index) {
     sv.TextBut[index]->setToolTip(text);
 }
 
-const std::u16string& EntryStore::savedText(int index) const {
-    return m_program.sv().Text[index]->text();
-}
-
-const std::u16string& EntryStore::recentText(int index) const {
-    return m_program.sv().Recent[index]->text();
-}
-
 // One retry of the whole sequence when the clipboard is held open; a second failure just stops.
-void EntryStore::copyAndWatch(const std::u16string& (EntryStore::*source)(int) const, int index) {
+void EntryStore::copyAndWatch(const TextBox& source) {
     Clipboard& clipboard = m_program.ports.clipboard;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!clipboard.Clear()) continue;
-        if (!clipboard.SetText((this->*source)(index))) continue;
+        if (!clipboard.SetText(source.text())) continue;
         if (!m_watcher.Timer1_Timer()) continue;
         return;
     }
 }
 
-void EntryStore::TextBut_Click(int index) { copyAndWatch(&EntryStore::savedText, index); }
+void EntryStore::TextBut_Click(int index) { copyAndWatch(*m_program.sv().Text[index]); }
 
-void EntryStore::RecentBut_Click(int index) { copyAndWatch(&EntryStore::recentText, index); }
+void EntryStore::RecentBut_Click(int index) { copyAndWatch(*m_program.sv().Recent[index]); }
 
 // The next timer tick takes the text; a failed clear does not stop the copy.
 void EntryStore::mnuText_Click(int index) {
     Clipboard& clipboard = m_program.ports.clipboard;
     clipboard.Clear();
-    clipboard.SetText(savedText(index));
+    clipboard.SetText(m_program.sv().Text[index]->text());
 }
 
 } // namespace snipvault

@@ -6,6 +6,7 @@ namespace snipvault {
 
 class Program;
 class ClipboardWatcher;
+class TextBox;
 
 // The saved and recent entries are the text boxes of sv; this keeps a saved entry's button and
 // menu item in step with its text and puts entries back on the clipboard.
@@ -22,9 +23,7 @@ class EntryStore {
     void mnuText_Click(int index);
 
   private:
-    void copyAndWatch(const std::u16string& (EntryStore::*source)(int) const, int index);
-    const std::u16string& savedText(int index) const;
-    const std::u16string& recentText(int index) const;
+    void copyAndWatch(const TextBox& source);
 
     Program& m_program;
     ClipboardWatcher& m_watcher;
