@@ -1,7 +1,9 @@
 // SaveData with every slot at 65,536 characters, and LoadData of the file it writes: once on the
 // fake platform (the program's own work) and once on the real POSIX files, code page and
 // settings file in a temporary folder (with the flush to disk that every save makes).
-#include "app/Program.h"
+#include "app/Ports.h"
+#include "storage/StorageLocation.h"
+#include "ui/Forms.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/posix/IconvCodePage.h"
 #include "platform/posix/PosixFiles.h"
@@ -38,8 +40,9 @@ struct PosixPorts {
     ~PosixPorts() { std::filesystem::remove_all(dir); }
 
     Ports ports() {
-        return {rest.clipboard, settings, codePage, files, rest.hotkeys, rest.hotkeys, rest.tray,
-                rest.desktop};
+        return {rest.clipboard, settings,     codePage,     files,        rest.hotkeys,
+                rest.hotkeys,   rest.tray,    rest.desktop, rest.desktop, rest.desktop,
+                rest.desktop,   rest.desktop};
     }
     static std::string makeDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "svbench-XXXXXX").string();
@@ -49,40 +52,44 @@ struct PosixPorts {
     }
 };
 
+// The storage parts alone, sv loaded, storing in iniDir.
+struct StorageParts {
+    StorageParts(Ports ports, const std::string& iniDir)
+        : forms(ports.windows), registry(ports.settings, ports.codePage),
+          location(ports.files, *forms.sv().mnuSameDir),
+          storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location) {
+        forms.loadSv();
+        location.setIniDir(iniDir);
+    }
+    Forms forms;
+    Registry registry;
+    StorageLocation location;
+    Storage storage;
+};
+
 template <class Platform> void saveFilled(benchmark::State& state, Platform& platform,
                                           const std::string& iniDir) {
-    Program program(platform.ports());
-    program.loadSv();
-    program.IniDir = iniDir;
-    fill(program.sv());
-    Registry registry(program.ports.settings, program.ports.codePage);
-    Storage storage(program, registry);
+    StorageParts parts(platform.ports(), iniDir);
+    fill(parts.forms.sv());
     for (auto _ : state)
-        if (!storage.SaveData()) state.SkipWithError("save failed");
+        if (!parts.storage.SaveData()) state.SkipWithError("save failed");
 }
 
 template <class Platform> void loadFilled(benchmark::State& state, Platform& platform,
                                           const std::string& iniDir) {
     {
-        Program writer(platform.ports());
-        writer.loadSv();
-        writer.IniDir = iniDir;
-        fill(writer.sv());
-        Registry registry(writer.ports.settings, writer.ports.codePage);
-        if (!Storage(writer, registry).SaveData()) state.SkipWithError("save failed");
+        StorageParts writer(platform.ports(), iniDir);
+        fill(writer.forms.sv());
+        if (!writer.storage.SaveData()) state.SkipWithError("save failed");
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto program = std::make_unique<Program>(platform.ports());
-        program->loadSv();
-        program->IniDir = iniDir;
-        Registry registry(program->ports.settings, program->ports.codePage);
-        Storage storage(*program, registry);
+        auto parts = std::make_unique<StorageParts>(platform.ports(), iniDir);
         state.ResumeTiming();
-        storage.LoadData();
-        benchmark::DoNotOptimize(program->sv().Current->text().size());
+        parts->storage.LoadData();
+        benchmark::DoNotOptimize(parts->forms.sv().Current->text().size());
         state.PauseTiming();
-        program.reset();
+        parts.reset();
         state.ResumeTiming();
     }
 }

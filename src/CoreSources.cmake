@@ -8,13 +8,15 @@ set(SNIPVAULT_CORE_SOURCES
   src/ui/TrayInteraction.cpp
   src/ui/Editor.cpp
   src/ui/About.cpp
+  src/ui/Forms.cpp
   src/entries/TrayData.cpp
+  src/entries/EntryButtons.cpp
+  src/entries/ClipboardCopy.cpp
   src/entries/TrayIcon.cpp
   src/entries/EntryStore.cpp
   src/entries/ClipboardWatcher.cpp
   src/hotkeys/HotkeyAssignment.cpp
   src/hotkeys/HotkeyWindowProc.cpp
-  src/app/Program.cpp
   src/app/App.cpp
   ${SNIPVAULT_STORAGE_SOURCES}
 )

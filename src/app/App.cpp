@@ -4,10 +4,10 @@
 #include "entries/EntryStore.h"
 #include "entries/TrayIcon.h"
 #include "hotkeys/HotkeyAssignment.h"
-#include "hotkeys/HotkeyIds.h"
 #include "hotkeys/HotkeyWindowProc.h"
 #include "storage/Registry.h"
 #include "storage/Storage.h"
+#include "storage/StorageLocation.h"
 #include "ui/About.h"
 #include "ui/Decimal.h"
 #include "ui/Editor.h"
@@ -15,14 +15,20 @@
 
 namespace snipvault {
 
-// Every subsystem, built once and wired to the controls of sv.
-class Subsystems {
+// Every part of the program, each handed what it uses.
+class Parts {
   public:
-    Subsystems(Program& program, std::u16string helpAddress)
-        : program(program), registry(program.ports.settings, program.ports.codePage),
-          storage(program, registry), tray(program), watcher(program, tray, [this] { return save(); }),
-          entries(program, watcher), assignment(program), wndProc(program), trayUi(program),
-          editor(program, [this] { return save(); }), about(program, std::move(helpAddress)) {}
+    Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
+          std::function<bool()> closing)
+        : tray(ports.tray), registry(ports.settings, ports.codePage),
+          location(ports.files, *forms.sv().mnuSameDir),
+          storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
+          trayIcon(ports.tray, forms.sv()),
+          watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(); }),
+          entries(ports.clipboard, forms.sv(), watcher), assignment(ports.hotkeys, forms.sv()),
+          wndProc(ports.wndProc, ports.clipboard, forms.sv()), trayUi(forms, ports.screen),
+          editor(forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
+          about(ports.dialogs, ports.launcher, std::move(helpAddress)) {}
 
     // Every save goes through here, so the user hears once when saving starts to fail and once
     // when it works again; never a modal box, since most saves come from the timer.
@@ -30,19 +36,19 @@ class Subsystems {
         bool ok = storage.SaveData();
         if (ok == saveFailing) {
             saveFailing = !ok;
-            program.ports.tray.showMessage(
-                u"Snipvault",
-                ok ? u"Saving works again; your texts are stored."
-                   : u"Your texts could not be saved. The last stored copy is kept; saving is "
-                     u"tried again at the next change.");
+            tray.showMessage(u"Snipvault",
+                             ok ? u"Saving works again; your texts are stored."
+                                : u"Your texts could not be saved. The last stored copy is kept; "
+                                  u"saving is tried again at the next change.");
         }
         return ok;
     }
 
-    Program& program;
+    Tray& tray;
     Registry registry;
+    StorageLocation location;
     Storage storage;
-    TrayIcon tray;
+    TrayIcon trayIcon;
     ClipboardWatcher watcher;
     EntryStore entries;
     HotkeyAssignment assignment;
@@ -62,10 +68,18 @@ std::u16string recentTip(int j) {
 } // namespace
 
 App::App(Ports ports, std::u16string helpAddress)
-    : m_program(ports), m_parts(std::make_unique<Subsystems>(m_program, std::move(helpAddress))) {
-    Subsystems& p = *m_parts;
-    SvForm& sv = m_program.sv();
-    m_program.TextEditCreated = [&p](TextEditForm& form) { p.editor.wire(form); };
+    : m_ports(ports), m_forms(ports.windows),
+      m_parts(std::make_unique<Parts>(ports, m_forms, std::move(helpAddress),
+                                      [this] { return Closing == -1; })) {
+    wire();
+}
+
+App::~App() = default;
+
+void App::wire() {
+    Parts& p = *m_parts;
+    SvForm& sv = m_forms.sv();
+    m_forms.TextEditCreated = [&p](TextEditForm& form) { p.editor.wire(form); };
 
     for (int i = 0; i < SvForm::kSaved; ++i) {
         sv.Text[i]->Change = [&p, i] { p.entries.Text_Change(i); };
@@ -78,12 +92,16 @@ App::App(Ports ports, std::u16string helpAddress)
         sv.RecentBut[j]->Click = [&p, j] { p.entries.RecentBut_Click(j); };
     sv.Timer1.Tick = [&p] { p.watcher.Timer1_Timer(); };
 
-    sv.Activate = [&p] { p.tray.Form_Activate(); };
+    sv.Activate = [&p] { p.trayIcon.Form_Activate(); };
     sv.Resize = [this] { Form_Resize(); };
     sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
-    sv.MouseMove = [&p](MouseButton b, int s, double x, double y) { p.trayUi.Form_MouseMove(b, s, x, y); };
-    sv.MouseDown = [&p](MouseButton b, int s, double x, double y) { p.trayUi.Form_MouseDown(b, s, x, y); };
+    sv.MouseMove = [&p](MouseButton b, int s, double x, double y) {
+        p.trayUi.Form_MouseMove(b, s, x, y);
+    };
+    sv.MouseDown = [&p](MouseButton b, int s, double x, double y) {
+        p.trayUi.Form_MouseDown(b, s, x, y);
+    };
 
     sv.cmdSave->Click = [&p] { p.save(); };
     sv.Minimizer->Click = [this] { hideSv(); };
@@ -94,40 +112,35 @@ App::App(Ports ports, std::u16string helpAddress)
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] { p.storage.mnuSameDir_Click([&p] { return p.save(); }); };
+    sv.mnuSameDir->Click = [&p] { p.location.mnuSameDir_Click([&p] { return p.save(); }); };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
 }
 
-App::~App() = default;
-
 bool App::start() {
-    m_program.loadSv();
+    m_forms.loadSv();
     if (!Form_Load()) return false;
-    m_program.sv().Show();
+    m_forms.sv().Show();
     return true;
 }
 
 bool App::Form_Load() {
-    Subsystems& p = *m_parts;
-    SvForm& sv = m_program.sv();
+    Parts& p = *m_parts;
+    SvForm& sv = m_forms.sv();
     sv.Hide();
-    if (m_program.ports.desktop.PrevInstance()) return false;
-    m_program.TextEdit(); // created hidden, with sv's icon
-    p.storage.chooseLocation();
+    if (m_ports.instance.PrevInstance()) return false;
+    m_forms.TextEdit(); // created hidden, with sv's icon
+    p.location.chooseLocation();
     p.storage.LoadData();
     p.wndProc.install();
-    const bool hotkeys = sv.noHotkeys->checked() == 0;
-    if (hotkeys) p.assignment.registerSaved();
+    if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
         sv.TextBut[n]->setToolTip(sv.Text[n]->text());
         sv.TextBut[n]->setPicture(sv.Picbut->picture());
     }
     sv.Recent[0]->setText(sv.Current->text());
     for (int n = 0; n < SvForm::kRecent; ++n) {
-        if (hotkeys)
-            m_program.ports.hotkeys.RegisterHotKey(kFirstRecentId + n, kModControlShift, kVkF1 + n);
         sv.RecentBut[n]->setToolTip(recentTip(n));
         sv.RecentBut[n]->setPicture(sv.Picbut->picture());
     }
@@ -136,52 +149,50 @@ bool App::Form_Load() {
 
 // Without a notification area a hidden window could never come back: it stays minimized.
 void App::hideSv() {
-    SvForm& sv = m_program.sv();
-    if (m_program.ports.tray.available()) sv.Hide();
+    SvForm& sv = m_forms.sv();
+    if (m_ports.tray.available()) sv.Hide();
     else sv.setWindowState(WindowState::Minimized);
 }
 
 void App::Form_Resize() {
-    SvForm& sv = m_program.sv();
-    if (sv.windowState() == WindowState::Minimized && m_program.ports.tray.available()) sv.Hide();
+    SvForm& sv = m_forms.sv();
+    if (sv.windowState() == WindowState::Minimized && m_ports.tray.available()) sv.Hide();
 }
 
 void App::Form_Unload(std::int16_t& Cancel) {
-    if (m_program.Closing != -1) {
+    if (Closing != -1) {
         hideSv();
         Cancel = 1;
         return;
     }
-    Subsystems& p = *m_parts;
+    Parts& p = *m_parts;
     // A failed save is tried once more and the quit goes on without the steps after it.
     if (!p.save()) {
         p.save();
         return;
     }
-    Hotkeys& hotkeys = m_program.ports.hotkeys;
-    for (int i = 0; i < SvForm::kSaved; ++i) hotkeys.UnregisterHotKey(i);
-    for (int j = 0; j < SvForm::kRecent; ++j) hotkeys.UnregisterHotKey(kFirstRecentId + j);
+    p.assignment.unregisterAll(HotkeyAssignment::Order::SavedFirst);
     p.wndProc.remove();
-    p.tray.remove();
+    p.trayIcon.remove();
 }
 
 void App::unloadSv() {
     std::int16_t cancel = 0;
     Form_Unload(cancel);
-    if (cancel == 0) m_program.unloadSv();
+    if (cancel == 0) m_forms.unloadSv();
 }
 
 void App::quit() {
-    if (m_program.Closing == -1) return;
-    m_program.Closing = -1;
+    if (Closing == -1) return;
+    Closing = -1;
     unloadSv();
-    if (m_program.textEditLoaded()) {
+    if (m_forms.textEditLoaded()) {
         std::int16_t cancel = 0;
-        m_program.TextEdit().Unload(cancel);
-        m_program.unloadTextEdit();
+        m_forms.TextEdit().Unload(cancel);
+        m_forms.unloadTextEdit();
     }
 }
 
-bool App::ended() const { return m_program.Closing == -1 && !m_program.svLoaded(); }
+bool App::ended() const { return Closing == -1 && !m_forms.svLoaded(); }
 
 } // namespace snipvault

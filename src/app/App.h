@@ -1,12 +1,15 @@
 #pragma once
 
-#include "app/Program.h"
+#include "app/Ports.h"
+#include "ui/Forms.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace snipvault {
 
-class Subsystems;
+class Parts;
 
 // The whole program on a set of ports. A main builds the ports, then:
 //   App app(ports); if (!app.start()) return 0; return run the message loop;
@@ -24,13 +27,13 @@ class App {
     // False when another instance runs: nothing was loaded or touched, exit 0 at once.
     bool start();
     // The quit command ("&Close"): saves, gives back every hotkey, removes the tray icon and
-    // unloads both windows; the desktop's quit() follows.
+    // unloads both windows; the window system's quit() follows.
     void quit();
     // True once quit() has run or the program otherwise ended.
     bool ended() const;
 
-    Program& program() { return m_program; }
-    SvForm& sv() { return m_program.sv(); }
+    Forms& forms() { return m_forms; }
+    SvForm& sv() { return m_forms.sv(); }
 
     // sv's handlers of this subsystem, public for the tests.
     bool Form_Load();
@@ -38,11 +41,15 @@ class App {
     void Form_Unload(std::int16_t& Cancel);
 
   private:
+    void wire();
     void hideSv();
     void unloadSv();
 
-    Program m_program;
-    std::unique_ptr<Subsystems> m_parts;
+    Ports m_ports;
+    Forms m_forms;
+    std::unique_ptr<Parts> m_parts;
+    // -1 once the quit command has run; never reset.
+    std::int16_t Closing = 0;
 };
 
 } // namespace snipvault

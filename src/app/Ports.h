@@ -2,11 +2,15 @@
 
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
-#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Hotkeys.h"
+#include "platform/Instance.h"
+#include "platform/Launcher.h"
+#include "platform/Screen.h"
 #include "platform/SettingsBackend.h"
 #include "platform/Tray.h"
+#include "platform/WindowSystem.h"
 
 namespace snipvault {
 
@@ -19,7 +23,11 @@ struct Ports {
     Hotkeys& hotkeys;
     WindowProcHook& wndProc;
     Tray& tray;
-    Desktop& desktop;
+    WindowSystem& windows;
+    Screen& screen;
+    Dialogs& dialogs;
+    Launcher& launcher;
+    Instance& instance;
 };
 
 } // namespace snipvault

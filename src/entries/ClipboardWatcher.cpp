@@ -1,16 +1,19 @@
 #include "entries/ClipboardWatcher.h"
 
-#include "app/Program.h"
+#include "entries/EntryButtons.h"
 #include "entries/TrayIcon.h"
+#include "platform/Clipboard.h"
+#include "ui/SvForm.h"
 
 namespace snipvault {
 
-ClipboardWatcher::ClipboardWatcher(Program& program, TrayIcon& tray, std::function<bool()> save)
-    : m_program(program), m_tray(tray), m_save(std::move(save)) {}
+ClipboardWatcher::ClipboardWatcher(Clipboard& clipboard, SvForm& sv, TrayIcon& tray,
+                                   std::function<bool()> save)
+    : m_clipboard(clipboard), m_sv(sv), m_tray(tray), m_save(std::move(save)) {}
 
 bool ClipboardWatcher::Timer1_Timer() {
-    SvForm& sv = m_program.sv();
-    Clipboard& clipboard = m_program.ports.clipboard;
+    SvForm& sv = m_sv;
+    Clipboard& clipboard = m_clipboard;
     std::optional<bool> hasText = clipboard.GetFormat(kFormatText);
     if (!hasText) return false;
     if (!*hasText) {
@@ -29,15 +32,15 @@ bool ClipboardWatcher::Timer1_Timer() {
         m_tray.switchTo(*sv.icon1);
         IconAlert = 0;
     }
-    enableRecentButtons();
+    showFilledEntries(sv);
     return true;
 }
 
 void ClipboardWatcher::takeNewText() {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_sv;
     m_tray.switchTo(*sv.icon2);
     IconAlert = -1;
-    if (auto text = m_program.ports.clipboard.GetText()) sv.Current->setText(*text);
+    if (auto text = m_clipboard.GetText()) sv.Current->setText(*text);
 
     // The previous slot-0 text is kept only when it stands nowhere else.
     if (!previousSlot0Covered()) {
@@ -50,20 +53,13 @@ void ClipboardWatcher::takeNewText() {
 }
 
 bool ClipboardWatcher::previousSlot0Covered() const {
-    const SvForm& sv = m_program.sv();
+    const SvForm& sv = m_sv;
     const std::u16string& previous = sv.Recent[0]->text();
     for (const TextBox* saved : sv.Text)
         if (saved->text() == previous) return true;
     for (int i = 1; i < SvForm::kRecent; ++i)
         if (sv.Recent[i]->text() == previous) return true;
     return false;
-}
-
-// Recent buttons are enabled here and never disabled again.
-void ClipboardWatcher::enableRecentButtons() {
-    SvForm& sv = m_program.sv();
-    for (int i = 0; i < SvForm::kRecent; ++i)
-        if (!sv.Recent[i]->text().empty()) sv.RecentBut[i]->setEnabled(true);
 }
 
 } // namespace snipvault

@@ -6,7 +6,8 @@
 
 namespace snipvault {
 
-class Program;
+class Clipboard;
+class SvForm;
 class TrayIcon;
 
 // Once a second: takes a new clipboard text into Current and the recent list.
@@ -15,7 +16,8 @@ class ClipboardWatcher {
     // Longer texts are ignored; exactly this many characters are taken.
     static constexpr std::size_t kLengthLimit = 65536;
 
-    ClipboardWatcher(Program& program, TrayIcon& tray, std::function<bool()> save);
+    // save: the program's save, run after a new text when "Save each time" is ticked.
+    ClipboardWatcher(Clipboard& clipboard, SvForm& sv, TrayIcon& tray, std::function<bool()> save);
 
     // One tick. False only when the text-format test itself failed (the clipboard was held
     // open), which the copy buttons retry on; every later failure is absorbed.
@@ -27,9 +29,9 @@ class ClipboardWatcher {
   private:
     void takeNewText();
     bool previousSlot0Covered() const;
-    void enableRecentButtons();
 
-    Program& m_program;
+    Clipboard& m_clipboard;
+    SvForm& m_sv;
     TrayIcon& m_tray;
     std::function<bool()> m_save;
 };

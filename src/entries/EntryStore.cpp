@@ -1,54 +1,31 @@
 #include "entries/EntryStore.h"
 
-#include "app/Program.h"
+#include "entries/ClipboardCopy.h"
 #include "entries/ClipboardWatcher.h"
+#include "entries/EntryButtons.h"
+#include "platform/Clipboard.h"
+#include "ui/SvForm.h"
 
 namespace snipvault {
 
-namespace {
-constexpr std::size_t kCaptionLength = 10;
-}
+EntryStore::EntryStore(Clipboard& clipboard, SvForm& sv, ClipboardWatcher& watcher)
+    : m_clipboard(clipboard), m_sv(sv), m_watcher(watcher) {}
 
-EntryStore::EntryStore(Program& program, ClipboardWatcher& watcher)
-    : m_program(program), m_watcher(watcher) {}
+void EntryStore::Text_Change(int index) { showSavedEntry(m_sv, index); }
 
-std::u16string EntryStore::menuCaption(const std::u16string& text) {
-    return text.substr(0, kCaptionLength);
-}
-
-void EntryStore::Text_Change(int index) {
-    SvForm& sv = m_program.sv();
-    const std::u16string& text = sv.Text[index]->text();
-    if (text.empty()) {
-        sv.mnuText[index]->setCaption(u"[No Text]");
-        sv.TextBut[index]->setEnabled(false);
-    } else {
-        sv.mnuText[index]->setCaption(menuCaption(text));
-        sv.TextBut[index]->setEnabled(true);
-    }
-    sv.TextBut[index]->setToolTip(text);
-}
-
-// One retry of the whole sequence when the clipboard is held open; a second failure just stops.
+// The watcher's tick is part of the copy: a text it cannot confirm is copied once more.
 void EntryStore::copyAndWatch(const TextBox& source) {
-    Clipboard& clipboard = m_program.ports.clipboard;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!clipboard.Clear()) continue;
-        if (!clipboard.SetText(source.text())) continue;
-        if (!m_watcher.Timer1_Timer()) continue;
-        return;
-    }
+    copyWithRetry(m_clipboard, source.text(), [this] { return m_watcher.Timer1_Timer(); });
 }
 
-void EntryStore::TextBut_Click(int index) { copyAndWatch(*m_program.sv().Text[index]); }
+void EntryStore::TextBut_Click(int index) { copyAndWatch(*m_sv.Text[index]); }
 
-void EntryStore::RecentBut_Click(int index) { copyAndWatch(*m_program.sv().Recent[index]); }
+void EntryStore::RecentBut_Click(int index) { copyAndWatch(*m_sv.Recent[index]); }
 
 // The next timer tick takes the text; a failed clear does not stop the copy.
 void EntryStore::mnuText_Click(int index) {
-    Clipboard& clipboard = m_program.ports.clipboard;
-    clipboard.Clear();
-    clipboard.SetText(m_program.sv().Text[index]->text());
+    m_clipboard.Clear();
+    m_clipboard.SetText(m_sv.Text[index]->text());
 }
 
 } // namespace snipvault

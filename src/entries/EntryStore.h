@@ -1,21 +1,17 @@
 #pragma once
 
-#include <string>
-
 namespace snipvault {
 
-class Program;
+class Clipboard;
 class ClipboardWatcher;
+class SvForm;
 class TextBox;
 
 // The saved and recent entries are the text boxes of sv; this keeps a saved entry's button and
 // menu item in step with its text and puts entries back on the clipboard.
 class EntryStore {
   public:
-    EntryStore(Program& program, ClipboardWatcher& watcher);
-
-    // The menu caption of a non-empty saved text: its first 10 characters, as they are.
-    static std::u16string menuCaption(const std::u16string& text);
+    EntryStore(Clipboard& clipboard, SvForm& sv, ClipboardWatcher& watcher);
 
     void Text_Change(int index);
     void TextBut_Click(int index);
@@ -25,7 +21,8 @@ class EntryStore {
   private:
     void copyAndWatch(const TextBox& source);
 
-    Program& m_program;
+    Clipboard& m_clipboard;
+    SvForm& m_sv;
     ClipboardWatcher& m_watcher;
 };
 

@@ -4,15 +4,6 @@
 
 namespace snipvault {
 
-std::u16string TrayData::tip() const {
-    std::u16string s;
-    for (char16_t c : szTip) {
-        if (c == 0) break;
-        s += c;
-    }
-    return s;
-}
-
 namespace {
 
 void put(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, int bytes) {
@@ -21,20 +12,20 @@ void put(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, int by
 
 } // namespace
 
-std::vector<std::uint8_t> encodeTrayRecord(const TrayData& d, const CodePage& codePage,
-                                           int pointerSize) {
+std::vector<std::uint8_t> encodeTrayRecord(const TrayData& d, std::uintptr_t hIcon,
+                                           const CodePage& codePage, int pointerSize) {
     const bool wide = pointerSize == 8;
     std::vector<std::uint8_t> out(trayRecordSize(pointerSize), 0);
     const std::size_t hWnd = wide ? 8 : 4;
     const std::size_t uID = hWnd + pointerSize;
-    const std::size_t hIcon = wide ? 32 : 20;
-    const std::size_t tip = hIcon + pointerSize;
+    const std::size_t hIconAt = wide ? 32 : 20;
+    const std::size_t tip = hIconAt + pointerSize;
     put(out, 0, d.cbSize, 4);
     put(out, hWnd, d.hWnd, pointerSize);
     put(out, uID, d.uID, 4);
     put(out, uID + 4, d.uFlags, 4);
     put(out, uID + 8, d.uCallbackMessage, 4);
-    put(out, hIcon, d.hIcon, pointerSize);
+    put(out, hIconAt, hIcon, pointerSize);
     for (int i = 0; i < kTipLength; ++i) {
         std::string b = codePage.toAnsi(std::u16string(1, d.szTip[i]));
         out[tip + i] = b.size() == 1 ? static_cast<std::uint8_t>(b[0]) : '?';

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "entries/TrayData.h"
+#include "platform/Types.h"
 
 namespace snipvault {
 
-class Program;
 class Image;
+class SvForm;
+class Tray;
 
 // The one notification-area icon of sv, id 1, tip "Snipvault".
 class TrayIcon {
   public:
-    explicit TrayIcon(Program& program);
+    TrayIcon(Tray& tray, SvForm& sv);
 
     // Fills the record and adds the icon; runs on every activation of sv, relying on the shell
     // to refuse a second add.
@@ -22,7 +23,8 @@ class TrayIcon {
     const TrayData& trayData() const { return m_data; }
 
   private:
-    Program& m_program;
+    Tray& m_tray;
+    SvForm& m_sv;
     TrayData m_data;
 };
 

@@ -1,8 +1,9 @@
 #include "hotkeys/HotkeyAssignment.h"
 
-#include "app/Program.h"
 #include "hotkeys/HotkeyIds.h"
+#include "platform/Hotkeys.h"
 #include "ui/Decimal.h"
+#include "ui/SvForm.h"
 
 namespace snipvault {
 
@@ -16,12 +17,12 @@ bool assignable(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' 
 
 } // namespace
 
-HotkeyAssignment::HotkeyAssignment(Program& program) : m_program(program) {}
+HotkeyAssignment::HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv) : m_hotkeys(hotkeys), m_sv(sv) {}
 
 int HotkeyAssignment::upperCode(int code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
 
 void HotkeyAssignment::Hot_KeyPress(int Index, std::int16_t& KeyAscii) {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_sv;
     const int c = upperCode(KeyAscii);
     for (const TextBox* box : sv.Hot) {
         if (!box->text().empty() && box->text()[0] == c) {
@@ -34,8 +35,8 @@ void HotkeyAssignment::Hot_KeyPress(int Index, std::int16_t& KeyAscii) {
 }
 
 void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
-    SvForm& sv = m_program.sv();
-    Hotkeys& hotkeys = m_program.ports.hotkeys;
+    SvForm& sv = m_sv;
+    Hotkeys& hotkeys = m_hotkeys;
     const int code = upperCode(KeyAscii);
     TextBox& box = *sv.Hot[Index];
     if (clears(code)) {
@@ -54,28 +55,51 @@ void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
 
 void HotkeyAssignment::registerRecent() {
     for (int j = 0; j < SvForm::kRecent; ++j)
-        m_program.ports.hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
+        m_hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
 }
 
 void HotkeyAssignment::registerSaved() {
-    SvForm& sv = m_program.sv();
     for (int i = 0; i < SvForm::kSaved; ++i) {
-        const std::u16string& text = sv.Hot[i]->text();
+        const std::u16string& text = m_sv.Hot[i]->text();
         if (!text.empty()) RegHotKey2(i, upperCode(text[0]));
     }
 }
 
-void HotkeyAssignment::noHotkeys_Click() {
-    SvForm& sv = m_program.sv();
-    Hotkeys& hotkeys = m_program.ports.hotkeys;
-    if (sv.noHotkeys->checked() == 0) {
-        sv.noHotkeys->setChecked(true);
-        for (int j = 0; j < SvForm::kRecent; ++j) hotkeys.UnregisterHotKey(kFirstRecentId + j);
-        for (int i = 0; i < SvForm::kSaved; ++i) hotkeys.UnregisterHotKey(i);
+void HotkeyAssignment::unregisterRecent() {
+    for (int j = 0; j < SvForm::kRecent; ++j) m_hotkeys.UnregisterHotKey(kFirstRecentId + j);
+}
+
+void HotkeyAssignment::unregisterSaved() {
+    for (int i = 0; i < SvForm::kSaved; ++i) m_hotkeys.UnregisterHotKey(i);
+}
+
+void HotkeyAssignment::registerAll(Order order) {
+    if (order == Order::SavedFirst) {
+        registerSaved();
+        registerRecent();
     } else {
-        sv.noHotkeys->setChecked(false);
         registerRecent();
         registerSaved();
+    }
+}
+
+void HotkeyAssignment::unregisterAll(Order order) {
+    if (order == Order::SavedFirst) {
+        unregisterSaved();
+        unregisterRecent();
+    } else {
+        unregisterRecent();
+        unregisterSaved();
+    }
+}
+
+void HotkeyAssignment::noHotkeys_Click() {
+    if (m_sv.noHotkeys->checked() == 0) {
+        m_sv.noHotkeys->setChecked(true);
+        unregisterAll(Order::RecentFirst);
+    } else {
+        m_sv.noHotkeys->setChecked(false);
+        registerAll(Order::RecentFirst);
     }
 }
 

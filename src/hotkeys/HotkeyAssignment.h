@@ -4,12 +4,15 @@
 
 namespace snipvault {
 
-class Program;
+class Hotkeys;
+class SvForm;
 
-// A letter or digit typed into Hot(i) becomes Ctrl+Shift+<it> for saved entry i.
+// A letter or digit typed into Hot(i) becomes Ctrl+Shift+<it> for saved entry i; the recent
+// entries have Ctrl+Shift+F1..F8. Every registration and release of the program's hotkeys
+// goes through here.
 class HotkeyAssignment {
   public:
-    explicit HotkeyAssignment(Program& program);
+    HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv);
 
     // Every typed character is consumed: the box shows only what RegHotKey2 writes.
     void Hot_KeyPress(int Index, std::int16_t& KeyAscii);
@@ -17,16 +20,25 @@ class HotkeyAssignment {
     void RegHotKey2(int Index, int KeyAscii);
     void noHotkeys_Click();
 
-    // Registers the recent entries' Ctrl+Shift+F1..F8 (ids 20..27).
-    void registerRecent();
-    // Registers every saved entry whose box holds a character.
-    void registerSaved();
+    // Which entries' keys go first; start-up and quit take the saved ones first, the option
+    // the recent ones.
+    enum class Order { SavedFirst, RecentFirst };
+    // Registers Ctrl+Shift+F1..F8 (ids 20..27) and every saved entry whose box holds a character.
+    void registerAll(Order order);
+    // Gives back every id the program may hold.
+    void unregisterAll(Order order);
 
     // a-z become A-Z; every other code stays as it is.
     static int upperCode(int code);
 
   private:
-    Program& m_program;
+    void registerSaved();
+    void registerRecent();
+    void unregisterSaved();
+    void unregisterRecent();
+
+    Hotkeys& m_hotkeys;
+    SvForm& m_sv;
 };
 
 } // namespace snipvault

@@ -2,16 +2,19 @@
 
 #include "platform/Hotkeys.h"
 
+#include <cstdint>
+
 namespace snipvault {
 
-class Program;
+class Clipboard;
+class SvForm;
 class TextBox;
 
 // Stands in front of sv's window procedure: a hotkey message copies the entry its id names;
 // every message, hotkeys included, then goes on to the window's own procedure.
 class HotkeyWindowProc : public MessageHandler {
   public:
-    explicit HotkeyWindowProc(Program& program);
+    HotkeyWindowProc(WindowProcHook& hook, Clipboard& clipboard, SvForm& sv);
 
     std::intptr_t handleMessage(const WindowMessage& m) override { return HotkeyWndProc(m); }
     std::intptr_t HotkeyWndProc(const WindowMessage& m);
@@ -26,7 +29,11 @@ class HotkeyWindowProc : public MessageHandler {
   private:
     void copy(long id);
 
-    Program& m_program;
+    WindowProcHook& m_hook;
+    Clipboard& m_clipboard;
+    SvForm& m_sv;
+    // The main window's own procedure while ours stands in front of it; 0 otherwise.
+    std::uintptr_t OldWndProc = 0;
 };
 
 } // namespace snipvault

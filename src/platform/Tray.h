@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/TrayData.h"
+#include "platform/Types.h"
 
 #include <string>
 

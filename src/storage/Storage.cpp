@@ -1,17 +1,17 @@
 #include "storage/Storage.h"
 
-#include "app/Program.h"
-#include "entries/EntryStore.h"
+#include "entries/EntryButtons.h"
+#include "platform/Clipboard.h"
+#include "platform/Files.h"
 #include "storage/NumberText.h"
 #include "storage/Registry.h"
+#include "storage/StorageLocation.h"
 #include "storage/TextStore.h"
+#include "ui/Forms.h"
 
 namespace snipvault {
 
 namespace {
-
-constexpr char kStoreName[] = "svlt.ini";
-constexpr char kPrefsName[] = "svltprefs.ini";
 
 std::u16string hotkeyValueName(int n) {
     return std::u16string(u"Shortcut Key For Entry").append(numberText(n));
@@ -31,36 +31,29 @@ bool putsBack(int formatSum) { return formatSum == 0 || formatSum >= 10; }
 
 } // namespace
 
-Storage::Storage(Program& program, Registry& registry)
-    : m_program(program), m_registry(registry) {}
+Storage::Storage(Files& files, const CodePage& codePage, Registry& registry, Clipboard& clipboard,
+                 Forms& forms, StorageLocation& location)
+    : m_files(files), m_codePage(codePage), m_registry(registry), m_clipboard(clipboard),
+      m_forms(forms), m_location(location) {}
 
 bool Storage::SaveData() {
-    SvForm& sv = m_program.sv();
-    TextStore store(m_program.ports.codePage);
-    for (int n = 0; n < SvForm::kSaved; ++n) {
-        const std::u16string& text = sv.Text[n]->text();
-        store.writeSection(kTextMarker, text);
-        if (!text.empty()) {
-            sv.TextBut[n]->setEnabled(true);
-            sv.mnuText[n]->setCaption(EntryStore::menuCaption(text));
-        }
-    }
-    for (int n = 1; n < SvForm::kRecent; ++n) {
-        if (!sv.Recent[n]->text().empty()) sv.RecentBut[n]->setEnabled(true);
+    SvForm& sv = m_forms.sv();
+    TextStore store(m_codePage);
+    for (int n = 0; n < SvForm::kSaved; ++n) store.writeSection(kTextMarker, sv.Text[n]->text());
+    for (int n = 1; n < SvForm::kRecent; ++n)
         store.writeSection(kRecentMarker, sv.Recent[n]->text());
-    }
-    if (!sv.Recent[0]->text().empty()) sv.RecentBut[0]->setEnabled(true);
     store.writeSection(kLastMarker, sv.Recent[0]->text());
+    showFilledEntries(sv);
 
     // The settings follow only a complete store, so both always describe the same save.
-    if (!m_program.ports.files.replace(m_program.IniDir + kStoreName, store.takeBytes()))
+    if (!m_files.replace(m_location.storePath(), store.takeBytes()))
         return false;
     saveSettings();
     return true;
 }
 
 void Storage::saveSettings() {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     for (int n = 0; n < SvForm::kSaved; ++n) {
         const std::u16string& hot = sv.Hot[n]->text();
         setSetting(hotkeyValueName(n), hot.empty() ? u" " : hot);
@@ -70,7 +63,7 @@ void Storage::saveSettings() {
     setSetting(u"Keep On Top", optionText(*sv.Topper));
     setSetting(u"Main X", numberText(sv.rect().left));
     setSetting(u"Main Y", numberText(sv.rect().top));
-    const Rect edit = m_program.TextEdit().rect();
+    const Rect edit = m_forms.TextEdit().rect();
     setSetting(u"Text Edit X", numberText(edit.left));
     setSetting(u"Text Edit Y", numberText(edit.top));
     setSetting(u"Text Edit W", numberText(edit.width));
@@ -78,19 +71,19 @@ void Storage::saveSettings() {
 }
 
 void Storage::LoadData() {
-    auto bytes = m_program.ports.files.readOrCreate(m_program.IniDir + kStoreName);
+    auto bytes = m_files.readOrCreate(m_location.storePath());
     if (!bytes) return; // no store can be had: nothing is loaded, settings included
     if (!bytes->empty()) loadTexts(*bytes);
     loadHotkeys();
     loadOptions();
     loadGeometry();
     checkClipboard();
-    enableCopyButtons();
+    showFilledEntries(m_forms.sv());
 }
 
 void Storage::loadTexts(const std::string& bytes) {
-    SvForm& sv = m_program.sv();
-    StoreSlots slots = TextStore(m_program.ports.codePage).read(bytes);
+    SvForm& sv = m_forms.sv();
+    StoreSlots slots = TextStore(m_codePage).read(bytes);
     for (int n = 0; n < SvForm::kSaved; ++n)
         if (slots.saved[n]) sv.Text[n]->setText(*slots.saved[n]);
     for (int n = 0; n < SvForm::kRecent; ++n)
@@ -99,7 +92,7 @@ void Storage::loadTexts(const std::string& bytes) {
 }
 
 void Storage::loadHotkeys() {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     for (int n = 0; n < SvForm::kSaved; ++n) {
         std::u16string t = trimBlanks(getSetting(hotkeyValueName(n), u""));
         bool taken = false;
@@ -109,7 +102,7 @@ void Storage::loadHotkeys() {
 }
 
 void Storage::loadOptions() {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     auto ticked = [this](const std::u16string& name, const std::u16string& byDefault) {
         std::u16string value = getSetting(name, byDefault);
         return !value.empty() && value[0] == u'T';
@@ -126,10 +119,10 @@ void Storage::loadGeometry() {
     auto stored = [this](const std::u16string& name, double current) {
         return numericValue(getSetting(name, numberText(current)));
     };
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     sv.setLeft(stored(u"Main X", sv.rect().left));
     sv.setTop(stored(u"Main Y", sv.rect().top));
-    TextEditForm& edit = m_program.TextEdit();
+    TextEditForm& edit = m_forms.TextEdit();
     edit.setLeft(stored(u"Text Edit X", edit.rect().left));
     edit.setTop(stored(u"Text Edit Y", edit.rect().top));
     edit.setWidth(stored(u"Text Edit W", edit.rect().width));
@@ -143,7 +136,7 @@ void Storage::checkClipboard() {
     };
     static constexpr Weighted kFormats[] = {
         {kFormatText, 1}, {kFormatBitmap, 2}, {kFormatDib, 4}, {kFormatRtf, 8}};
-    Clipboard& clipboard = m_program.ports.clipboard;
+    Clipboard& clipboard = m_clipboard;
     int sum = 0;
     for (const Weighted& f : kFormats) {
         auto present = clipboard.GetFormat(f.format);
@@ -151,66 +144,9 @@ void Storage::checkClipboard() {
         if (*present) sum += f.weight;
     }
     if (!putsBack(sum)) return;
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     if (!clipboard.SetText(sv.Current->text())) return;
     sv.Recent[0]->setText(sv.Current->text());
-}
-
-void Storage::enableCopyButtons() {
-    SvForm& sv = m_program.sv();
-    for (int n = 0; n < SvForm::kSaved; ++n)
-        if (!sv.Text[n]->text().empty()) sv.TextBut[n]->setEnabled(true);
-    for (int n = 0; n < SvForm::kRecent; ++n)
-        if (!sv.Recent[n]->text().empty()) sv.RecentBut[n]->setEnabled(true);
-}
-
-std::string Storage::WindowsDir() {
-    Files& files = m_program.ports.files;
-    std::string dir = files.windowsDirectory();
-    if (!dir.empty() && dir.back() != files.separator()) dir += files.separator();
-    return dir;
-}
-
-bool Storage::FileExists(const std::string& path) {
-    try {
-        return m_program.ports.files.exists(path);
-    } catch (...) {
-        return false;
-    }
-}
-
-void Storage::chooseLocation() {
-    SvForm& sv = m_program.sv();
-    if (FileExists(kStoreName)) {
-        m_program.IniDir = "";
-        sv.mnuSameDir->setChecked(true);
-        removeStoreFiles(WindowsDir(), "");
-    } else {
-        m_program.IniDir = WindowsDir();
-    }
-}
-
-void Storage::mnuSameDir_Click(const std::function<bool()>& save) {
-    SvForm& sv = m_program.sv();
-    if (sv.mnuSameDir->checked()) {
-        sv.mnuSameDir->setChecked(false);
-        m_program.IniDir = WindowsDir();
-        if (!save()) return;
-        removeStoreFiles("", m_program.IniDir);
-    } else {
-        sv.mnuSameDir->setChecked(true);
-        m_program.IniDir = "";
-        if (!save()) return;
-        removeStoreFiles(WindowsDir(), m_program.IniDir);
-    }
-}
-
-void Storage::removeStoreFiles(const std::string& dir, const std::string& keptDir) {
-    Files& files = m_program.ports.files;
-    // When both locations are one folder, the file to delete is the store itself.
-    if (files.sameFile(dir + kStoreName, keptDir + kStoreName)) return;
-    files.remove(dir + kStoreName);
-    files.remove(dir + kPrefsName);
 }
 
 std::u16string Storage::getSetting(const std::u16string& name, const std::u16string& byDefault) {

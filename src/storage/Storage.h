@@ -1,30 +1,27 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace snipvault {
 
-class Program;
+class Clipboard;
+class CodePage;
+class Files;
+class Forms;
 class Registry;
+class StorageLocation;
 
-// The one save procedure, the load procedure and the storage location.
+// The one save procedure and the load procedure: the text store, then the settings.
 class Storage {
   public:
-    Storage(Program& program, Registry& registry);
+    Storage(Files& files, const CodePage& codePage, Registry& registry, Clipboard& clipboard,
+            Forms& forms, StorageLocation& location);
 
     // Writes the whole text store, then all nineteen settings. False when the text store could
     // not be written: then no setting was written and the previous store is whole.
     [[nodiscard]] bool SaveData();
     // Start-up only: texts, hotkey characters, options, geometry, clipboard check, buttons.
     void LoadData();
-    // The Windows directory (or the folder that stands for it) with its trailing separator.
-    std::string WindowsDir();
-    bool FileExists(const std::string& path);
-    // Start-up: a store in the current directory wins and the other location's copies go.
-    void chooseLocation();
-    // Moves the store; `save` is the caller's save, so a failure is reported like any other.
-    void mnuSameDir_Click(const std::function<bool()>& save);
 
   private:
     void saveSettings();
@@ -33,14 +30,15 @@ class Storage {
     void loadOptions();
     void loadGeometry();
     void checkClipboard();
-    void enableCopyButtons();
-    // Deletes the store and the old prefs file in dir, unless dir's store is keptDir's store.
-    void removeStoreFiles(const std::string& dir, const std::string& keptDir);
     std::u16string getSetting(const std::u16string& name, const std::u16string& byDefault);
     void setSetting(const std::u16string& name, const std::u16string& data);
 
-    Program& m_program;
+    Files& m_files;
+    const CodePage& m_codePage;
     Registry& m_registry;
+    Clipboard& m_clipboard;
+    Forms& m_forms;
+    StorageLocation& m_location;
 };
 
 } // namespace snipvault

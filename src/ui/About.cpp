@@ -1,7 +1,8 @@
 #include "ui/About.h"
 
-#include "app/Program.h"
-#include "app/Version.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "ui/Version.h"
 #include "ui/Decimal.h"
 
 namespace snipvault {
@@ -12,8 +13,8 @@ constexpr int kShowMinimized = 2;
 
 } // namespace
 
-About::About(Program& program, std::u16string helpAddress)
-    : m_program(program), m_address(std::move(helpAddress)) {}
+About::About(Dialogs& dialogs, Launcher& launcher, std::u16string helpAddress)
+    : m_dialogs(dialogs), m_launcher(launcher), m_address(std::move(helpAddress)) {}
 
 std::u16string About::title() {
     return u"About Snipvault v" + decimal(kVersionMajor) + u"." + decimal(kVersionMinor) + u"." +
@@ -21,14 +22,14 @@ std::u16string About::title() {
 }
 
 void About::mnuAbout_Click() {
-    m_program.ports.desktop.MsgBox(
+    m_dialogs.MsgBox(
         u"Snipvault keeps ten saved texts and the last eight clipboard texts at hand.",
         kMbIconInformation, title());
 }
 
 void About::openPage() {
-    if (!m_program.ports.desktop.Shell(commandLine(), kShowMinimized))
-        m_program.ports.desktop.MsgBox(u"The help page could not be opened:\n" + m_address,
+    if (!m_launcher.Shell(commandLine(), kShowMinimized))
+        m_dialogs.MsgBox(u"The help page could not be opened:\n" + m_address,
                                        kMbIconExclamation, u"Snipvault");
 }
 

@@ -4,12 +4,14 @@
 
 namespace snipvault {
 
-class Program;
+class Dialogs;
+class Launcher;
 
 // The About box and the two Help commands that open the product's page.
 class About {
   public:
-    About(Program& program, std::u16string helpAddress);
+    // helpAddress: the page both Help commands open.
+    About(Dialogs& dialogs, Launcher& launcher, std::u16string helpAddress);
 
     void mnuAbout_Click();
     void mnuHowTo_Click() { openPage(); }
@@ -21,7 +23,8 @@ class About {
   private:
     void openPage();
 
-    Program& m_program;
+    Dialogs& m_dialogs;
+    Launcher& m_launcher;
     std::u16string m_address;
 };
 

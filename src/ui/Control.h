@@ -1,25 +1,13 @@
 #pragma once
 
+#include "platform/Types.h"
+
 #include <cstdint>
 #include <string>
 
 namespace snipvault {
 
 class Form;
-
-// What changed on a control; a view re-reads that property from the model.
-enum class Prop { Text, Caption, Enabled, Visible, ToolTip, Picture, Checked, Geometry, WindowState, Topmost };
-
-enum class Kind { Form, Label, Line, TextBox, CommandButton, Image, MenuItem };
-
-// Pictures are named, not loaded: each front end draws its own artwork for them.
-enum class Picture : std::uint8_t { None, Copy, Normal, Alert, AppIcon };
-
-// Geometry in twips (1/1440 inch), floating point as the layouts give it.
-struct Rect {
-    double left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-};
 
 // A toolkit-neutral control. Setters notify the owning form's view only on a real change, so a
 // view that writes user input back into the model never loops.

@@ -54,6 +54,11 @@ int TextBox::keyPress(int keyAscii) {
     return code;
 }
 
+bool TextBox::accepts(EditAction action) const {
+    if (!typedOnly()) return true;
+    return action == EditAction::Type || action == EditAction::Copy;
+}
+
 CommandButton::CommandButton(Form* owner, std::string name, int index, Rect rect,
                              std::u16string caption)
     : Control(owner, Kind::CommandButton, std::move(name), index, rect),
@@ -135,6 +140,27 @@ void Form::setFrame(bool sizable, bool minButton, bool maxButton) {
     m_sizable = sizable;
     m_minButton = minButton;
     m_maxButton = maxButton;
+}
+
+CommandButton* Form::defaultButton() const {
+    for (Control* c : m_controls)
+        if (c->kind() == Kind::CommandButton && static_cast<CommandButton*>(c)->isDefault())
+            return static_cast<CommandButton*>(c);
+    return nullptr;
+}
+
+bool Form::pressEnter(Control* focus) {
+    if (focus && focus->kind() == Kind::CommandButton) {
+        static_cast<CommandButton*>(focus)->click();
+        return true;
+    }
+    if (focus && focus->kind() == Kind::TextBox && static_cast<TextBox*>(focus)->takesEnter())
+        return false;
+    if (CommandButton* b = defaultButton()) {
+        b->click();
+        return true;
+    }
+    return false;
 }
 
 void Form::Show() {

@@ -35,12 +35,17 @@ class TextBox : public Control {
     bool multiLine() const { return m_multiLine; }
     bool scrollBars() const { return m_scrollBars; }
 
-    // A typed character; the handler may consume it by setting the code to 0.
-    // Returns the code left for the box to insert (0: insert nothing).
+    // A typed character; the handler may consume it by setting the code to 0 or change it.
+    // Returns the code the view then inserts (0, or a control character other than backspace:
+    // insert nothing).
     int keyPress(int keyAscii);
-    // True when a handler decides about every typed character: the view then refuses edits that
-    // do not come through a typed character (paste, delete, its context menu).
+    // True when a handler decides about every typed character.
     bool typedOnly() const { return static_cast<bool>(KeyPress); }
+    // Whether the user may change the text this way. A typed-only box takes typed characters
+    // (through keyPress) and lets its selection be copied; every other edit is refused.
+    bool accepts(EditAction action) const;
+    // A box that scrolls both ways takes Enter as a line break; any other leaves it to the form.
+    bool takesEnter() const { return m_multiLine && m_scrollBars; }
 
     std::function<void()> Change;
     std::function<void()> DblClick;

@@ -1,6 +1,7 @@
 #include "ui/Editor.h"
 
-#include "app/Program.h"
+#include "platform/Dialogs.h"
+#include "ui/Forms.h"
 #include "ui/Decimal.h"
 
 namespace snipvault {
@@ -14,11 +15,12 @@ constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 856;
 
 } // namespace
 
-Editor::Editor(Program& program, std::function<bool()> save)
-    : m_program(program), m_save(std::move(save)) {}
+Editor::Editor(Forms& forms, Dialogs& dialogs, std::function<bool()> save,
+               std::function<bool()> closing)
+    : m_forms(forms), m_dialogs(dialogs), m_save(std::move(save)), m_closing(std::move(closing)) {}
 
 void Editor::wire(TextEditForm& form) {
-    form.setIcon(m_program.sv().icon());
+    form.setIcon(m_forms.sv().icon());
     form.Text1->Change = [this] { Text1_Change(); };
     form.Sav->Click = [this] { Sav_Click(); };
     form.Clos->Click = [this] { CloseEditor(); };
@@ -27,7 +29,7 @@ void Editor::wire(TextEditForm& form) {
     form.CloseRequested = [this] {
         std::int16_t cancel = 0;
         Form_Unload(cancel);
-        if (cancel == 0) m_program.unloadTextEdit();
+        if (cancel == 0) m_forms.unloadTextEdit();
     };
     // A window is laid out when it first appears, not only when its size changes later: the
     // design places of the buttons lie below a frame of the design size.
@@ -35,17 +37,17 @@ void Editor::wire(TextEditForm& form) {
 }
 
 std::u16string Editor::caption(bool dirty) const {
-    return u"Text " + decimal(m_program.EditIndex + 1) + (dirty ? u"*" : u"");
+    return u"Text " + decimal(EditIndex + 1) + (dirty ? u"*" : u"");
 }
 
 void Editor::Text_DblClick(int index) {
-    SvForm& sv = m_program.sv();
-    TextEditForm& editor = m_program.TextEdit();
+    SvForm& sv = m_forms.sv();
+    TextEditForm& editor = m_forms.TextEdit();
     if (editor.visible()) CloseEditor();
     for (TextBox* box : sv.Text) box->setEnabled(true);
     sv.Text[index]->setEnabled(false);
     editor.Text1->setText(sv.Text[index]->text()); // hidden: the change handler ignores it
-    m_program.EditIndex = static_cast<std::int16_t>(index);
+    EditIndex = static_cast<std::int16_t>(index);
     editor.setCaption(caption(false));
     editor.Show();
     editor.setTopmost(sv.Topper->checked() == -1);
@@ -53,9 +55,9 @@ void Editor::Text_DblClick(int index) {
 }
 
 void Editor::Text1_Change() {
-    TextEditForm& editor = m_program.TextEdit();
+    TextEditForm& editor = m_forms.TextEdit();
     if (!editor.visible()) return;
-    if (editor.Text1->text() != m_program.sv().Text[m_program.EditIndex]->text()) {
+    if (editor.Text1->text() != m_forms.sv().Text[EditIndex]->text()) {
         editor.setCaption(caption(true));
         editor.changed = -1;
     } else {
@@ -65,16 +67,16 @@ void Editor::Text1_Change() {
 }
 
 void Editor::Sav_Click() {
-    TextEditForm& editor = m_program.TextEdit();
-    m_program.sv().Text[m_program.EditIndex]->setText(editor.Text1->text());
+    TextEditForm& editor = m_forms.TextEdit();
+    m_forms.sv().Text[EditIndex]->setText(editor.Text1->text());
     editor.setCaption(caption(false));
     m_save();
 }
 
 bool Editor::CloseEditor() {
-    SvForm& sv = m_program.sv();
-    TextEditForm& editor = m_program.TextEdit();
-    TextBox& entry = *sv.Text[m_program.EditIndex];
+    SvForm& sv = m_forms.sv();
+    TextEditForm& editor = m_forms.TextEdit();
+    TextBox& entry = *sv.Text[EditIndex];
     const std::u16string& title = editor.caption();
     if (title.empty() || title.back() != u'*') {
         sv.setEnabled(true);
@@ -82,8 +84,8 @@ bool Editor::CloseEditor() {
         editor.Hide();
         return true;
     }
-    int answer = m_program.ports.desktop.MsgBox(
-        u"Save changes to Text " + decimal(m_program.EditIndex + 1) + u"?", kMbYesNoCancel,
+    int answer = m_dialogs.MsgBox(
+        u"Save changes to Text " + decimal(EditIndex + 1) + u"?", kMbYesNoCancel,
         u"Save Changes");
     if (answer == kIdYes) {
         editor.Hide();
@@ -104,16 +106,16 @@ bool Editor::CloseEditor() {
 // While quitting the editor goes without a word; otherwise it closes as with its Close button,
 // and a failed save there is tried once more before the unload goes ahead.
 void Editor::Form_Unload(std::int16_t& Cancel) {
-    if (m_program.Closing == -1) return;
+    if (m_closing()) return;
     if (!CloseEditor()) {
         m_save();
         return;
     }
-    if (m_program.TextEdit().visible()) Cancel = 1;
+    if (m_forms.TextEdit().visible()) Cancel = 1;
 }
 
 void Editor::Form_Resize() {
-    TextEditForm& editor = m_program.TextEdit();
+    TextEditForm& editor = m_forms.TextEdit();
     if (editor.windowState() == WindowState::Minimized) return;
     if (editor.rect().width < kMinWidth) editor.setWidth(kMinWidth);
     if (editor.rect().height < kMinHeight) editor.setHeight(kMinHeight);

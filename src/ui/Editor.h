@@ -6,13 +6,17 @@
 
 namespace snipvault {
 
-class Program;
+class Dialogs;
+class Forms;
 class TextEditForm;
 
 // The editor window: one saved entry at length, written back only by Save or a Yes on closing.
 class Editor {
   public:
-    Editor(Program& program, std::function<bool()> save);
+    // save: the program's save; closing: whether the quit command has begun, when the editor
+    // goes without asking.
+    Editor(Forms& forms, Dialogs& dialogs, std::function<bool()> save,
+           std::function<bool()> closing);
 
     // Wires a freshly created editor window to the handlers below.
     void wire(TextEditForm& form);
@@ -28,8 +32,12 @@ class Editor {
     std::u16string caption(bool dirty) const;
 
   private:
-    Program& m_program;
+    Forms& m_forms;
+    Dialogs& m_dialogs;
     std::function<bool()> m_save;
+    std::function<bool()> m_closing;
+    // The saved entry open in the editor; kept after it closes.
+    std::int16_t EditIndex = 0;
 };
 
 } // namespace snipvault

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FormView.h"
 #include "ui/Controls.h"
 
 #include <memory>
@@ -7,29 +8,6 @@
 namespace snipvault {
 
 class MenuItem;
-
-// What a front end does for one form. The model calls it; it never calls back into a handler
-// from inside these calls.
-class FormView {
-  public:
-    virtual ~FormView() = default;
-    // Re-read property p of c (c may be the form itself).
-    virtual void propertyChanged(Control& c, Prop p) = 0;
-    // Pop up a menu as a context menu at the mouse position; returns once it is closed (the
-    // chosen item's Click has run by then or runs later from the message loop).
-    virtual void popupMenu(MenuItem& menu) = 0;
-    // Bring the window's thread to the foreground.
-    virtual void setForeground() = 0;
-    // Give the window the keyboard focus.
-    virtual void setFocus() = 0;
-    // The native window handle (HWND on Windows, the X window id on Linux).
-    virtual std::uintptr_t hWnd() = 0;
-};
-
-enum class WindowState : std::int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
-enum class ScaleMode : std::int16_t { Twips = 1, Pixels = 3 };
-
-enum class MouseButton : std::int16_t { None = 0, Left = 1, Right = 2, Middle = 4 };
 
 // A top-level window: its own properties, the controls it owns and its events. The rect is the
 // outer frame in twips, on the screen.
@@ -59,6 +37,13 @@ class Form : public Control {
     // Show modeless: visible, then Activate, as a shown window becomes the active one.
     void Show();
     void Hide() { setVisible(false); }
+
+    // The button Enter clicks when no button has the focus; nullptr when the form has none.
+    CommandButton* defaultButton() const;
+    // Enter was pressed with the keyboard focus on `focus` (nullptr: none of the form's
+    // controls). It clicks the focused button, else the default button, unless the focused box
+    // takes Enter as a line break. False when Enter is left to the focused control.
+    bool pressEnter(Control* focus);
 
     // The form's timer, which the front end ticks every interval; nullptr when it has none.
     virtual Timer* timer() { return nullptr; }

@@ -13,8 +13,8 @@ LayoutForm::LayoutForm(const FormSpec& spec) : Form(spec.name, spec.rect, spec.c
     for (const MenuSpec& m : spec.menus) {
         MenuItem* parent = nullptr;
         if (*m.parent) {
-            parent = static_cast<MenuItem*>(find(m.parent));
-            if (!parent) throw std::logic_error("menu parent listed after its child");
+            parent = dynamic_cast<MenuItem*>(find(m.parent));
+            if (!parent) throw std::logic_error(std::string("menu parent listed after its child: ") + m.name);
         }
         for (int i = 0; i < (m.count ? m.count : 1); ++i) {
             auto* item = add<MenuItem>(m.name, m.count ? i : -1, m.caption);
@@ -52,6 +52,13 @@ void LayoutForm::addControl(const ControlSpec& c, int index) {
     }
     if (c.flags & kDisabled) made->setEnabled(false);
     if (c.flags & kInvisible) made->setVisible(false);
+}
+
+void LayoutForm::missing(std::string_view name, int index) const {
+    std::string what = this->name() + " has no control " + std::string(name);
+    if (index >= 0) what += "(" + std::to_string(index) + ")";
+    if (find(name, index)) what += " of that kind";
+    throw std::logic_error(what);
 }
 
 Control* LayoutForm::find(std::string_view name, int index) const {

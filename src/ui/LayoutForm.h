@@ -16,12 +16,16 @@ class LayoutForm : public Form {
     Control* find(std::string_view name, int index = -1) const;
     const std::vector<MenuItem*>& menuItems() const { return m_menus; }
 
-  protected:
+    // The control of that name and kind; a missing name or another kind is a fault of the
+    // program, not of its input, and throws std::logic_error naming the control.
     template <class T> T* get(std::string_view name, int index = -1) const {
-        return static_cast<T*>(find(name, index));
+        T* c = dynamic_cast<T*>(find(name, index));
+        if (!c) missing(name, index);
+        return c;
     }
 
   private:
+    [[noreturn]] void missing(std::string_view name, int index) const;
     void addControl(const ControlSpec& spec, int index);
     std::vector<MenuItem*> m_menus;
 };

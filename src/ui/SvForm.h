@@ -10,8 +10,8 @@ namespace snipvault {
 // these text boxes; the options are the check marks of four menu items.
 class SvForm : public LayoutForm {
   public:
-    static constexpr int kSaved = 10;
-    static constexpr int kRecent = 8;
+    static constexpr int kSaved = kSavedCount;
+    static constexpr int kRecent = kRecentCount;
 
     SvForm();
 

@@ -1,18 +1,19 @@
 #include "ui/TrayInteraction.h"
 
-#include "app/Program.h"
+#include "platform/Screen.h"
+#include "ui/Forms.h"
 
 #include <cmath>
 
 namespace snipvault {
 
 namespace {
-constexpr long kLeftDown = 513, kLeftUp = 514, kRightUp = 517;
 // How far from the right and bottom edges a window found off the screen is put back.
 constexpr double kBackFromRight = 6030, kBackFromBottom = 5790;
 } // namespace
 
-TrayInteraction::TrayInteraction(Program& program) : m_program(program) {}
+TrayInteraction::TrayInteraction(Forms& forms, Screen& screen)
+    : m_forms(forms), m_screen(screen) {}
 
 long TrayInteraction::messageNumber(double X, ScaleMode mode, double twipsPerPixel) {
     double n = mode == ScaleMode::Pixels ? X : X / twipsPerPixel;
@@ -21,26 +22,26 @@ long TrayInteraction::messageNumber(double X, ScaleMode mode, double twipsPerPix
 }
 
 void TrayInteraction::Form_MouseMove(MouseButton, int, double X, double) {
-    SvForm& sv = m_program.sv();
-    long n = messageNumber(X, sv.scaleMode(), m_program.ports.desktop.twipsPerPixelX());
-    if (n == kLeftDown || n == kLeftUp) restore();
-    else if (n == kRightUp) trayPopup();
+    SvForm& sv = m_forms.sv();
+    long n = messageNumber(X, sv.scaleMode(), m_screen.twipsPerPixelX());
+    if (n == kTrayLeftDown || n == kTrayLeftUp) restore();
+    else if (n == kTrayRightUp) trayPopup();
 }
 
 void TrayInteraction::Form_MouseDown(MouseButton button, int, double, double) {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     if (button == MouseButton::Right && sv.view()) sv.view()->popupMenu(*sv.mnuFile);
 }
 
 void TrayInteraction::hideTrayOnlyItems() {
-    m_program.sv().mnuOpen->setVisible(false);
-    m_program.sv().mnuAbout->setVisible(false);
+    m_forms.sv().mnuOpen->setVisible(false);
+    m_forms.sv().mnuAbout->setVisible(false);
 }
 
 void TrayInteraction::restore() {
-    SvForm& sv = m_program.sv();
-    Desktop& desktop = m_program.ports.desktop;
-    if (!m_program.TextEdit().visible()) {
+    SvForm& sv = m_forms.sv();
+    Screen& desktop = m_screen;
+    if (!m_forms.TextEdit().visible()) {
         sv.setWindowState(WindowState::Normal);
         if (sv.view()) sv.view()->setForeground();
         if (sv.Topper->checked() == -1) sv.setTopmost(true);
@@ -56,7 +57,7 @@ void TrayInteraction::restore() {
 }
 
 void TrayInteraction::trayPopup() {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     if (!sv.view()) return;
     sv.view()->setForeground();
     if (!sv.visible()) {
@@ -67,7 +68,7 @@ void TrayInteraction::trayPopup() {
 }
 
 void TrayInteraction::mnuOpen_Click() {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     hideTrayOnlyItems();
     sv.setWindowState(WindowState::Normal);
     if (sv.view()) sv.view()->setForeground();
@@ -75,11 +76,11 @@ void TrayInteraction::mnuOpen_Click() {
 }
 
 void TrayInteraction::Topper_Click() {
-    SvForm& sv = m_program.sv();
+    SvForm& sv = m_forms.sv();
     if (sv.Topper->checked() == -1) {
         sv.Topper->setChecked(false);
         sv.setTopmost(false);
-        m_program.TextEdit().setTopmost(false);
+        m_forms.TextEdit().setTopmost(false);
     } else {
         sv.Topper->setChecked(true);
         sv.setTopmost(true);
@@ -87,7 +88,7 @@ void TrayInteraction::Topper_Click() {
 }
 
 void TrayInteraction::SaveEach_Click() {
-    MenuItem& item = *m_program.sv().SaveEach;
+    MenuItem& item = *m_forms.sv().SaveEach;
     item.setChecked(item.checked() == 0);
 }
 

@@ -4,13 +4,14 @@
 
 namespace snipvault {
 
-class Program;
+class Forms;
+class Screen;
 
 // Tray notifications reach sv as mouse moves; left button brings the window back, right button
 // opens the File menu.
 class TrayInteraction {
   public:
-    explicit TrayInteraction(Program& program);
+    TrayInteraction(Forms& forms, Screen& screen);
 
     void Form_MouseMove(MouseButton button, int shift, double X, double Y);
     void Form_MouseDown(MouseButton button, int shift, double X, double Y);
@@ -25,7 +26,8 @@ class TrayInteraction {
 
   private:
     void hideTrayOnlyItems();
-    Program& m_program;
+    Forms& m_forms;
+    Screen& m_screen;
 };
 
 } // namespace snipvault

@@ -18,7 +18,7 @@ class AppFixture : public ::testing::Test {
     App app{platform.ports(), u"file:///help/index.html"};
 
     SvForm& sv() { return app.sv(); }
-    Program& program() { return app.program(); }
+    Forms& forms() { return app.forms(); }
     void start() { ASSERT_TRUE(app.start()); }
     void tick() { sv().Timer1.tick(); }
     void copy(const std::u16string& text) { platform.clipboard.copyText(text); }

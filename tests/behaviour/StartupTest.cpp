@@ -65,9 +65,9 @@ TEST_F(Startup, ShowsTheWindowAndAddsTheTrayIcon) {
     start();
     EXPECT_TRUE(sv().visible());
     EXPECT_TRUE(platform.tray.shown);
-    EXPECT_TRUE(program().textEditLoaded());
-    EXPECT_FALSE(program().TextEdit().visible());
-    EXPECT_EQ(program().TextEdit().icon(), sv().icon());
+    EXPECT_TRUE(forms().textEditLoaded());
+    EXPECT_FALSE(forms().TextEdit().visible());
+    EXPECT_EQ(forms().TextEdit().icon(), sv().icon());
 }
 
 TEST_F(Startup, AbsurdStoredGeometryLeavesTheProgramUsable) {
@@ -76,8 +76,8 @@ TEST_F(Startup, AbsurdStoredGeometryLeavesTheProgramUsable) {
     setting("Text Edit W", "-5");
     setting("Text Edit H", "abc");
     start();
-    EXPECT_EQ(program().TextEdit().rect().width, 3230) << "the editor's minimum holds";
-    EXPECT_EQ(program().TextEdit().rect().height, 2000);
+    EXPECT_EQ(forms().TextEdit().rect().width, 3230) << "the editor's minimum holds";
+    EXPECT_EQ(forms().TextEdit().rect().height, 2000);
     sv().Hide();
     sv().MouseMove(MouseButton::None, 0, 513 * 15.0, 0);
     EXPECT_EQ(sv().rect().left, platform.desktop.width - 6030);
@@ -105,7 +105,7 @@ class Shutdown : public AppFixture {
 TEST_F(Shutdown, CloseBoxOnlyHides) {
     sv().CloseRequested();
     EXPECT_FALSE(sv().visible());
-    EXPECT_TRUE(program().svLoaded());
+    EXPECT_TRUE(forms().svLoaded());
     EXPECT_TRUE(platform.tray.shown);
     EXPECT_FALSE(platform.desktop.quitCalled);
     EXPECT_EQ(platform.hotkeys.registered.size(), 8u);
@@ -153,7 +153,7 @@ TEST_F(Shutdown, QuitSavesReleasesAndEndsInOrder) {
     EXPECT_NE(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("keep me"), std::string::npos);
     EXPECT_TRUE(platform.desktop.quitCalled);
     EXPECT_TRUE(app.ended());
-    EXPECT_FALSE(program().textEditLoaded());
+    EXPECT_FALSE(forms().textEditLoaded());
 }
 
 TEST_F(Shutdown, FailedSaveIsTriedOnceMoreAndTheQuitCompletes) {
@@ -174,7 +174,7 @@ TEST_F(Shutdown, FailedSaveIsTriedOnceMoreAndTheQuitCompletes) {
 TEST_F(Shutdown, QuitWithTheEditorOpenAsksNothing) {
     sv().Text[1]->setText(u"old");
     sv().Text[1]->DblClick();
-    program().TextEdit().Text1->setText(u"fresh edit");
+    forms().TextEdit().Text1->setText(u"fresh edit");
     app.quit();
     EXPECT_TRUE(platform.desktop.boxes.empty());
     EXPECT_NE(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("old"), std::string::npos);
@@ -184,17 +184,17 @@ TEST_F(Shutdown, QuitWithTheEditorOpenAsksNothing) {
 // The system asks the program to end while the save prompt waits for an answer.
 TEST_F(Shutdown, QuitWhileThePromptIsOpen) {
     sv().Text[1]->DblClick();
-    program().TextEdit().Text1->setText(u"typed");
+    forms().TextEdit().Text1->setText(u"typed");
     for (int answer : {kIdYes, kIdNo, kIdCancel}) {
         SCOPED_TRACE(answer);
         platform.desktop.answers = {answer};
         platform.desktop.whileBoxOpen = [this] { app.quit(); };
-        if (!program().textEditLoaded()) break;
-        program().TextEdit().CloseRequested();
+        if (!forms().textEditLoaded()) break;
+        forms().TextEdit().CloseRequested();
     }
     EXPECT_TRUE(app.ended());
     EXPECT_TRUE(platform.desktop.quitCalled);
-    EXPECT_FALSE(program().textEditLoaded()) << "nothing comes back after the end";
+    EXPECT_FALSE(forms().textEditLoaded()) << "nothing comes back after the end";
 }
 
 TEST_F(Shutdown, SaveFailuresAreToldOncePerRunOfFailures) {

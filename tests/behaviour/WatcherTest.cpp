@@ -8,8 +8,7 @@ namespace {
 class Watcher : public AppFixture {
   protected:
     void SetUp() override { start(); }
-    std::uintptr_t trayIcon() { return platform.tray.current.hIcon; }
-    std::uintptr_t icon(Picture p) { return platform.desktop.iconHandle(p); }
+    Picture trayIcon() { return platform.tray.current.icon; }
     int saves() {
         int n = 0;
         for (auto& line : platform.files.log) n += line.rfind("replace", 0) == 0;
@@ -40,7 +39,7 @@ TEST_F(Watcher, WorkedExample) {
         EXPECT_EQ(recent(1), row.slot1);
         EXPECT_EQ(recent(2), row.slot2);
         EXPECT_EQ(sv().Current->text(), row.clipboard);
-        EXPECT_EQ(trayIcon(), icon(row.picture));
+        EXPECT_EQ(trayIcon(), row.picture);
         EXPECT_EQ(saves() - savesBefore, row.savesAfter);
     }
     EXPECT_TRUE(sv().RecentBut[0]->enabled());
@@ -55,7 +54,7 @@ TEST_F(Watcher, LengthLimitIsInclusive) {
     tick();
     EXPECT_EQ(sv().Current->text(), u"before");
     EXPECT_EQ(recent(0), u"before");
-    EXPECT_EQ(trayIcon(), icon(Picture::Alert)) << "a pending alert stays";
+    EXPECT_EQ(trayIcon(), Picture::Alert) << "a pending alert stays";
 
     copy(std::u16string(65536, u'x'));
     tick();
@@ -67,19 +66,19 @@ TEST_F(Watcher, NoTextEmptiesCurrentOnlyAndTextComesBackAsNew) {
     copy(u"one");
     tick();
     tick();
-    ASSERT_EQ(trayIcon(), icon(Picture::Normal));
+    ASSERT_EQ(trayIcon(), Picture::Normal);
     platform.clipboard.copyFormats({kFormatBitmap});
     tick();
     EXPECT_EQ(sv().Current->text(), u"");
     EXPECT_EQ(recent(0), u"one");
-    EXPECT_EQ(trayIcon(), icon(Picture::Normal));
+    EXPECT_EQ(trayIcon(), Picture::Normal);
 
     // "one" is no longer covered by anything but slot 0 itself: the list shifts.
     copy(u"one");
     tick();
     EXPECT_EQ(recent(0), u"one");
     EXPECT_EQ(recent(1), u"one");
-    EXPECT_EQ(trayIcon(), icon(Picture::Alert));
+    EXPECT_EQ(trayIcon(), Picture::Alert);
 }
 
 TEST_F(Watcher, EmptyTextIsNewWhenCurrentIsNot) {
@@ -90,7 +89,7 @@ TEST_F(Watcher, EmptyTextIsNewWhenCurrentIsNot) {
     EXPECT_EQ(sv().Current->text(), u"");
     EXPECT_EQ(recent(0), u"");
     EXPECT_EQ(recent(1), u"word");
-    EXPECT_EQ(trayIcon(), icon(Picture::Alert));
+    EXPECT_EQ(trayIcon(), Picture::Alert);
 }
 
 TEST_F(Watcher, FullListDropsSlot7) {
@@ -148,7 +147,7 @@ TEST_F(Watcher, HeldOpenAtEachRead) {
         copy(u"old");
         tick();
         tick();
-        ASSERT_EQ(trayIcon(), icon(Picture::Normal));
+        ASSERT_EQ(trayIcon(), Picture::Normal);
         copy(u"new");
         platform.clipboard.calls = 0;
         platform.clipboard.failCalls = {c.failingCall};
@@ -156,7 +155,7 @@ TEST_F(Watcher, HeldOpenAtEachRead) {
         platform.clipboard.failCalls.clear();
         EXPECT_EQ(sv().Current->text(), c.current);
         EXPECT_EQ(recent(0), c.slot0);
-        EXPECT_EQ(trayIcon(), icon(c.picture));
+        EXPECT_EQ(trayIcon(), c.picture);
     }
 }
 
@@ -170,7 +169,7 @@ TEST_F(Watcher, PrivateTextIsIgnoredLikeAnOverlongOne) {
     EXPECT_EQ(sv().Current->text(), u"public");
     for (int i = 0; i < 8; ++i) EXPECT_NE(recent(i), u"hunter2");
     EXPECT_EQ(saves(), before);
-    EXPECT_EQ(trayIcon(), icon(Picture::Alert));
+    EXPECT_EQ(trayIcon(), Picture::Alert);
 
     copy(u"after");
     tick();
@@ -201,9 +200,9 @@ TEST_F(CopyActions, RecentButtonOfADifferentTextStandsTwice) {
 TEST_F(CopyActions, RecentButtonOfCurrentOnlyClearsTheAlert) {
     copy(u"x");
     tick();
-    ASSERT_EQ(trayIcon(), icon(Picture::Alert));
+    ASSERT_EQ(trayIcon(), Picture::Alert);
     sv().RecentBut[0]->click();
-    EXPECT_EQ(trayIcon(), icon(Picture::Normal));
+    EXPECT_EQ(trayIcon(), Picture::Normal);
     EXPECT_EQ(recent(1), u"");
 }
 
@@ -291,13 +290,12 @@ TEST(TrayRecord, BytesOfBothLayouts) {
     d.uID = 1;
     d.uFlags = 7;
     d.uCallbackMessage = 0x200;
-    d.hIcon = 0x55667788;
     d.szTip.fill(u' ');
     std::u16string tip = u"Snipvault";
     std::copy(tip.begin(), tip.end(), d.szTip.begin());
     d.szTip[tip.size()] = 0;
 
-    auto r32 = encodeTrayRecord(d, cp, 4);
+    auto r32 = encodeTrayRecord(d, 0x55667788, cp, 4);
     ASSERT_EQ(r32.size(), 88u);
     const std::vector<std::uint8_t> head32 = {88, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0,
                                               7,  0, 0, 0, 0,    2,    0,    0,    0x88, 0x77, 0x66, 0x55};
@@ -307,7 +305,7 @@ TEST(TrayRecord, BytesOfBothLayouts) {
     EXPECT_EQ(r32[87], ' ');
 
     d.cbSize = 104;
-    auto r64 = encodeTrayRecord(d, cp, 8);
+    auto r64 = encodeTrayRecord(d, 0x55667788, cp, 8);
     ASSERT_EQ(r64.size(), 104u);
     EXPECT_EQ(r64[0], 104);
     EXPECT_EQ(r64[8], 0x44);  // hWnd after 4 bytes of padding

@@ -114,7 +114,7 @@ TEST_F(TrayUi, WindowPopupOnRightButtonOnly) {
 
 TEST_F(TrayUi, KeepOnTopWithTheEditor) {
     sv().Text[0]->DblClick();
-    TextEditForm& editor = program().TextEdit();
+    TextEditForm& editor = forms().TextEdit();
     ASSERT_TRUE(editor.topmost()) << "first run ticks Keep On Top";
     sv().Topper->click();
     EXPECT_FALSE(sv().topmost());
@@ -139,7 +139,7 @@ class EditorUi : public AppFixture {
         start();
         sv().Text[9]->setText(u"Entry");
     }
-    TextEditForm& editor() { return program().TextEdit(); }
+    TextEditForm& editor() { return forms().TextEdit(); }
     std::string stored() { return platform.files.files["C:\\WINDOWS\\svlt.ini"]; }
 };
 
@@ -221,12 +221,12 @@ TEST_F(EditorUi, CloseBoxCancelKeepsItAndAnUnloadedEditorComesBackAtDesignSize) 
     editor().Text1->setText(u"dirty");
     platform.desktop.answers = {kIdCancel};
     editor().CloseRequested();
-    EXPECT_TRUE(program().textEditLoaded());
+    EXPECT_TRUE(forms().textEditLoaded());
     EXPECT_TRUE(editor().visible());
 
     platform.desktop.answers = {kIdNo};
     editor().CloseRequested();
-    EXPECT_FALSE(program().textEditLoaded());
+    EXPECT_FALSE(forms().textEditLoaded());
     EXPECT_TRUE(sv().enabled());
 
     sv().Text[9]->DblClick();

@@ -17,7 +17,7 @@ struct State {
     std::array<std::u16string, SvForm::kRecent> recent;
     std::array<bool, SvForm::kRecent> recentEnabled{};
     std::u16string current;
-    std::uintptr_t trayIcon = 0;
+    Picture trayIcon = Picture::None;
 };
 
 State read(App& app, fake::FakePlatform& p) {
@@ -29,13 +29,13 @@ State read(App& app, fake::FakePlatform& p) {
         s.recentEnabled[i] = sv.RecentBut[i]->enabled();
     }
     s.current = sv.Current->text();
-    s.trayIcon = p.tray.current.hIcon;
+    s.trayIcon = p.tray.current.icon;
     return s;
 }
 
 // What one tick must make of `before`, given what the clipboard holds.
-State expected(const State& before, const fake::FakeClipboard& clip, std::uintptr_t normal,
-               std::uintptr_t alert) {
+State expected(const State& before, const fake::FakeClipboard& clip, Picture normal,
+               Picture alert) {
     State s = before;
     if (!clip.formats.count(kFormatText)) {
         s.current.clear();
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!app.start()) std::abort();
     SvForm& sv = app.sv();
     sv.SaveEach->setChecked(false); // saving is not what this checks, and it is slow here
-    const std::uintptr_t normal = p.desktop.iconHandle(Picture::Normal);
-    const std::uintptr_t alert = p.desktop.iconHandle(Picture::Alert);
+    const Picture normal = Picture::Normal;
+    const Picture alert = Picture::Alert;
     // Before the first tick the tray shows the normal picture.
     for (std::size_t i = 0; i + 1 < size && i < 400; i += 2) {
         const std::uint8_t op = data[i], arg = data[i + 1];

@@ -1,9 +1,10 @@
 #include "storage/Storage.h"
 
-#include "app/Program.h"
 #include "platform/fake/FakePlatform.h"
 #include "storage/NumberText.h"
 #include "storage/Registry.h"
+#include "storage/StorageLocation.h"
+#include "ui/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +30,36 @@ const std::string kEmptyStore = repeat("[Begin new text entry]\r\n\r\n", 10) +
                                 repeat("[Begin new recent entry]\r\n\r\n", 7) +
                                 "[Last text on clipboard]\r\n\r\n";
 
-// A bare program on the fake platform: sv loaded, no other subsystem wired.
+// The storage parts on a platform: sv loaded, no other subsystem wired.
+struct StorageParts {
+    explicit StorageParts(fake::FakePlatform& p)
+        : forms(p.desktop), registry(p.settings, p.codePage),
+          location(p.files, *forms.sv().mnuSameDir),
+          storage(p.files, p.codePage, registry, p.clipboard, forms, location) {
+        forms.loadSv();
+    }
+    SvForm& sv() { return forms.sv(); }
+
+    Forms forms;
+    Registry registry;
+    StorageLocation location;
+    Storage storage;
+};
+
 class StorageTest : public ::testing::Test {
   protected:
     fake::FakePlatform p;
-    Program program{p.ports()};
-    Registry registry{p.settings, p.codePage};
-    Storage storage{program, registry};
+    StorageParts program{p};
+    Storage& storage = program.storage;
+    StorageLocation& location = program.location;
     std::function<bool()> save = [this] { return storage.SaveData(); };
 
-    void SetUp() override { program.loadSv(); }
     SvForm& sv() { return program.sv(); }
     void setting(const std::string& name, const std::string& data, std::uint32_t type = kRegSz) {
         p.settings.keys[kKey][name] = {type, data};
     }
     std::string setting(const std::string& name) { return p.settings.keys[kKey][name].data; }
-    void useWindowsDir() { program.IniDir = storage.WindowsDir(); }
+    void useWindowsDir() { location.setIniDir(location.WindowsDir()); }
 };
 
 TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
@@ -61,7 +76,7 @@ TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
     EXPECT_EQ(setting("Shortcut Key For Entry 7"), " ");
     EXPECT_EQ(setting("Keep On Top"), "False");
     EXPECT_EQ(setting("Main X"), utf8(numberText(sv().rect().left)));
-    EXPECT_EQ(setting("Text Edit H"), utf8(numberText(program.TextEdit().rect().height)));
+    EXPECT_EQ(setting("Text Edit H"), utf8(numberText(program.forms.TextEdit().rect().height)));
 }
 
 TEST_F(StorageTest, SaveKeepsButtonsAndCaptionsInStepWithNonEmptyTexts) {
@@ -106,13 +121,12 @@ TEST_F(StorageTest, EverythingSavedComesBackInTheNextRun) {
     sv().noHotkeys->setChecked(true);
     sv().setLeft(4680);
     sv().setTop(-120);
-    program.TextEdit().setWidth(9000.5);
+    program.forms.TextEdit().setWidth(9000.5);
     ASSERT_TRUE(storage.SaveData());
 
-    Program next(p.ports());
-    next.loadSv();
-    next.IniDir = program.IniDir;
-    Storage(next, registry).LoadData();
+    StorageParts next(p);
+    next.location.setIniDir(location.iniDir());
+    next.storage.LoadData();
     SvForm& sv2 = next.sv();
     EXPECT_EQ(sv2.Text[0]->text(), u"Hello");
     EXPECT_EQ(sv2.Text[9]->text(), u"two\r\nlines");
@@ -127,7 +141,7 @@ TEST_F(StorageTest, EverythingSavedComesBackInTheNextRun) {
     EXPECT_FALSE(sv2.topmost());
     EXPECT_EQ(sv2.rect().left, 4680);
     EXPECT_EQ(sv2.rect().top, -120);
-    EXPECT_EQ(next.TextEdit().rect().width, 9000.5);
+    EXPECT_EQ(next.forms.TextEdit().rect().width, 9000.5);
     EXPECT_TRUE(sv2.TextBut[0]->enabled());
     EXPECT_TRUE(sv2.TextBut[9]->enabled());
     EXPECT_FALSE(sv2.TextBut[1]->enabled());
@@ -139,7 +153,7 @@ TEST_F(StorageTest, EverythingSavedComesBackInTheNextRun) {
 TEST_F(StorageTest, FirstRunCreatesAnEmptyStoreAndTicksTheDefaultOptions) {
     useWindowsDir();
     const Rect designed = sv().rect();
-    const Rect editDesigned = program.TextEdit().rect();
+    const Rect editDesigned = program.forms.TextEdit().rect();
     storage.LoadData();
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_EQ(p.files.files[kWinStore], "");
@@ -147,9 +161,9 @@ TEST_F(StorageTest, FirstRunCreatesAnEmptyStoreAndTicksTheDefaultOptions) {
     EXPECT_TRUE(sv().SaveEach->checked());
     EXPECT_TRUE(sv().Topper->checked());
     EXPECT_TRUE(sv().topmost());
-    EXPECT_FALSE(program.TextEdit().topmost());
+    EXPECT_FALSE(program.forms.TextEdit().topmost());
     EXPECT_EQ(sv().rect(), designed);
-    EXPECT_EQ(program.TextEdit().rect(), editDesigned);
+    EXPECT_EQ(program.forms.TextEdit().rect(), editDesigned);
     EXPECT_EQ(p.clipboard.formats, std::set<int>{kFormatText});
     EXPECT_EQ(p.clipboard.text, u"");
     EXPECT_EQ(p.clipboard.log.back(), "SetText ");
@@ -192,11 +206,9 @@ TEST_F(StorageTest, OptionIsTickedByAFirstCharacterT) {
     };
     for (const auto& c : cases) {
         fake::FakePlatform fresh;
-        Program prog(fresh.ports());
-        prog.loadSv();
-        Registry reg(fresh.settings, fresh.codePage);
+        StorageParts prog(fresh);
         fresh.settings.keys[kKey]["Keep On Top"] = {c.type, c.data};
-        Storage(prog, reg).LoadData();
+        prog.storage.LoadData();
         EXPECT_EQ(prog.sv().Topper->checked() != 0, c.ticked) << c.name;
         EXPECT_EQ(prog.sv().topmost(), c.ticked) << c.name;
     }
@@ -211,9 +223,9 @@ TEST_F(StorageTest, GeometryTakesTheNumericValueOfItsText) {
     storage.LoadData();
     EXPECT_EQ(sv().rect().left, left);
     EXPECT_EQ(sv().rect().top, 0);
-    EXPECT_EQ(program.TextEdit().rect().left, 0);
-    EXPECT_EQ(program.TextEdit().rect().width, 9000);
-    EXPECT_EQ(program.TextEdit().rect().height, -1000);
+    EXPECT_EQ(program.forms.TextEdit().rect().left, 0);
+    EXPECT_EQ(program.forms.TextEdit().rect().width, 9000);
+    EXPECT_EQ(program.forms.TextEdit().rect().height, -1000);
 }
 
 TEST_F(StorageTest, ClipboardCheckPutsTheLastTextBackByFormatSum) {
@@ -223,9 +235,7 @@ TEST_F(StorageTest, ClipboardCheckPutsTheLastTextBackByFormatSum) {
                               false, false, true,  true,  true,  true,  true,  true};
     for (int sum = 0; sum < 16; ++sum) {
         fake::FakePlatform fresh;
-        Program prog(fresh.ports());
-        prog.loadSv();
-        Registry reg(fresh.settings, fresh.codePage);
+        StorageParts prog(fresh);
         fresh.files.files[fresh.files.full("svlt.ini")] =
             "[Begin new text entry]\r\n\r\n[Last text on clipboard]\r\nlast\r\n";
         std::set<int> present;
@@ -233,7 +243,7 @@ TEST_F(StorageTest, ClipboardCheckPutsTheLastTextBackByFormatSum) {
             if (sum & weights[b]) present.insert(formats[b]);
         fresh.clipboard.formats = present;
         fresh.clipboard.text = u"theirs";
-        Storage(prog, reg).LoadData();
+        prog.storage.LoadData();
         if (putBack[sum]) {
             EXPECT_EQ(fresh.clipboard.text, u"last") << sum;
             EXPECT_EQ(prog.sv().Recent[0]->text(), u"last") << sum;
@@ -254,12 +264,10 @@ TEST_F(StorageTest, BusyClipboardSkipsOnlyTheClipboardCheck) {
     EXPECT_TRUE(sv().TextBut[0]->enabled());
 
     fake::FakePlatform fresh;
-    Program prog(fresh.ports());
-    prog.loadSv();
-    Registry reg(fresh.settings, fresh.codePage);
+    StorageParts prog(fresh);
     fresh.files.files[fresh.files.full("svlt.ini")] = p.files.files[p.files.full("svlt.ini")];
     fresh.clipboard.failCalls = {5}; // the SetText of the put-back
-    Storage(prog, reg).LoadData();
+    prog.storage.LoadData();
     EXPECT_EQ(prog.sv().Recent[0]->text(), u"");
     EXPECT_TRUE(prog.sv().TextBut[0]->enabled());
 }
@@ -273,14 +281,14 @@ TEST_F(StorageTest, WindowsDirEndsInOneSeparator) {
     const DirCase cases[] = {{"C:\\WINDOWS", "C:\\WINDOWS\\"}, {"C:\\", "C:\\"}, {"", ""}};
     for (const auto& c : cases) {
         p.files.windowsDir = c.windowsDir;
-        EXPECT_EQ(storage.WindowsDir(), c.expected);
+        EXPECT_EQ(location.WindowsDir(), c.expected);
     }
 }
 
 TEST_F(StorageTest, StoreInTheCurrentDirectoryWinsAtStartUp) {
     p.files.files = {{kHereStore, "here"}, {kWinStore, "there"}, {kWinPrefs, "p"}};
-    storage.chooseLocation();
-    EXPECT_EQ(program.IniDir, "");
+    location.chooseLocation();
+    EXPECT_EQ(location.iniDir(), "");
     EXPECT_TRUE(sv().mnuSameDir->checked());
     EXPECT_EQ(p.files.files, (std::map<std::string, std::string>{{kHereStore, "here"}}));
 }
@@ -288,8 +296,8 @@ TEST_F(StorageTest, StoreInTheCurrentDirectoryWinsAtStartUp) {
 TEST_F(StorageTest, WithoutAVisibleStoreHereTheWindowsDirectoryIsUsed) {
     p.files.files = {{kHereStore, "hidden"}, {kWinStore, "there"}};
     p.files.hidden = {kHereStore};
-    storage.chooseLocation();
-    EXPECT_EQ(program.IniDir, "C:\\WINDOWS\\");
+    location.chooseLocation();
+    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\");
     EXPECT_FALSE(sv().mnuSameDir->checked());
     EXPECT_EQ(p.files.files.size(), 2u);
 }
@@ -298,9 +306,9 @@ TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
     useWindowsDir();
     sv().Text[0]->setText(u"moved");
     p.files.files = {{kWinStore, "old"}, {kWinPrefs, "p"}};
-    storage.mnuSameDir_Click(save);
+    location.mnuSameDir_Click(save);
     EXPECT_TRUE(sv().mnuSameDir->checked());
-    EXPECT_EQ(program.IniDir, "");
+    EXPECT_EQ(location.iniDir(), "");
     ASSERT_EQ(p.files.files.size(), 1u);
     EXPECT_NE(p.files.files[kHereStore].find("moved"), std::string::npos);
     std::vector<std::string> expected = {"replace svlt.ini", "remove " + kWinStore,
@@ -308,9 +316,9 @@ TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
     EXPECT_EQ(p.files.log, expected);
 
     p.files.files[kHerePrefs] = "p";
-    storage.mnuSameDir_Click(save);
+    location.mnuSameDir_Click(save);
     EXPECT_FALSE(sv().mnuSameDir->checked());
-    EXPECT_EQ(program.IniDir, "C:\\WINDOWS\\");
+    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\");
     ASSERT_EQ(p.files.files.size(), 1u);
     EXPECT_NE(p.files.files[kWinStore].find("moved"), std::string::npos);
 }
@@ -319,24 +327,24 @@ TEST_F(StorageTest, FailedSwitchKeepsTheOldStore) {
     useWindowsDir();
     p.files.files = {{kWinStore, "old"}};
     p.files.readOnlyFolders = {""};
-    storage.mnuSameDir_Click(save);
+    location.mnuSameDir_Click(save);
     EXPECT_TRUE(sv().mnuSameDir->checked());
-    EXPECT_EQ(program.IniDir, "");
+    EXPECT_EQ(location.iniDir(), "");
     EXPECT_EQ(p.files.files, (std::map<std::string, std::string>{{kWinStore, "old"}}));
 }
 
 TEST_F(StorageTest, OneFolderForBothLocationsNeverLosesTheStore) {
     p.files.currentDir = "C:\\WINDOWS";
     p.files.files = {{kWinStore, "store"}};
-    storage.chooseLocation();
-    EXPECT_EQ(program.IniDir, "");
+    location.chooseLocation();
+    EXPECT_EQ(location.iniDir(), "");
     EXPECT_EQ(p.files.files[kWinStore], "store");
 
     sv().Text[0]->setText(u"kept");
-    storage.mnuSameDir_Click(save); // to the Windows directory, which is this folder
+    location.mnuSameDir_Click(save); // to the Windows directory, which is this folder
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
-    storage.mnuSameDir_Click(save); // and back
+    location.mnuSameDir_Click(save); // and back
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
 }

@@ -233,7 +233,7 @@ bool FakeTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
         current = data;
         return true;
     case kNimModify:
-        log.push_back("modify " + std::to_string(data.hIcon));
+        log.push_back("modify " + std::to_string(static_cast<int>(data.icon)));
         if (!shown) return false;
         current = data;
         return true;

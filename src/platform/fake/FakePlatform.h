@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Ports.h"
+#include "platform/FormView.h"
 #include "ui/Form.h"
 
 #include <deque>
@@ -137,13 +138,17 @@ class FakeView : public FormView {
     std::uintptr_t m_handle;
 };
 
-class FakeDesktop : public Desktop {
+// Windows, screen, boxes, launches and the instance check.
+class FakeDesktop : public WindowSystem,
+                    public Screen,
+                    public Dialogs,
+                    public Launcher,
+                    public Instance {
   public:
     bool PrevInstance() override { return otherInstance; }
     double screenWidth() override { return width; }
     double screenHeight() override { return height; }
     double twipsPerPixelX() override { return twipsPerPixel; }
-    std::uintptr_t iconHandle(Picture p) override { return 0x100 + static_cast<int>(p); }
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override { quitCalled = true; }
@@ -187,7 +192,10 @@ struct FakePlatform {
     FakeTray tray;
     FakeDesktop desktop;
 
-    Ports ports() { return {clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop}; }
+    Ports ports() {
+        return {clipboard, settings, codePage, files,   hotkeys, hotkeys,
+                tray,      desktop,  desktop,  desktop, desktop, desktop};
+    }
 };
 
 std::string utf8(const std::u16string& s);

@@ -1,32 +1,25 @@
 #pragma once
 
-#include "app/Ports.h"
 #include "ui/SvForm.h"
 
-#include <cstdint>
+#include <functional>
 #include <memory>
-#include <string>
 
 namespace snipvault {
 
-// The program-wide state and the two windows, shared by every subsystem.
-class Program {
+class WindowSystem;
+
+// The program's two windows and their lives: sv is loaded once; the editor is created on first
+// use and again after it was unloaded. The program ends when neither is loaded.
+class Forms {
   public:
-    explicit Program(Ports ports);
-    ~Program();
-
-    Ports ports;
-
-    // "" for the current directory, or the Windows directory with its trailing separator.
-    std::string IniDir;
-    // -1 once the quit command has run; never reset.
-    std::int16_t Closing = 0;
-    // The saved entry open in the editor; kept after it closes.
-    std::int16_t EditIndex = 0;
-    // The main window's own procedure while ours stands in front of it; 0 otherwise.
-    std::uintptr_t OldWndProc = 0;
+    explicit Forms(WindowSystem& windows);
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
 
     SvForm& sv() { return *m_sv; }
+    const SvForm& sv() const { return *m_sv; }
     bool svLoaded() const { return m_svLoaded; }
     // The editor, created afresh (hidden, at its design size and place) when it was unloaded.
     TextEditForm& TextEdit();
@@ -43,6 +36,7 @@ class Program {
   private:
     void endIfNoneLoaded();
 
+    WindowSystem& m_windows;
     std::unique_ptr<SvForm> m_sv;
     bool m_svLoaded = false;
     std::unique_ptr<TextEditForm> m_textEdit;

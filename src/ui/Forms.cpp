@@ -1,54 +1,56 @@
-#include "app/Program.h"
+#include "ui/Forms.h"
+
+#include "platform/WindowSystem.h"
 
 namespace snipvault {
 
-Program::Program(Ports p) : ports(p), m_sv(std::make_unique<SvForm>()) {}
+Forms::Forms(WindowSystem& windows) : m_windows(windows), m_sv(std::make_unique<SvForm>()) {}
 
-Program::~Program() {
-    if (m_textEdit) ports.desktop.detach(*m_textEdit);
-    if (m_svLoaded) ports.desktop.detach(*m_sv);
+Forms::~Forms() {
+    if (m_textEdit) m_windows.detach(*m_textEdit);
+    if (m_svLoaded) m_windows.detach(*m_sv);
 }
 
-TextEditForm& Program::TextEdit() {
+TextEditForm& Forms::TextEdit() {
     // Once the program has ended nothing is created any more; a handler still unwinding gets
     // the window it had.
     if (!m_textEdit && m_ended && m_retiredTextEdit) return *m_retiredTextEdit;
     if (!m_textEdit) {
         m_textEdit = std::make_unique<TextEditForm>();
         if (TextEditCreated) TextEditCreated(*m_textEdit);
-        ports.desktop.attach(*m_textEdit);
+        m_windows.attach(*m_textEdit);
     }
     return *m_textEdit;
 }
 
-void Program::loadSv() {
+void Forms::loadSv() {
     if (m_svLoaded) return;
     m_svLoaded = true;
-    ports.desktop.attach(*m_sv);
+    m_windows.attach(*m_sv);
 }
 
-void Program::unloadSv() {
+void Forms::unloadSv() {
     if (!m_svLoaded) return;
     m_sv->Hide();
-    ports.desktop.detach(*m_sv);
+    m_windows.detach(*m_sv);
     m_svLoaded = false;
     endIfNoneLoaded();
 }
 
-void Program::unloadTextEdit() {
+void Forms::unloadTextEdit() {
     if (!m_textEdit) return;
     m_textEdit->Hide();
-    ports.desktop.detach(*m_textEdit);
+    m_windows.detach(*m_textEdit);
     // Kept until the next unload: a handler of this window (waiting in a modal box when the
     // system asked the program to end) may still hold it.
     m_retiredTextEdit = std::move(m_textEdit);
     endIfNoneLoaded();
 }
 
-void Program::endIfNoneLoaded() {
+void Forms::endIfNoneLoaded() {
     if (m_svLoaded || m_textEdit || m_ended) return;
     m_ended = true;
-    ports.desktop.quit();
+    m_windows.quit();
 }
 
 } // namespace snipvault

@@ -1,0 +1,74 @@
+#pragma once
+
+// Plain values that the program and its ports pass to each other. Depends on nothing.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace snipvault {
+
+// How many saved and recent entries there are; the store file and every window follow these.
+inline constexpr int kSavedCount = 10;
+inline constexpr int kRecentCount = 8;
+
+// The mouse messages a tray icon reports, by their window-message numbers.
+inline constexpr long kTrayLeftDown = 513;
+inline constexpr long kTrayLeftUp = 514;
+inline constexpr long kTrayLeftDouble = 515;
+inline constexpr long kTrayRightUp = 517;
+
+// Pictures are named, not loaded: each front end draws its own artwork for them.
+enum class Picture : std::uint8_t { None, Copy, Normal, Alert, AppIcon };
+
+// Geometry in twips (1/1440 inch), floating point as the layouts give it.
+struct Rect {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// What changed on a control; a view re-reads that property from the model.
+enum class Prop { Text, Caption, Enabled, Visible, ToolTip, Picture, Checked, Geometry, WindowState, Topmost };
+
+enum class Kind { Form, Label, Line, TextBox, CommandButton, Image, MenuItem };
+
+enum class WindowState : std::int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
+enum class ScaleMode : std::int16_t { Twips = 1, Pixels = 3 };
+enum class MouseButton : std::int16_t { None = 0, Left = 1, Right = 2, Middle = 4 };
+
+// The ways a user can change a text box's content other than moving the caret. Each front end
+// maps its own events to these and asks the box whether it takes them.
+enum class EditAction { Type, Paste, Cut, Copy, Delete, Undo, Redo, ContextMenu, Drop, Compose };
+
+inline constexpr std::uint32_t kNifMessage = 1;
+inline constexpr std::uint32_t kNifIcon = 2;
+inline constexpr std::uint32_t kNifTip = 4;
+inline constexpr std::uint32_t kWmMouseMove = 0x200;
+inline constexpr int kTipLength = 64;
+
+// The tray icon record, held with a wide tip and a named picture; the Windows front end turns it
+// into the shell's first-version layout for each call.
+struct TrayData {
+    std::uint32_t cbSize = 0;
+    std::uintptr_t hWnd = 0;
+    std::uint32_t uID = 0;
+    std::uint32_t uFlags = 0;
+    std::uint32_t uCallbackMessage = 0;
+    Picture icon = Picture::None;
+    std::array<char16_t, kTipLength> szTip{};
+
+    // The tip as the shell shows it: up to the first NUL.
+    std::u16string tip() const {
+        std::u16string s;
+        for (char16_t c : szTip) {
+            if (c == 0) break;
+            s += c;
+        }
+        return s;
+    }
+};
+
+// Size of the first-version record: 88 bytes with 32-bit pointers, 104 with 64-bit ones.
+constexpr std::uint32_t trayRecordSize(int pointerSize) { return pointerSize == 8 ? 104 : 88; }
+
+} // namespace snipvault
