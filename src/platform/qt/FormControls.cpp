@@ -177,10 +177,10 @@ QSizeF FormControls::extentTwips() const {
     return QSizeF(right, bottom);
 }
 
-CommandButton* FormControls::defaultButton() const {
-    for (Control* c : m_form.controls())
-        if (c->kind() == Kind::CommandButton && static_cast<CommandButton*>(c)->isDefault())
-            return static_cast<CommandButton*>(c);
+Control* FormControls::controlOf(const QWidget* w) const {
+    for (; w && w != m_client; w = w->parentWidget())
+        for (auto& [c, widget] : m_widgets)
+            if (widget == w) return const_cast<Control*>(c);
     return nullptr;
 }
 

@@ -28,7 +28,8 @@ class FormControls {
     // The smallest client size that holds every control, with the form's left margin to spare.
     QSize extent() const;
     QSizeF extentTwips() const;
-    CommandButton* defaultButton() const;
+    // The control whose widget is w or holds it; nullptr for none of the form's.
+    Control* controlOf(const QWidget* w) const;
     // The model goes away: widgets stop talking to it.
     void detachModel();
 

@@ -224,7 +224,7 @@ void FormWindow::reportGeometry() {
         if (shown.height() != f.height()) n.height = t.tw(f.height());
     }
     m_placed = geometry();
-    if (n != r) later([this, n] { m_form->setRect(n); });
+    if (n != r) m_form->setRect(n);
 }
 
 void FormWindow::reportState() {
@@ -232,23 +232,21 @@ void FormWindow::reportState() {
     WindowState s = isMinimized()   ? WindowState::Minimized
                     : isMaximized() ? WindowState::Maximized
                                     : WindowState::Normal;
-    if (s != m_form->windowState()) later([this, s] { m_form->setWindowState(s); });
+    if (s != m_form->windowState()) m_form->setWindowState(s);
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
     // The model decides: it hides the window, unloads it or keeps it.
     e->ignore();
-    later([this] {
-        if (m_form->CloseRequested) m_form->CloseRequested();
-    });
+    if (m_form && m_form->CloseRequested) m_form->CloseRequested();
 }
 
 void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (!m_form) return;
     if (e->type() == QEvent::WindowStateChange) reportState();
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        later([this] { m_form->activated(); });
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_applying)
+        m_form->activated();
 }
 
 void FormWindow::moveEvent(QMoveEvent* e) {
@@ -267,12 +265,10 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
         return;
     }
-    // Enter clicks the focused button, else the window's default button.
-    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
-        focused->click();
-    else if (CommandButton* b = m_controls->defaultButton())
-        b->click();
-    e->accept();
+    if (m_form->pressEnter(m_controls->controlOf(focusWidget())))
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void FormWindow::popupMenu(MenuItem& menu) {

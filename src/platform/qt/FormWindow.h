@@ -32,7 +32,7 @@ struct FormEnv {
 // The real window of a form. The form's rect is its outer frame in twips; a fixed-size form's
 // client area is made large enough for its controls, a sizable one's follows the frame. The
 // window never closes, moves between states or activates on its own account: it tells the
-// model, from the event loop, and shows what the model says.
+// model at once, from the event loop, and shows what the model says.
 class FormWindow : public QWidget, public FormView {
   public:
     FormWindow(Form& form, FormEnv& env);

@@ -8,10 +8,7 @@ namespace snipvault::qt {
 LineBox::LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
     : QLineEdit(parent), m_box(&box), m_clipboard(std::move(clipboard)) {
     setText(toQt(box.text()));
-    if (box.typedOnly()) {
-        setAcceptDrops(false);
-        setAttribute(Qt::WA_InputMethodEnabled, true);
-    }
+    setAcceptDrops(box.accepts(EditAction::Drop));
     connect(this, &QLineEdit::textEdited, [this] { edited(); });
 }
 
@@ -26,52 +23,59 @@ void LineBox::edited() {
 
 void LineBox::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->ignore(); // the window's default button takes it
+        e->ignore(); // the form decides what Enter does
         return;
     }
+    e->accept();
+    switch (editKey(*e)) {
+    case EditKey::Copy:
+        if (accepts(EditAction::Copy)) copySelection();
+        return;
+    case EditKey::Cut:
+        if (!accepts(EditAction::Cut)) return;
+        copySelection();
+        if (!isReadOnly()) del();
+        edited();
+        return;
+    case EditKey::Paste:
+        if (accepts(EditAction::Paste)) paste();
+        return;
+    case EditKey::None:
+        break;
+    }
     if (!typedOnly()) {
-        switch (editKey(*e)) {
-        case EditKey::Copy:
-            copySelection();
-            return;
-        case EditKey::Cut:
-            copySelection();
-            if (!isReadOnly()) del();
-            edited();
-            return;
-        case EditKey::Paste:
-            paste();
-            return;
-        case EditKey::None:
-            QLineEdit::keyPressEvent(e);
-            return;
-        }
+        if (e->key() != Qt::Key_Delete || accepts(EditAction::Delete)) QLineEdit::keyPressEvent(e);
+        return;
     }
     if (e->key() != Qt::Key_Delete && !e->text().isEmpty())
         typed(e->text());
     else if (isNavigationKey(*e))
         QLineEdit::keyPressEvent(e);
-    e->accept();
 }
 
 void LineBox::inputMethodEvent(QInputMethodEvent* e) {
-    if (!typedOnly()) {
-        QLineEdit::inputMethodEvent(e);
-        return;
-    }
-    if (!e->commitString().isEmpty()) typed(e->commitString());
+    if (accepts(EditAction::Compose)) QLineEdit::inputMethodEvent(e);
     e->accept();
 }
 
 void LineBox::typed(const QString& chars) {
     for (QChar c : chars) {
         if (!m_box) return;
-        m_box->keyPress(c.unicode());
+        const int code = m_box->keyPress(c.unicode());
+        if (!m_box) return;
+        // What the handler leaves is inserted, as any text box would.
+        if (code == 8)
+            backspace();
+        else if (code >= 32)
+            insert(QString(QChar(static_cast<char16_t>(code))));
+        else
+            continue;
+        m_box->setText(fromQt(text()));
     }
 }
 
 void LineBox::contextMenuEvent(QContextMenuEvent* e) {
-    if (typedOnly()) {
+    if (!accepts(EditAction::ContextMenu)) {
         e->accept();
         return;
     }
@@ -103,13 +107,13 @@ void LineBox::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void LineBox::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::MiddleButton && typedOnly()) return e->accept();
+    if (e->button() == Qt::MiddleButton && !accepts(EditAction::Paste)) return e->accept();
     QLineEdit::mousePressEvent(e);
 }
 
 void LineBox::mouseReleaseEvent(QMouseEvent* e) {
     // The middle button pastes the primary selection, which a hotkey box refuses.
-    if (e->button() == Qt::MiddleButton && typedOnly()) return e->accept();
+    if (e->button() == Qt::MiddleButton && !accepts(EditAction::Paste)) return e->accept();
     QLineEdit::mouseReleaseEvent(e);
     if (e->button() == Qt::MiddleButton) edited();
 }

@@ -6,9 +6,9 @@
 
 namespace snipvault::qt {
 
-// A single-line text box. User edits are written back to the model; a box whose model decides
-// about every typed character (typedOnly) passes each one to the model and changes nothing
-// itself, refusing paste, delete, drops and its context menu.
+// A single-line text box. User edits are written back to the model; each kind of edit is first
+// offered to the model's rule (TextBox::accepts), and typed characters go through its keyPress,
+// which says what is inserted.
 class LineBox : public QLineEdit {
   public:
     LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard);
@@ -26,6 +26,7 @@ class LineBox : public QLineEdit {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
+    bool accepts(EditAction a) const { return m_box && m_box->accepts(a); }
     bool typedOnly() const { return m_box && m_box->typedOnly(); }
     void typed(const QString& chars);
     void copySelection();

@@ -75,6 +75,11 @@ void MultiLineBox::edited() {
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_box &&
+        !m_box->takesEnter()) {
+        e->ignore(); // the form decides what Enter does
+        return;
+    }
     switch (editKey(*e)) {
     case EditKey::Copy:
         copySelection();

@@ -100,10 +100,6 @@ double QtDesktop::screenHeight() {
     return m_env.twips.tw(screenRect().height());
 }
 
-std::uintptr_t QtDesktop::iconHandle(Picture picture) {
-    return static_cast<std::uintptr_t>(picture);
-}
-
 void QtDesktop::attach(Form& form) {
     if (m_windows.count(&form)) return;
     auto* w = new FormWindow(form, m_env);

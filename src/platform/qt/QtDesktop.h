@@ -1,6 +1,10 @@
 #pragma once
 
-#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Instance.h"
+#include "platform/Launcher.h"
+#include "platform/Screen.h"
+#include "platform/WindowSystem.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/InstanceLock.h"
 #include "platform/qt/ProcessLauncher.h"
@@ -12,7 +16,11 @@ namespace snipvault::qt {
 class Artwork;
 
 // The windows and the rest of the desktop, over Qt Widgets.
-class QtDesktop : public Desktop {
+class QtDesktop : public WindowSystem,
+                  public Screen,
+                  public Dialogs,
+                  public Launcher,
+                  public Instance {
   public:
     QtDesktop(Artwork& art, EditClipboard clipboard);
     ~QtDesktop() override;
@@ -21,7 +29,6 @@ class QtDesktop : public Desktop {
     double screenWidth() override;
     double screenHeight() override;
     double twipsPerPixelX() override { return m_env.twips.perPixel; }
-    std::uintptr_t iconHandle(Picture picture) override;
 
     void attach(Form& form) override;
     void detach(Form& form) override;

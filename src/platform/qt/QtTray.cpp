@@ -7,13 +7,7 @@
 namespace snipvault::qt {
 namespace {
 
-constexpr int kLeftDown = 513, kLeftUp = 514, kLeftDouble = 515, kRightUp = 517;
-
-Picture pictureOf(std::uintptr_t hIcon) {
-    if (hIcon > static_cast<std::uintptr_t>(Picture::AppIcon)) return Picture::Normal;
-    auto p = static_cast<Picture>(hIcon);
-    return p == Picture::None ? Picture::Normal : p;
-}
+Picture shown(Picture p) { return p == Picture::None ? Picture::Normal : p; }
 
 } // namespace
 
@@ -47,10 +41,10 @@ void QtTray::show(const TrayData& data) {
         QObject::connect(m_icon.get(), &QSystemTrayIcon::activated,
                          [this](QSystemTrayIcon::ActivationReason r) { activated(r); });
     }
-    const bool newIcon = !m_shown || data.hIcon != m_data.hIcon;
+    const bool newIcon = !m_shown || data.icon != m_data.icon;
     const bool newTip = !m_shown || data.tip() != m_data.tip();
     m_data = data;
-    if (newIcon) m_icon->setIcon(m_art.icon(pictureOf(data.hIcon)));
+    if (newIcon) m_icon->setIcon(m_art.icon(shown(data.icon)));
     if (newTip) m_icon->setToolTip(toQt(data.tip()));
     if (!m_shown) m_icon->show();
     m_shown = true;
@@ -59,22 +53,22 @@ void QtTray::show(const TrayData& data) {
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        deliver(kLeftDown);
-        deliver(kLeftUp);
+        deliver(kTrayLeftDown);
+        deliver(kTrayLeftUp);
         break;
     case QSystemTrayIcon::DoubleClick:
-        deliver(kLeftDouble);
-        deliver(kLeftUp);
+        deliver(kTrayLeftDouble);
+        deliver(kTrayLeftUp);
         break;
     case QSystemTrayIcon::Context:
-        deliver(kRightUp);
+        deliver(kTrayRightUp);
         break;
     default:
         break;
     }
 }
 
-void QtTray::deliver(int message) {
+void QtTray::deliver(long message) {
     if (!m_shown) return;
     Form* form = m_desktop.formOf(m_data.hWnd);
     if (!form || !form->MouseMove) return;

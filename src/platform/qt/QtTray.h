@@ -26,7 +26,7 @@ class QtTray : public Tray {
   private:
     void show(const TrayData& data);
     void activated(QSystemTrayIcon::ActivationReason reason);
-    void deliver(int message);
+    void deliver(long message);
 
     Artwork& m_art;
     QtDesktop& m_desktop;

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     posix::IconvCodePage codePage;
     posix::RegFileSettings settings;
 
-    App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop},
+    App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop, desktop,
+                  desktop, desktop, desktop},
             helpAddress());
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP, SIGCHLD}, [&app](int s) {
         if (s == SIGCHLD)

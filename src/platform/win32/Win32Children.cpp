@@ -27,9 +27,9 @@ DWORD styleOf(const Control& c) {
         style |= WS_TABSTOP | ES_LEFT;
         if (!box.multiLine()) return style | ES_AUTOHSCROLL;
         style |= ES_MULTILINE | ES_AUTOVSCROLL;
-        // The editor's box scrolls both ways and takes Enter as a line break; the small
-        // multi-line boxes of the main window wrap and leave Enter to the default button.
-        if (box.scrollBars()) style |= WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
+        // The editor's box scrolls both ways; the small multi-line boxes of the main window wrap.
+        if (box.scrollBars()) style |= WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL;
+        if (box.takesEnter()) style |= ES_WANTRETURN;
         return style;
     }
     case Kind::CommandButton: {
@@ -232,14 +232,6 @@ HWND Win32Children::window(const Control& c) const {
 int Win32Children::idOf(const Control& c) const {
     auto it = m_ids.find(&c);
     return it == m_ids.end() ? 0 : it->second;
-}
-
-CommandButton* Win32Children::defaultButton() const {
-    for (const Child& c : m_children)
-        if (c.control->kind() == Kind::CommandButton &&
-            static_cast<CommandButton*>(c.control)->isDefault())
-            return static_cast<CommandButton*>(c.control);
-    return nullptr;
 }
 
 } // namespace snipvault::win32

@@ -24,7 +24,6 @@ class Win32Children {
     Control* control(int id) const;
     Control* control(HWND window) const;
     HWND window(const Control& control) const;
-    CommandButton* defaultButton() const;
     int idOf(const Control& control) const;
 
     // True while the program itself writes a box's text, so its EN_CHANGE is not user input.

@@ -51,10 +51,6 @@ double Win32Desktop::screenHeight() {
     return m_ui.twips(GetSystemMetrics(SM_CYSCREEN));
 }
 
-std::uintptr_t Win32Desktop::iconHandle(Picture picture) {
-    return reinterpret_cast<std::uintptr_t>(m_pictures.icon(picture));
-}
-
 void Win32Desktop::attach(Form& form) {
     m_views.push_back(std::make_unique<Win32FormView>(form, m_ui));
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Instance.h"
+#include "platform/Launcher.h"
+#include "platform/Screen.h"
+#include "platform/WindowSystem.h"
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Ui.h"
 
@@ -12,7 +16,11 @@ namespace snipvault::win32 {
 class Win32FormView;
 
 // Windows, screen, message box, process launch and the single-instance mutex.
-class Win32Desktop : public Desktop {
+class Win32Desktop : public WindowSystem,
+                     public Screen,
+                     public Dialogs,
+                     public Launcher,
+                     public Instance {
   public:
     explicit Win32Desktop(HINSTANCE instance);
     ~Win32Desktop() override;
@@ -23,13 +31,13 @@ class Win32Desktop : public Desktop {
     double screenWidth() override;
     double screenHeight() override;
     double twipsPerPixelX() override { return m_ui.twipsPerPixel; }
-    std::uintptr_t iconHandle(Picture picture) override;
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override;
     int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
     bool Shell(const std::u16string& commandLine, int windowStyle) override;
 
+    const Win32Pictures& pictures() const { return m_pictures; }
     // The main window (the form "sv"); nullptr before it is attached or after it is gone.
     HWND mainWindow() const;
     // Called when the system ends the session; the main runs the quit command there.

@@ -5,25 +5,39 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 namespace snipvault::win32 {
 
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 
-bool refusedEdit(UINT msg, WPARAM wParam) {
+// The edit a message stands for, when it is one the model has a rule for.
+std::optional<EditAction> editAction(UINT msg, WPARAM wParam) {
     switch (msg) {
     case WM_PASTE:
+        return EditAction::Paste;
     case WM_CUT:
+        return EditAction::Cut;
+    case WM_COPY:
+        return EditAction::Copy;
     case WM_CLEAR:
+        return EditAction::Delete;
     case WM_UNDO:
     case EM_UNDO:
+        return EditAction::Undo;
     case WM_CONTEXTMENU:
-        return true;
+        return EditAction::ContextMenu;
+    // Composed input would be inserted by the EDIT itself, past KeyPress.
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+        return EditAction::Compose;
     case WM_KEYDOWN:
-        return wParam == VK_DELETE;
+        if (wParam == VK_DELETE) return EditAction::Delete;
+        return std::nullopt;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -52,12 +66,8 @@ LRESULT CALLBACK editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UIN
     default:
         break;
     }
-    if (box.typedOnly()) {
-        if (msg == WM_CHAR) return typedCharacter(edit, box, wParam, lParam);
-        // Composed input would be inserted by the EDIT itself, past KeyPress.
-        if (msg == WM_IME_CHAR || msg == WM_IME_COMPOSITION) return 0;
-        if (refusedEdit(msg, wParam)) return 0;
-    }
+    if (box.typedOnly() && msg == WM_CHAR) return typedCharacter(edit, box, wParam, lParam);
+    if (auto action = editAction(msg, wParam); action && !box.accepts(*action)) return 0;
     return DefSubclassProc(edit, msg, wParam, lParam);
 }
 

@@ -60,12 +60,6 @@ MouseButton buttonsHeld(WPARAM wParam) {
     return static_cast<MouseButton>(held);
 }
 
-bool isEdit(HWND window) {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    return lstrcmpiW(name, L"EDIT") == 0;
-}
-
 } // namespace
 
 Win32FormView::Win32FormView(Form& form, const Win32Ui& ui)
@@ -190,7 +184,7 @@ void Win32FormView::onCommand(WPARAM wParam, LPARAM lParam) {
         return;
     }
     if (id == IDOK) {
-        if (CommandButton* button = m_children->defaultButton()) button->click();
+        if (CommandButton* button = m_form->defaultButton()) button->click();
         return;
     }
     Control* c = m_children->control(id);
@@ -260,19 +254,16 @@ void Win32FormView::onDblClick(HWND edit) {
 }
 
 LRESULT Win32FormView::onDefaultId() const {
-    CommandButton* button = m_children ? m_children->defaultButton() : nullptr;
+    CommandButton* button = m_form ? m_form->defaultButton() : nullptr;
     return button ? MAKELRESULT(m_children->idOf(*button), DC_HASDEFID) : 0;
 }
 
 bool Win32FormView::preTranslate(MSG& msg) {
     if (!m_hwnd || !m_children) return false;
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && isEdit(msg.hwnd) &&
-        !(GetWindowLongW(msg.hwnd, GWL_STYLE) & ES_WANTRETURN)) {
-        if (CommandButton* button = m_children->defaultButton()) {
-            button->click();
-            return true;
-        }
-    }
+    // The form decides what Enter does; what it leaves goes to the focused control.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && m_form &&
+        m_form->pressEnter(m_children->control(msg.hwnd)))
+        return true;
     return IsDialogMessageW(m_hwnd, &msg) != 0;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/win32/Win32Tray.h"
 
+#include "entries/TrayData.h"
 #include "platform/CodePage.h"
+#include "platform/win32/Win32Pictures.h"
 
 // windows.h comes first: the other system headers build on it.
 #include <windows.h>
@@ -28,7 +30,8 @@ template <std::size_t N> void copyAnsi(char (&field)[N], const std::string& text
 } // namespace
 
 bool Win32Tray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
-    std::vector<std::uint8_t> record = encodeTrayRecord(data, m_codePage, sizeof(void*));
+    const auto hIcon = reinterpret_cast<std::uintptr_t>(m_pictures.icon(data.icon));
+    std::vector<std::uint8_t> record = encodeTrayRecord(data, hIcon, m_codePage, sizeof(void*));
     m_hWnd = data.hWnd;
     m_uID = data.uID;
     return Shell_NotifyIconA(message, reinterpret_cast<PNOTIFYICONDATAA>(record.data())) != 0;

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/CodePage.h"
 #include "platform/Tray.h"
 
 namespace snipvault::win32 {
 
-class Win32CodePage;
+class Win32Pictures;
 
 // Shell_NotifyIconA with the first-version record for this build's pointer size.
 class Win32Tray : public Tray {
   public:
-    explicit Win32Tray(const CodePage& codePage) : m_codePage(codePage) {}
+    Win32Tray(const CodePage& codePage, const Win32Pictures& pictures)
+        : m_codePage(codePage), m_pictures(pictures) {}
     bool Shell_NotifyIcon(std::uint32_t message, const TrayData& data) override;
     // A notification area is there when the shell's tray window exists.
     bool available() override;
@@ -18,6 +20,7 @@ class Win32Tray : public Tray {
 
   private:
     const CodePage& m_codePage;
+    const Win32Pictures& m_pictures;
     std::uintptr_t m_hWnd = 0;
     std::uint32_t m_uID = 0;
 };

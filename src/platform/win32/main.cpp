@@ -58,9 +58,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Files files;
     Win32Hotkeys hotkeys(mainWindow);
     Win32WindowProcHook wndProc(mainWindow);
-    Win32Tray tray(codePage);
+    Win32Tray tray(codePage, desktop.pictures());
 
-    App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop},
+    App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop, desktop,
+                  desktop, desktop, desktop},
             helpAddress());
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
     desktop.onSessionEnd([&app] {
