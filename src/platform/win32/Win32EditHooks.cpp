@@ -60,7 +60,7 @@ LRESULT CALLBACK editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UIN
     case WM_LBUTTONDBLCLK: {
         LRESULT r = DefSubclassProc(edit, msg, wParam, lParam);
         if (box.DblClick)
-            PostMessageW(GetParent(edit), kMsgDblClick, 0, reinterpret_cast<LPARAM>(edit));
+            SendMessageW(GetParent(edit), kMsgDblClick, 0, reinterpret_cast<LPARAM>(edit));
         return r;
     }
     default:

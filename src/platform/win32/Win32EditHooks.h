@@ -8,10 +8,9 @@ class TextBox;
 
 namespace snipvault::win32 {
 
-// Subclasses an EDIT of a text box: a double-click is posted to the form as kMsgDblClick, and
-// a box whose typed characters the program decides about (typedOnly) passes each WM_CHAR
-// through the box's KeyPress and refuses every edit that does not come through a typed
-// character (paste, cut, clear, undo, Delete, its context menu).
+// Subclasses an EDIT of a text box: once the EDIT has handled a double-click, the form hears
+// it at once as kMsgDblClick; a typed-only box passes each WM_CHAR through the box's KeyPress
+// and inserts what it leaves; every other edit is offered to TextBox::accepts first.
 void hookEdit(HWND edit, TextBox& box);
 
 } // namespace snipvault::win32
