@@ -193,6 +193,14 @@ void App::quit() {
     }
 }
 
+void App::saveBeforeExit() {
+    if (Closing == -1) return;
+    Closing = -1;
+    m_forms.leaveWindows();
+    Storage& storage = m_parts->storage;
+    if (!storage.SaveData()) (void)storage.SaveData();
+}
+
 bool App::ended() const { return Closing == -1 && !m_forms.svLoaded(); }
 
 } // namespace snipvault

@@ -31,6 +31,10 @@ class App {
     void quit();
     // True once quit() has run or the program otherwise ended.
     bool ended() const;
+    // The process ends without the quit command (the toolkit ends it when the display goes
+    // away): saves what the quit would have saved, and nothing else, since the windows, the
+    // hotkeys and the tray went with the display. Does nothing after the quit.
+    void saveBeforeExit();
 
     Forms& forms() { return m_forms; }
     SvForm& sv() { return m_forms.sv(); }

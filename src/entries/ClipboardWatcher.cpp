@@ -21,12 +21,15 @@ bool ClipboardWatcher::Timer1_Timer() {
         return true;
     }
     // A text we cannot read, an over-long one and one its owner marked secret leave
-    // everything as it was.
-    std::optional<std::u16string> text = clipboard.GetText();
-    if (!text || text->size() > kLengthLimit || clipboard.textIsPrivate()) return true;
+    // everything as it was. An over-long text need not even be read whole.
+    std::optional<ClipboardText> text = clipboard.textUpTo(kLengthLimit);
+    if (!text || text->tooLong() || clipboard.textIsPrivate()) return true;
 
-    std::u16string comparison = clipboard.GetText().value_or(u"");
-    if (comparison != sv.Current->text()) {
+    // The reads share the clipboard's copy: an unchanged clipboard costs no copy of its text.
+    std::optional<ClipboardText> comparison = clipboard.textUpTo(kLengthLimit);
+    static const std::u16string kNone;
+    const std::u16string& compared = comparison && comparison->text ? *comparison->text : kNone;
+    if (compared != sv.Current->text()) {
         takeNewText();
     } else if (IconAlert == -1) {
         m_tray.switchTo(*sv.icon1);
@@ -40,7 +43,8 @@ void ClipboardWatcher::takeNewText() {
     SvForm& sv = m_sv;
     m_tray.switchTo(*sv.icon2);
     IconAlert = -1;
-    if (auto text = m_clipboard.GetText()) sv.Current->setText(*text);
+    if (auto text = m_clipboard.textUpTo(kLengthLimit); text && text->text)
+        sv.Current->setText(*text->text);
 
     // The previous slot-0 text is kept only when it stands nowhere else.
     if (!previousSlot0Covered()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,14 @@ inline constexpr int kFormatBitmap = 2;   // CF_BITMAP
 inline constexpr int kFormatDib = 8;      // CF_DIB
 inline constexpr int kFormatRtf = 0xBF01; // the toolkit's rich-text format
 
+// What a bounded read of the clipboard's text found.
+struct ClipboardText {
+    // The text, shared with the clipboard's own copy, so reading an unchanged clipboard again
+    // copies nothing; nullptr when the text is longer than the read's limit.
+    std::shared_ptr<const std::u16string> text;
+    bool tooLong() const { return text == nullptr; }
+};
+
 // The system clipboard. Every operation can fail while another program holds the clipboard
 // open (or, on X11, while its owner does not answer in time); a failed operation leaves the
 // clipboard as it was and is reported as nullopt or false.
@@ -21,6 +31,15 @@ class Clipboard {
     virtual std::optional<bool> GetFormat(int format) = 0;
     // The clipboard's text; empty when there is none.
     virtual std::optional<std::u16string> GetText() = 0;
+    // The same text when it is at most maxLength UTF-16 units long, else only the news that it
+    // is longer: an implementation may stop reading there and need not keep it. A text whose
+    // owner went away before it could be read is a failed read (nullopt), never an empty text.
+    virtual std::optional<ClipboardText> textUpTo(std::size_t maxLength) {
+        std::optional<std::u16string> t = GetText();
+        if (!t) return std::nullopt;
+        if (t->size() > maxLength) return ClipboardText{};
+        return ClipboardText{std::make_shared<const std::u16string>(std::move(*t))};
+    }
     // Afterwards the clipboard holds exactly this text.
     virtual bool SetText(const std::u16string& text) = 0;
     // Afterwards the clipboard is empty.

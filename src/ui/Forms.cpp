@@ -7,6 +7,7 @@ namespace snipvault {
 Forms::Forms(WindowSystem& windows) : m_windows(windows), m_sv(std::make_unique<SvForm>()) {}
 
 Forms::~Forms() {
+    if (m_noWindows) return;
     if (m_textEdit) m_windows.detach(*m_textEdit);
     if (m_svLoaded) m_windows.detach(*m_sv);
 }
@@ -18,7 +19,7 @@ TextEditForm& Forms::TextEdit() {
     if (!m_textEdit) {
         m_textEdit = std::make_unique<TextEditForm>();
         if (TextEditCreated) TextEditCreated(*m_textEdit);
-        m_windows.attach(*m_textEdit);
+        if (!m_noWindows) m_windows.attach(*m_textEdit);
     }
     return *m_textEdit;
 }
@@ -45,6 +46,12 @@ void Forms::unloadTextEdit() {
     // system asked the program to end) may still hold it.
     m_retiredTextEdit = std::move(m_textEdit);
     endIfNoneLoaded();
+}
+
+void Forms::leaveWindows() {
+    m_noWindows = true;
+    m_sv->setView(nullptr);
+    if (m_textEdit) m_textEdit->setView(nullptr);
 }
 
 void Forms::endIfNoneLoaded() {

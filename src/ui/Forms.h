@@ -30,6 +30,9 @@ class Forms {
     // Unloads a form after its Unload handler allowed it; the program ends when none is left.
     void unloadSv();
     void unloadTextEdit();
+    // The windows are gone with the display: the forms keep their data, reach no window any
+    // more and create none.
+    void leaveWindows();
     // Called when the editor is created, so the owner can wire its events.
     std::function<void(TextEditForm&)> TextEditCreated;
 
@@ -42,6 +45,7 @@ class Forms {
     std::unique_ptr<TextEditForm> m_textEdit;
     std::unique_ptr<TextEditForm> m_retiredTextEdit;
     bool m_ended = false;
+    bool m_noWindows = false;
 };
 
 } // namespace snipvault

@@ -35,6 +35,8 @@ SignalPipe::~SignalPipe() {
     }
 }
 
+int SignalPipe::fd() const { return g_pipe[0]; }
+
 void SignalPipe::handler(int signal) {
     const int saved = errno;
     const unsigned char b = static_cast<unsigned char>(signal);

@@ -17,6 +17,9 @@ class SignalPipe {
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
 
+    // Readable while a signal waits for the event loop; -1 when there is no pipe.
+    int fd() const;
+
   private:
     static void handler(int signal);
     void drain();

@@ -13,12 +13,26 @@ namespace snipvault::qt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kAnswerTime = std::chrono::milliseconds(500);
-// A large text comes in chunks; each must follow within kAnswerTime, the whole within this.
-constexpr auto kLargeTextTime = std::chrono::seconds(5);
+using Overflow = XcbSelectionReader::Overflow;
+using State = XcbSelectionReader::State;
+
+// The time the calls of one second may spend waiting on owners, whatever the owners do; a
+// well-behaved owner answers in a few milliseconds.
+constexpr auto kWaitRation = std::chrono::milliseconds(150);
+constexpr auto kRationPeriod = std::chrono::seconds(1);
 // An owner that let a read time out is not asked again for this long (unless the clipboard
-// changes owner), so it cannot stall every tick by the answer time.
+// changes owner).
 constexpr auto kSilentOwnerPause = std::chrono::seconds(5);
+// Our own server's answers (the names of targets) come at once; this only bounds a sick server.
+constexpr auto kNameTime = std::chrono::milliseconds(500);
+// Owners may offer any number of targets; the text ones come first in practice.
+constexpr std::size_t kMaxTargets = 256;
+// A UTF-16 unit takes at most 4 bytes in any of the text forms we ask for, so a text of more
+// bytes than 4 per allowed unit is too long before it is decoded.
+constexpr std::size_t kBytesPerUnit = 4;
+// The longest paste taken; the read of a larger one stops there.
+constexpr std::size_t kPasteLength = std::size_t{4} << 20;
+constexpr std::size_t kHintBytes = 64;
 
 bool isImage(const std::string& n) {
     return n.rfind("image/", 0) == 0 || n == "PIXMAP" || n == "BITMAP";
@@ -28,18 +42,23 @@ bool isRich(const std::string& n) {
     return n == "text/rtf" || n == "text/richtext" || n == "application/rtf";
 }
 
+std::shared_ptr<const std::u16string> noText() {
+    static const auto empty = std::make_shared<const std::u16string>();
+    return empty;
+}
+
 } // namespace
 
 XcbClipboard::XcbClipboard() {
     if (!m_x.ok()) return;
     auto a = m_x.intern({"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "TEXT",
                          "INCR", "x-kde-passwordManagerHint", "SNIPVAULT_TIME", "COMPOUND_TEXT",
-                         "SNIPVAULT_SEL0", "SNIPVAULT_SEL1", "SNIPVAULT_SEL2", "SNIPVAULT_SEL3"});
+                         "SNIPVAULT_SEL"});
     m_sel = {a[0], a[1], a[2], a[3], a[4], XCB_ATOM_STRING, a[5], a[6]};
     m_hintAtom = a[7];
     m_timeProp = a[8];
     m_compound = a[9];
-    std::copy(a.begin() + 10, a.end(), m_props.begin());
+    m_readAtoms = {m_sel.clipboard, a[10], m_sel.incr};
     m_owner = std::make_unique<XcbSelectionOwner>(m_x, m_sel);
     m_x.onEvent = [this](const xcb_generic_event_t& e) { onEvent(e); };
     initXfixes();
@@ -66,135 +85,237 @@ void XcbClipboard::initXfixes() {
 }
 
 void XcbClipboard::onEvent(const xcb_generic_event_t& e) {
-    if (m_xfixes && eventType(e) == m_xfixesEvent) {
-        ++m_generation;
-        m_offer.reset();
-        return;
-    }
-    if (m_owner && m_owner->handle(e)) return;
-    if (eventType(e) == XCB_SELECTION_NOTIFY) {
-        // A late answer to a read that gave up: free what the owner left on our window.
-        const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
-        if (n.property != XCB_ATOM_NONE) xcb_delete_property(m_x.raw(), m_x.window(), n.property);
-    }
+    if (m_xfixes && eventType(e) == m_xfixesEvent) return ownerChanged();
+    for (Read* slot : {&m_targetsRead, &m_textRead, &m_hintRead})
+        if (*slot && (*slot)->handle(e)) return;
+    if (m_owner) m_owner->handle(e);
 }
 
-const XcbClipboard::Offer* XcbClipboard::offer() {
+// What was asked of the old owner is dropped with its windows; what it answered stays with
+// its offer for the reads of the tick that saw it.
+void XcbClipboard::ownerChanged() {
+    ++m_generation;
+    m_current.reset();
+    m_targetsRead.reset();
+    m_textRead.reset();
+    m_hintRead.reset();
+}
+
+XcbClipboard::Read XcbClipboard::startRead(xcb_atom_t target, std::size_t maxBytes, Overflow o) {
+    return std::make_unique<XcbSelectionReader>(m_x, m_readAtoms, target, maxBytes, o);
+}
+
+Deadline XcbClipboard::rationed(Deadline wanted) {
+    const Deadline now = Clock::now();
+    if (now >= m_rationRenews) {
+        m_rationRenews = now + kRationPeriod;
+        m_rationLeft = kWaitRation;
+    }
+    return std::min(wanted, Deadline(now + m_rationLeft));
+}
+
+bool XcbClipboard::finish(Read& slot, Patience patience) {
+    const std::uint64_t serial = slot->serial();
+    auto same = [&] { return slot && slot->serial() == serial; };
+    if (slot->waiting()) {
+        const Deadline start = Clock::now();
+        const Deadline until =
+            patience == Patience::Whole ? slot->deadline() : rationed(slot->deadline());
+        m_x.waitUntil([&] { return !same() || !slot->waiting(); }, until);
+        if (patience == Patience::Rationed)
+            m_rationLeft = std::max(Clock::duration::zero(), m_rationLeft - (Clock::now() - start));
+    }
+    if (!same()) return false;
+    slot->checkTime(Clock::now());
+    return !slot->waiting();
+}
+
+std::shared_ptr<XcbClipboard::Offer> XcbClipboard::offer(Patience patience) {
     m_x.dispatchPending();
-    if (!m_xfixes) m_offer.reset();
-    if (m_offer) return &*m_offer;
+    if (m_current) return m_current;
     if (ownerSilent()) return nullptr;
     const std::uint64_t generation = m_generation;
-    xcb_connection_t* c = m_x.raw();
-    XcbReply<xcb_get_selection_owner_reply_t> r(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_sel.clipboard), nullptr));
-    if (!r) return nullptr;
-    Offer o;
-    o.owner = r->owner;
-    if (QClipboard* own = QGuiApplication::clipboard(); own && own->ownsClipboard()) {
-        // Qt's own clipboard holds it (a dialog copied its text): Qt would answer only from the
-        // event loop we are blocking, so its text is taken directly.
-        const QString t = own->text();
-        o.text = TextKind::Utf8;
-        o.content = t.toStdU16String();
-    } else if (o.owner != XCB_WINDOW_NONE && o.owner != m_x.window()) {
-        std::optional<Data> t = convert(m_sel.targets);
-        if (!t) {
-            markSilent(generation);
-            return nullptr;
+    if (!m_targetsRead) {
+        auto o = std::make_shared<Offer>();
+        o->generation = generation;
+        if (QClipboard* own = QGuiApplication::clipboard(); own && own->ownsClipboard()) {
+            // Qt's own clipboard holds it (a dialog copied its text): Qt would answer only
+            // from the event loop we are blocking, so its text is taken directly.
+            o->text = TextKind::Utf8;
+            o->content = std::make_shared<const std::u16string>(own->text().toStdU16String());
+            return m_current = o;
         }
-        std::vector<xcb_atom_t> targets(t->bytes.size() / sizeof(xcb_atom_t));
-        std::memcpy(targets.data(), t->bytes.data(), targets.size() * sizeof(xcb_atom_t));
-        classify(o, targets);
+        xcb_connection_t* c = m_x.raw();
+        XcbReply<xcb_get_selection_owner_reply_t> r(xcb_get_selection_owner_reply(
+            c, xcb_get_selection_owner(c, m_sel.clipboard), nullptr));
+        if (!r) return nullptr;
+        if (r->owner == XCB_WINDOW_NONE || r->owner == m_x.window()) return m_current = o;
+        m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
     }
-    m_x.dispatchPending();
-    // Kept only when no new owner appeared while we asked.
-    if (generation == m_generation)
-        m_offer = std::move(o);
-    else
-        return nullptr;
-    return &*m_offer;
+    if (!finish(m_targetsRead, patience)) return nullptr;
+    Read done = std::move(m_targetsRead);
+    if (generation != m_generation) return nullptr;
+    if (done->state() == State::TimedOut) markSilent(generation);
+    return m_current = offerFrom(*done, generation);
 }
 
-void XcbClipboard::classify(Offer& o, const std::vector<xcb_atom_t>& targets) {
+// An owner that refuses to list its targets offers nothing we know.
+std::shared_ptr<XcbClipboard::Offer> XcbClipboard::offerFrom(const XcbSelectionReader& r,
+                                                             std::uint64_t generation) {
+    if (r.state() != State::Done && r.state() != State::Refused) return nullptr;
+    auto o = std::make_shared<Offer>();
+    o->generation = generation;
+    std::vector<xcb_atom_t> targets(r.bytes().size() / sizeof(xcb_atom_t));
+    std::memcpy(targets.data(), r.bytes().data(), targets.size() * sizeof(xcb_atom_t));
     auto has = [&](xcb_atom_t a) {
         return std::find(targets.begin(), targets.end(), a) != targets.end();
     };
     if (has(m_sel.utf8))
-        o.text = TextKind::Utf8;
+        o->text = TextKind::Utf8;
     else if (has(m_sel.string))
-        o.text = TextKind::Latin1;
+        o->text = TextKind::Latin1;
     else if (has(m_sel.text))
-        o.text = TextKind::Text;
-    o.hint = has(m_hintAtom);
-    for (const std::string& name : m_x.atomNames(targets)) {
-        o.image = o.image || isImage(name);
-        o.rich = o.rich || isRich(name);
-    }
+        o->text = TextKind::Text;
+    o->hint = has(m_hintAtom);
+    o->others = std::move(targets);
+    return o;
 }
 
 std::optional<bool> XcbClipboard::GetFormat(int format) {
+    return this->format(format, Patience::Rationed);
+}
+
+std::optional<bool> XcbClipboard::format(int format, Patience patience) {
+    m_asked.reset();
     if (!m_x.ok()) return std::nullopt;
     if (m_owner->owns()) return format == kFormatText;
-    const Offer* o = offer();
+    // Without owner-change notices every question starts afresh.
+    if (!m_xfixes) ownerChanged();
+    std::shared_ptr<Offer> o = offer(patience);
     if (!o) return std::nullopt;
+    m_asked = o;
     switch (format) {
     case kFormatText:
         return o->text != TextKind::None;
     case kFormatBitmap:
     case kFormatDib:
-        return o->image;
+        return imageOrRich(true);
     case kFormatRtf:
-        return o->rich;
+        return imageOrRich(false);
     default:
         return false;
     }
 }
 
+// Names are asked for only here: the watcher's ticks ask about text alone.
+std::optional<bool> XcbClipboard::imageOrRich(bool image) {
+    std::shared_ptr<Offer> o = m_asked;
+    if (!o->image) {
+        // Events handled while the names come may replace the current offer; this one stays.
+        const std::vector<std::string> names =
+            m_x.atomNames(o->others, Clock::now() + kNameTime);
+        bool anyImage = false, anyRich = false, allNamed = true;
+        for (const std::string& n : names) {
+            anyImage = anyImage || isImage(n);
+            anyRich = anyRich || isRich(n);
+            allNamed = allNamed && !n.empty();
+        }
+        if (!allNamed && !(image ? anyImage : anyRich)) return std::nullopt;
+        if (allNamed) {
+            o->image = anyImage;
+            o->rich = anyRich;
+        }
+        return image ? anyImage : anyRich;
+    }
+    return image ? *o->image : *o->rich;
+}
+
 std::optional<std::u16string> XcbClipboard::GetText() {
+    std::optional<bool> has = format(kFormatText, Patience::Whole);
+    if (!has) return std::nullopt;
+    if (!*has) return std::u16string();
+    std::optional<ClipboardText> t = readText(kPasteLength, Patience::Whole);
+    if (!t || t->tooLong()) return std::nullopt;
+    return *t->text;
+}
+
+std::optional<ClipboardText> XcbClipboard::textUpTo(std::size_t maxLength) {
+    return readText(maxLength, Patience::Rationed);
+}
+
+std::optional<ClipboardText> XcbClipboard::readText(std::size_t maxLength, Patience patience) {
     if (!m_x.ok()) return std::nullopt;
-    if (m_owner->owns()) return m_owner->text();
-    const Offer* o = offer();
+    if (m_owner->owns()) {
+        const auto& own = m_owner->text();
+        return own->size() > maxLength ? ClipboardText{} : ClipboardText{own};
+    }
+    std::shared_ptr<Offer> o = m_asked;
     if (!o) return std::nullopt;
-    if (o->text == TextKind::None) return std::u16string();
-    if (o->content) return o->content;
-    const std::uint64_t generation = m_generation;
-    xcb_atom_t target = o->text == TextKind::Utf8     ? m_sel.utf8
-                        : o->text == TextKind::Latin1 ? m_sel.string
-                                                      : m_sel.text;
-    std::optional<Data> d = convert(target);
-    if (!d) {
-        markSilent(generation);
+    if (o->text == TextKind::None) return ClipboardText{noText()};
+    if (o->content) return o->content->size() > maxLength ? ClipboardText{} : ClipboardText{o->content};
+    if (o->longerThan >= maxLength) return ClipboardText{};
+    // Its owner is gone or silent: what was not read of it cannot be read now.
+    if (o->generation != m_generation || ownerSilent()) return std::nullopt;
+    if (m_textRead && m_textReadLimit != maxLength) m_textRead.reset();
+    if (!m_textRead) {
+        const xcb_atom_t target = o->text == TextKind::Utf8     ? m_sel.utf8
+                                  : o->text == TextKind::Latin1 ? m_sel.string
+                                                                : m_sel.text;
+        const std::size_t units = std::min(maxLength, kPasteLength) + 1;
+        m_textRead = startRead(target, units * kBytesPerUnit, Overflow::TooLarge);
+        m_textReadLimit = maxLength;
+    }
+    if (!finish(m_textRead, patience)) return std::nullopt;
+    Read done = std::move(m_textRead);
+    return takeText(*done, *o, maxLength);
+}
+
+std::optional<ClipboardText> XcbClipboard::takeText(XcbSelectionReader& r, Offer& o,
+                                                    std::size_t maxLength) {
+    switch (r.state()) {
+    case State::Done:
+        break;
+    case State::TooLarge:
+        o.longerThan = std::max(o.longerThan, maxLength);
+        return ClipboardText{};
+    case State::TimedOut:
+        markSilent(o.generation);
+        return std::nullopt;
+    default: // refused, or our window went away: nothing in that form
         return std::nullopt;
     }
-    // An answer that is no text (refused, or of another type) is a text we could not read.
-    if (!isTextType(d->type)) return std::nullopt;
-    std::u16string text = decode(*d);
-    m_x.dispatchPending();
-    if (generation == m_generation && m_offer) m_offer->content = text;
-    return text;
+    // An answer that is no text (of another type) is a text we could not read.
+    if (!isTextType(r.type())) return std::nullopt;
+    std::u16string text = decode(r);
+    if (text.size() > maxLength) {
+        o.longerThan = std::max(o.longerThan, maxLength);
+        return ClipboardText{};
+    }
+    o.content = std::make_shared<const std::u16string>(std::move(text));
+    return ClipboardText{o.content};
 }
 
 bool XcbClipboard::textIsPrivate() {
     if (!m_x.ok() || m_owner->owns()) return false;
-    const Offer* o = offer();
-    if (!o) return false;
-    if (!o->hint) return false;
+    std::shared_ptr<Offer> o = m_asked;
+    if (!o || !o->hint) return false;
     if (o->isPrivate) return *o->isPrivate;
-    const std::uint64_t generation = m_generation;
-    std::optional<Data> d = convert(m_hintAtom);
     // A marker that cannot be read is taken as set: better to miss a text than record a secret.
-    bool secret = !d || d->bytes == "secret";
-    m_x.dispatchPending();
-    if (generation == m_generation && m_offer) m_offer->isPrivate = secret;
-    return secret;
+    if (o->generation != m_generation || ownerSilent()) return true;
+    if (!m_hintRead) m_hintRead = startRead(m_hintAtom, kHintBytes, Overflow::TooLarge);
+    if (!finish(m_hintRead, Patience::Rationed)) return true;
+    Read done = std::move(m_hintRead);
+    if (done->state() == State::TimedOut) markSilent(o->generation);
+    o->isPrivate = done->state() != State::Done || done->bytes() == "secret";
+    return *o->isPrivate;
 }
 
 bool XcbClipboard::SetText(const std::u16string& text) {
     if (!m_x.ok()) return false;
     std::optional<xcb_timestamp_t> t = serverTime();
     bool done = t && m_owner->own(text, *t);
-    m_offer.reset();
+    ownerChanged();
+    m_asked.reset();
     m_x.dispatchPending();
     return done;
 }
@@ -203,65 +324,10 @@ bool XcbClipboard::Clear() {
     if (!m_x.ok()) return false;
     std::optional<xcb_timestamp_t> t = serverTime();
     bool done = t && m_owner->release(*t);
-    m_offer.reset();
+    ownerChanged();
+    m_asked.reset();
     m_x.dispatchPending();
     return done;
-}
-
-std::optional<XcbClipboard::Data> XcbClipboard::convert(xcb_atom_t target) {
-    xcb_connection_t* c = m_x.raw();
-    xcb_atom_t prop = m_props[m_nextProp++ % m_props.size()];
-    xcb_delete_property(c, m_x.window(), prop);
-    xcb_convert_selection(c, m_x.window(), m_sel.clipboard, target, prop, XCB_CURRENT_TIME);
-    Deadline deadline = Clock::now() + kAnswerTime;
-    XcbEvent e = m_x.waitFor(
-        [&](const xcb_generic_event_t& ev) {
-            if (eventType(ev) != XCB_SELECTION_NOTIFY) return false;
-            const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(ev);
-            return n.requestor == m_x.window() && n.selection == m_sel.clipboard &&
-                   (n.property == prop || (n.property == XCB_ATOM_NONE && n.target == target));
-        },
-        deadline);
-    if (!e) return std::nullopt;
-    const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(*e);
-    if (n.property == XCB_ATOM_NONE) return Data{}; // refused: nothing in that form
-    return readProperty(prop);
-}
-
-std::optional<XcbClipboard::Data> XcbClipboard::takeProperty(xcb_atom_t property) {
-    xcb_connection_t* c = m_x.raw();
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c, xcb_get_property(c, 1, m_x.window(), property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
-        nullptr));
-    if (!r) return std::nullopt;
-    auto* p = static_cast<const char*>(xcb_get_property_value(r.get()));
-    return Data{std::string(p, static_cast<std::size_t>(xcb_get_property_value_length(r.get()))),
-                r->type};
-}
-
-std::optional<XcbClipboard::Data> XcbClipboard::readProperty(xcb_atom_t property) {
-    std::optional<Data> d = takeProperty(property);
-    if (!d || d->type != m_sel.incr) return d;
-    // Deleting the INCR notice (done by the read) asks the owner for the first chunk.
-    Data all;
-    const Deadline whole = Clock::now() + kLargeTextTime;
-    for (;;) {
-        Deadline next = std::min(whole, Deadline(Clock::now() + kAnswerTime));
-        XcbEvent e = m_x.waitFor(
-            [&](const xcb_generic_event_t& ev) {
-                if (eventType(ev) != XCB_PROPERTY_NOTIFY) return false;
-                const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(ev);
-                return p.window == m_x.window() && p.atom == property &&
-                       p.state == XCB_PROPERTY_NEW_VALUE;
-            },
-            next);
-        if (!e) return std::nullopt;
-        std::optional<Data> chunk = takeProperty(property);
-        if (!chunk) return std::nullopt;
-        if (chunk->bytes.empty()) return all;
-        all.type = chunk->type;
-        all.bytes += chunk->bytes;
-    }
 }
 
 bool XcbClipboard::isTextType(xcb_atom_t type) const {
@@ -279,12 +345,13 @@ bool XcbClipboard::ownerSilent() const {
     return m_silentGeneration == m_generation && Clock::now() < m_silentUntil;
 }
 
-std::u16string XcbClipboard::decode(const Data& d) const {
-    const auto size = static_cast<qsizetype>(d.bytes.size());
-    if (d.type == m_sel.string || d.type == m_compound)
-        return QString::fromLatin1(d.bytes.data(), size).toStdU16String();
+std::u16string XcbClipboard::decode(const XcbSelectionReader& r) const {
+    const std::string& bytes = r.bytes();
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (r.type() == m_sel.string || r.type() == m_compound)
+        return QString::fromLatin1(bytes.data(), size).toStdU16String();
     // UTF8_STRING, and TEXT answered in UTF-8 or plain ASCII; invalid bytes become U+FFFD.
-    return QString::fromUtf8(d.bytes.data(), size).toStdU16String();
+    return QString::fromUtf8(bytes.data(), size).toStdU16String();
 }
 
 std::optional<xcb_timestamp_t> XcbClipboard::serverTime() {
@@ -298,7 +365,7 @@ std::optional<xcb_timestamp_t> XcbClipboard::serverTime() {
             const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(ev);
             return p.window == m_x.window() && p.atom == m_timeProp;
         },
-        Clock::now() + kAnswerTime);
+        Clock::now() + std::chrono::milliseconds(500));
     if (!e) return std::nullopt;
     return reinterpret_cast<const xcb_property_notify_event_t&>(*e).time;
 }

@@ -3,53 +3,70 @@
 #include "platform/Clipboard.h"
 #include "platform/qt/XcbConnection.h"
 #include "platform/qt/XcbSelectionOwner.h"
+#include "platform/qt/XcbSelectionReader.h"
 
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace snipvault::qt {
 
-// The CLIPBOARD selection over a connection of our own. Reads ask the owner only for its
-// targets and for text, each answer awaited for at most 500 ms: an owner that does not answer
-// in time counts as holding the clipboard open. What an owner offers is remembered until the
-// server reports a new owner (XFixes), so an idle tick asks nothing.
+// The CLIPBOARD selection over a connection of our own. What an owner offers is asked for once
+// per owner (XFixes tells when a new one comes) and answers are taken from the event loop as
+// they arrive, each read bounded in time and size. A call waits for an owner only briefly,
+// from a small ration of time per second, so no owner can hold up the window: a read still
+// running ends the call as a failed read (the clipboard "held open") and its answer serves a
+// later call. The reads of one watcher tick answer from the offer its format test saw.
 class XcbClipboard : public Clipboard {
   public:
     XcbClipboard();
     ~XcbClipboard() override;
 
     std::optional<bool> GetFormat(int format) override;
+    // For a paste: waits as long as a read may last, and refuses a text of more than a few
+    // million characters.
     std::optional<std::u16string> GetText() override;
+    std::optional<ClipboardText> textUpTo(std::size_t maxLength) override;
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override;
 
     bool ok() const { return m_x.ok(); }
+    // While this descriptor is readable (a signal is waiting), nothing waits on an owner.
+    void setInterrupt(int fd) { m_x.setInterrupt(fd); }
 
   private:
     enum class TextKind { None, Utf8, Latin1, Text };
+    // A watcher tick waits from the ration; a paste, which the user waits for, as long as a
+    // read lasts.
+    enum class Patience { Rationed, Whole };
     struct Offer {
-        xcb_window_t owner = XCB_WINDOW_NONE;
+        std::uint64_t generation = 0;
         TextKind text = TextKind::None;
-        bool image = false, rich = false, hint = false;
-        std::optional<std::u16string> content;
+        bool hint = false;
+        std::vector<xcb_atom_t> others; // the other targets, for the image and rich questions
+        std::optional<bool> image, rich;
+        std::shared_ptr<const std::u16string> content; // the text, once read whole
+        std::size_t longerThan = 0;                    // the text is longer than this, when > 0
         std::optional<bool> isPrivate;
     };
-    struct Data {
-        std::string bytes;
-        xcb_atom_t type = XCB_ATOM_NONE;
-    };
+    using Read = std::unique_ptr<XcbSelectionReader>;
 
-    // The current owner's offer, asked for when not known; nullptr when the owner did not answer.
-    const Offer* offer();
-    void classify(Offer& o, const std::vector<xcb_atom_t>& targets);
-    std::optional<Data> convert(xcb_atom_t target);
-    // Reads and deletes the answer left on our window, following INCR chunks.
-    std::optional<Data> readProperty(xcb_atom_t property);
-    std::optional<Data> takeProperty(xcb_atom_t property);
-    std::u16string decode(const Data& d) const;
+    std::optional<bool> format(int format, Patience patience);
+    std::optional<ClipboardText> readText(std::size_t maxLength, Patience patience);
+    std::optional<ClipboardText> takeText(XcbSelectionReader& r, Offer& o, std::size_t maxLength);
+    // The current owner's offer; nullptr while it is being asked for or the owner is silent.
+    std::shared_ptr<Offer> offer(Patience patience);
+    std::shared_ptr<Offer> offerFrom(const XcbSelectionReader& r, std::uint64_t generation);
+    std::optional<bool> imageOrRich(bool image);
+    Read startRead(xcb_atom_t target, std::size_t maxBytes, XcbSelectionReader::Overflow o);
+    // Waits for the read in the slot as patience allows; true once it has ended. The slot may
+    // be emptied meanwhile (a new owner came): false then.
+    bool finish(Read& slot, Patience patience);
+    Deadline rationed(Deadline wanted);
+    void ownerChanged();
+    std::u16string decode(const XcbSelectionReader& r) const;
     bool isTextType(xcb_atom_t type) const;
     void markSilent(std::uint64_t generation);
     bool ownerSilent() const;
@@ -60,13 +77,17 @@ class XcbClipboard : public Clipboard {
     XcbConnection m_x;
     SelectionAtoms m_sel{};
     xcb_atom_t m_hintAtom = 0, m_timeProp = 0, m_compound = 0;
-    std::array<xcb_atom_t, 4> m_props{};
-    std::size_t m_nextProp = 0;
+    XcbSelectionReader::Atoms m_readAtoms{};
     std::unique_ptr<XcbSelectionOwner> m_owner;
-    std::optional<Offer> m_offer;
+    std::shared_ptr<Offer> m_current; // the current owner's, once known
+    std::shared_ptr<Offer> m_asked;   // the one the last format test answered from
+    Read m_targetsRead, m_textRead, m_hintRead;
+    std::size_t m_textReadLimit = 0;
     std::uint64_t m_generation = 0; // owner changes seen
     std::optional<std::uint64_t> m_silentGeneration; // the owner that let a read time out
     std::chrono::steady_clock::time_point m_silentUntil;
+    std::chrono::steady_clock::time_point m_rationRenews;
+    std::chrono::steady_clock::duration m_rationLeft{};
     bool m_xfixes = false;
     std::uint8_t m_xfixesEvent = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <xcb/xcbext.h>
+
 #include <poll.h>
 
 #include <cstring>
@@ -44,27 +46,72 @@ std::vector<xcb_atom_t> XcbConnection::intern(const std::vector<const char*>& na
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         XcbReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(m_c, cookies[i], nullptr));
         atoms.push_back(r ? r->atom : xcb_atom_t{XCB_ATOM_NONE});
-        if (r) m_names[r->atom] = names[i];
+        if (r) remember(r->atom, names[i]);
     }
     return atoms;
 }
 
-std::vector<std::string> XcbConnection::atomNames(const std::vector<xcb_atom_t>& atoms) {
-    std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+namespace {
+// Owners may offer any number of targets of any names: the names kept are bounded.
+constexpr std::size_t kRememberedNames = 4096;
+} // namespace
+
+void XcbConnection::remember(xcb_atom_t atom, std::string name) {
+    if (m_names.size() >= kRememberedNames) m_names.clear();
+    m_names[atom] = std::move(name);
+}
+
+std::vector<std::string> XcbConnection::atomNames(const std::vector<xcb_atom_t>& atoms,
+                                                  Deadline deadline) {
+    std::vector<std::pair<xcb_atom_t, unsigned>> asked;
+    std::unordered_map<xcb_atom_t, std::string> found;
     for (xcb_atom_t a : atoms)
-        if (a != XCB_ATOM_NONE && !m_names.count(a))
-            asked.push_back({a, xcb_get_atom_name(m_c, a)});
-    for (auto& [atom, cookie] : asked) {
-        XcbReply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(m_c, cookie, nullptr));
-        m_names[atom] =
-            r ? std::string(xcb_get_atom_name_name(r.get()),
-                            static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())))
-              : std::string();
+        if (a != XCB_ATOM_NONE && !m_names.count(a) && found.emplace(a, std::string()).second)
+            asked.push_back({a, xcb_get_atom_name(m_c, a).sequence});
+    xcb_flush(m_c);
+    std::size_t i = 0;
+    for (; i < asked.size(); ++i) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        bool late = false;
+        while (!xcb_poll_for_reply(m_c, asked[i].second, &reply, &error)) {
+            // Reading events is what brings the replies in from the socket.
+            if (XcbEvent e{xcb_poll_for_event(m_c)}) {
+                handle(*e);
+                continue;
+            }
+            if (xcb_connection_has_error(m_c) || !sleepUntil(deadline)) {
+                late = true;
+                break;
+            }
+        }
+        if (late) break;
+        if (auto* r = static_cast<xcb_get_atom_name_reply_t*>(reply))
+            found[asked[i].first] = std::string(
+                xcb_get_atom_name_name(r),
+                static_cast<std::size_t>(xcb_get_atom_name_name_length(r)));
+        std::free(reply);
+        std::free(error);
     }
+    for (std::size_t j = i; j < asked.size(); ++j)
+        xcb_discard_reply(m_c, asked[j].second);
     std::vector<std::string> out;
-    for (xcb_atom_t a : atoms)
-        out.push_back(a == XCB_ATOM_NONE ? std::string() : m_names[a]);
+    for (xcb_atom_t a : atoms) {
+        auto known = m_names.find(a);
+        out.push_back(known != m_names.end() ? known->second : found[a]);
+    }
+    for (std::size_t j = 0; j < i; ++j)
+        remember(asked[j].first, found[asked[j].first]);
     return out;
+}
+
+bool XcbConnection::sleepUntil(Deadline deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p[2] = {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {m_interrupt, POLLIN, 0}};
+    ::poll(p, m_interrupt >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
+    return !(m_interrupt >= 0 && (p[1].revents & POLLIN));
 }
 
 XcbEvent XcbConnection::waitFor(const std::function<bool(const xcb_generic_event_t&)>& match,
@@ -75,12 +122,17 @@ XcbEvent XcbConnection::waitFor(const std::function<bool(const xcb_generic_event
             if (match(*e)) return e;
             handle(*e);
         }
-        if (xcb_connection_has_error(m_c)) return nullptr;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return nullptr;
-        pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(left.count()) + 1);
+        if (xcb_connection_has_error(m_c) || !sleepUntil(deadline)) return nullptr;
+    }
+}
+
+bool XcbConnection::waitUntil(const std::function<bool()>& done, Deadline deadline) {
+    xcb_flush(m_c);
+    for (;;) {
+        while (XcbEvent e{xcb_poll_for_event(m_c)})
+            handle(*e);
+        if (done()) return true;
+        if (xcb_connection_has_error(m_c) || !sleepUntil(deadline)) return false;
     }
 }
 

@@ -39,13 +39,20 @@ class XcbConnection {
     xcb_window_t window() const { return m_window; }
 
     std::vector<xcb_atom_t> intern(const std::vector<const char*>& names);
-    // Names of atoms, asked for in one batch and remembered for the server's life.
-    std::vector<std::string> atomNames(const std::vector<xcb_atom_t>& atoms);
+    // Names of atoms, asked for in one batch and remembered (a bounded number of them); a name
+    // the server has not given by the deadline is empty.
+    std::vector<std::string> atomNames(const std::vector<xcb_atom_t>& atoms, Deadline deadline);
 
     // Waits for the first event that matches, handing every other event to onEvent; nullptr
-    // when the deadline passes first or the connection broke.
+    // when the deadline passes first, the connection broke or the interrupt was raised.
     XcbEvent waitFor(const std::function<bool(const xcb_generic_event_t&)>& match,
                      Deadline deadline);
+    // Hands events to onEvent until done() holds; false when the deadline passed first, the
+    // connection broke or the interrupt was raised.
+    bool waitUntil(const std::function<bool()>& done, Deadline deadline);
+    // A descriptor that ends every wait while it is readable: a signal waiting for the event
+    // loop, whose handling must not wait on another client.
+    void setInterrupt(int fd) { m_interrupt = fd; }
     // Handles every event already received; call after any request that read from the server,
     // since the socket may then be drained while events wait in the queue.
     void dispatchPending();
@@ -55,6 +62,10 @@ class XcbConnection {
 
   private:
     void handle(const xcb_generic_event_t& e);
+    // Sleeps until the server sends something, the deadline passes or the interrupt is raised;
+    // false for the last two.
+    bool sleepUntil(Deadline deadline);
+    void remember(xcb_atom_t atom, std::string name);
 
     xcb_connection_t* m_c = nullptr;
     xcb_window_t m_root = 0;
@@ -62,6 +73,7 @@ class XcbConnection {
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unordered_map<xcb_atom_t, std::string> m_names;
     bool m_dispatching = false;
+    int m_interrupt = -1;
 };
 
 inline int eventType(const xcb_generic_event_t& e) {

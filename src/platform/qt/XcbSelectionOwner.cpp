@@ -13,7 +13,7 @@ constexpr auto kTransferLife = std::chrono::seconds(10);
 } // namespace
 
 XcbSelectionOwner::XcbSelectionOwner(XcbConnection& x, const SelectionAtoms& atoms)
-    : m_x(x), m_a(atoms) {
+    : m_x(x), m_a(atoms), m_text(std::make_shared<const std::u16string>()) {
     // Requests must stay below the server's limit with room for the request header.
     std::size_t serverLimit = std::size_t{xcb_get_maximum_request_length(x.raw())} * 4 - 64;
     m_chunk = std::min(kLargestChunk, serverLimit);
@@ -27,7 +27,7 @@ bool XcbSelectionOwner::own(const std::u16string& text, xcb_timestamp_t time) {
     m_owned = r && r->owner == m_x.window();
     if (!m_owned) return false;
     m_time = time;
-    m_text = text;
+    m_text = std::make_shared<const std::u16string>(text);
     QString q = QString::fromStdU16String(text);
     m_utf8 = std::make_shared<const std::string>(q.toUtf8().toStdString());
     m_latin1 = std::make_shared<const std::string>(q.toLatin1().toStdString());
@@ -38,7 +38,7 @@ bool XcbSelectionOwner::release(xcb_timestamp_t time) {
     xcb_connection_t* c = m_x.raw();
     xcb_set_selection_owner(c, XCB_WINDOW_NONE, m_a.clipboard, time);
     m_owned = false;
-    m_text.clear();
+    m_text = std::make_shared<const std::u16string>();
     XcbReply<xcb_get_selection_owner_reply_t> r(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_a.clipboard), nullptr));
     return r && r->owner == XCB_WINDOW_NONE;
@@ -54,7 +54,7 @@ bool XcbSelectionOwner::handle(const xcb_generic_event_t& e) {
         const auto& c = reinterpret_cast<const xcb_selection_clear_event_t&>(e);
         if (c.selection != m_a.clipboard) return false;
         m_owned = false;
-        m_text.clear();
+        m_text = std::make_shared<const std::u16string>();
         return true;
     }
     case XCB_PROPERTY_NOTIFY: {

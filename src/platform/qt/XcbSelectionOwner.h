@@ -24,7 +24,8 @@ class XcbSelectionOwner {
     // it afterwards.
     bool release(xcb_timestamp_t time);
     bool owns() const { return m_owned; }
-    const std::u16string& text() const { return m_text; }
+    // The text we hold, shared so that reading it back copies nothing; never null.
+    const std::shared_ptr<const std::u16string>& text() const { return m_text; }
 
     // Handles the events meant for an owner; true when the event was one of them.
     bool handle(const xcb_generic_event_t& e);
@@ -51,7 +52,7 @@ class XcbSelectionOwner {
     SelectionAtoms m_a;
     bool m_owned = false;
     xcb_timestamp_t m_time = 0;
-    std::u16string m_text;
+    std::shared_ptr<const std::u16string> m_text;
     std::shared_ptr<const std::string> m_utf8, m_latin1;
     std::vector<Transfer> m_transfers;
     std::size_t m_chunk;

@@ -37,6 +37,26 @@ std::u16string helpAddress() {
     return QUrl::fromLocalFile(page).toString().toStdU16String();
 }
 
+App* g_running = nullptr;
+
+// Qt ends the process with exit() when the connection to the display breaks, so the quit
+// command never runs: its save runs here instead.
+void saveAtExit() {
+    if (g_running) g_running->saveBeforeExit();
+}
+
+// Arms saveAtExit for this App for as long as it lives.
+struct SaveAtExit {
+    explicit SaveAtExit(App& app) {
+        g_running = &app;
+        static const bool registered = std::atexit(saveAtExit) == 0;
+        (void)registered;
+    }
+    ~SaveAtExit() { g_running = nullptr; }
+    SaveAtExit(const SaveAtExit&) = delete;
+    SaveAtExit& operator=(const SaveAtExit&) = delete;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +86,15 @@ int main(int argc, char** argv) {
     App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop, desktop,
                   desktop, desktop, desktop},
             helpAddress());
+    SaveAtExit exitSave(app);
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP, SIGCHLD}, [&app](int s) {
         if (s == SIGCHLD)
             qt::ProcessLauncher::reap();
         else
             app.quit();
     });
+    // A quit asked for by a signal must not wait for a clipboard owner to answer.
+    clipboard.setInterrupt(signalPipe.fd());
 #ifndef QT_NO_SESSIONMANAGER
     // The end of the desktop session quits as the Close command does: nothing is lost.
     QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
