@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace snipvault::qt {
 namespace {
 
@@ -28,6 +30,10 @@ Qt::WindowStates toQt(WindowState s) {
     }
     return Qt::WindowNoState;
 }
+
+// The window manager's answers to a placement (framing, gravity, its own rounding) come within
+// this; a change later than that, or larger than a frame, is the user's.
+constexpr auto kSettleTime = std::chrono::seconds(1);
 
 // Applies a change made by the window itself and tells whether the model already knew it.
 struct Applying {
@@ -45,6 +51,12 @@ FormWindow::FormWindow(Form& form, FormEnv& env) : QWidget(nullptr), m_form(&for
     setWindowIcon(m_env.art.icon(form.icon()));
     setEnabled(form.enabled());
     winId(); // the handle stays the same for the window's life
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setInterval(100);
+    connect(m_settleTimer, &QTimer::timeout, [this] {
+        if (std::chrono::steady_clock::now() >= m_settleUntil) m_settleTimer->stop();
+        else reportGeometry();
+    });
     applyGeometry();
     if (Timer* t = form.timer()) {
         m_timer = new QTimer(this);
@@ -97,6 +109,7 @@ void FormWindow::layoutChildren() {
 
 void FormWindow::detachModel() {
     if (m_timer) m_timer->stop();
+    m_settleTimer->stop();
     m_controls->detachModel();
     m_menus->detachModel();
     m_form = nullptr;
@@ -136,7 +149,7 @@ void FormWindow::applyForm(Prop p) {
         setWindowIcon(m_env.art.icon(m_form->icon()));
         break;
     case Prop::Geometry:
-        applyGeometry();
+        if (!m_reported || *m_reported != m_form->rect()) applyGeometry();
         break;
     case Prop::WindowState:
         applyWindowState();
@@ -187,6 +200,11 @@ void FormWindow::applyGeometry() {
                        std::max(1, outer.height() - f.top() - f.bottom()));
     m_placedWith = f;
     m_placed = QRect(QPoint(outer.left() + f.left(), outer.top() + f.top()), client);
+    m_asked = QRect(outer.topLeft(), QSize(client.width() + f.left() + f.right(),
+                                           client.height() + f.top() + f.bottom()));
+    m_settled = m_asked;
+    m_settleUntil = std::chrono::steady_clock::now() + kSettleTime;
+    m_settleTimer->start();
     setGeometry(m_placed);
 }
 
@@ -203,28 +221,49 @@ QMargins FormWindow::frameMargins() {
 void FormWindow::reportGeometry() {
     if (m_applying || !m_form || !isVisible() || isMinimized()) return;
     const QMargins actual = frameMargins();
-    if (geometry() == m_placed) {
-        // Still where we put it; only the guess of the frame may have been wrong.
+    const QRect frame = frameGeometry();
+    if (settling(frame)) {
         if (actual != m_placedWith) {
+            // The guess of the frame was wrong: placed once more with the real one.
             Applying guard(m_applying);
             applyGeometry();
+        } else {
+            m_settled = frame;
         }
         return;
     }
+    if (frame != m_settled) followWindow(frame);
+}
+
+// Still the window manager's answer to our placement: soon after it, and no further off than a
+// frame's width.
+bool FormWindow::settling(const QRect& frame) const {
+    if (std::chrono::steady_clock::now() >= m_settleUntil) return false;
+    const QMargins f = m_placedWith;
+    const int slackX = f.left() + f.right() + 2, slackY = f.top() + f.bottom() + 2;
+    return std::abs(frame.x() - m_asked.x()) <= slackX &&
+           std::abs(frame.y() - m_asked.y()) <= slackY &&
+           std::abs(frame.width() - m_asked.width()) <= slackX &&
+           std::abs(frame.height() - m_asked.height()) <= slackY;
+}
+
+// The user moved or sized the window: the model moves and sizes by as much, and keeps its
+// fractions of a pixel.
+void FormWindow::followWindow(const QRect& frame) {
     const Twips& t = m_env.twips;
-    const QRect f = frameGeometry();
-    const Rect r = m_form->rect();
-    const QRect shown = t.rect(r);
-    // Only what differs on screen is taken over, so the model keeps its fractions of a pixel.
-    Rect n = r;
-    if (shown.x() != f.x()) n.left = t.tw(f.x());
-    if (shown.y() != f.y()) n.top = t.tw(f.y());
+    Rect n = m_form->rect();
+    n.left += t.tw(frame.x() - m_settled.x());
+    n.top += t.tw(frame.y() - m_settled.y());
     if (m_form->sizable()) {
-        if (shown.width() != f.width()) n.width = t.tw(f.width());
-        if (shown.height() != f.height()) n.height = t.tw(f.height());
+        n.width += t.tw(frame.width() - m_settled.width());
+        n.height += t.tw(frame.height() - m_settled.height());
     }
+    m_settled = frame;
     m_placed = geometry();
-    if (n != r) m_form->setRect(n);
+    if (n == m_form->rect()) return;
+    m_reported = n;
+    m_form->setRect(n);
+    m_reported.reset();
 }
 
 void FormWindow::reportState() {

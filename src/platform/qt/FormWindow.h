@@ -7,8 +7,10 @@
 #include <QMargins>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenuBar;
 class QTimer;
@@ -63,6 +65,8 @@ class FormWindow : public QWidget, public FormView {
     void applyTopmost();
     void applyGeometry();
     void reportGeometry();
+    bool settling(const QRect& frame) const;
+    void followWindow(const QRect& frame);
     void reportState();
     void layoutChildren();
     QMargins frameMargins();
@@ -76,10 +80,21 @@ class FormWindow : public QWidget, public FormView {
     std::unique_ptr<FormControls> m_controls;
     std::unique_ptr<FormMenus> m_menus;
     QTimer* m_timer = nullptr;
+    // Looks at the frame while the window manager settles a placement, which may move nothing
+    // and so raise no event.
+    QTimer* m_settleTimer = nullptr;
     int m_applying = 0;
     // Where the client area was last put, and the frame that was assumed for it.
     QRect m_placed;
     QMargins m_placedWith;
+    // The frame the model's rect asked for, and where the window manager then left the frame:
+    // the model follows only what the user changes after that, so a window left alone keeps
+    // its rect to the twip whatever the frame and gravity rules of the window manager.
+    QRect m_asked;
+    QRect m_settled;
+    std::chrono::steady_clock::time_point m_settleUntil;
+    // The rect this window just gave the model, which needs no placing.
+    std::optional<Rect> m_reported;
 };
 
 } // namespace snipvault::qt
