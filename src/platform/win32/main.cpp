@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Hotkeys.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32RunEntry.h"
 #include "platform/win32/Win32Tray.h"
 #include "platform/win32/Win32WindowProcHook.h"
 
@@ -59,9 +60,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Hotkeys hotkeys(mainWindow);
     Win32WindowProcHook wndProc(mainWindow);
     Win32Tray tray(codePage, desktop.pictures());
+    Win32RunEntry login;
 
     App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop, desktop,
-                  desktop, desktop, desktop},
+                  desktop, desktop, desktop, login},
             helpAddress());
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
     desktop.onSessionEnd([&app] {
