@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snipvault {
+
+class CodePage;
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+enum class TextEncoding { Utf8, Legacy };
+
+// The rule for stored bytes, decided once for all of them: with the byte order mark, or valid
+// UTF-8 throughout, they are UTF-8; anything else was written in the legacy code page. ASCII
+// reads the same either way, so every store of earlier versions that could be read still is.
+TextEncoding encodingOf(std::string_view bytes);
+
+// Decodes the parts (lines) of one store in the encoding chosen for its whole content. The
+// mark is not removed: it sits on the store's first line, which the reader skips.
+class StoreDecoder {
+  public:
+    StoreDecoder(std::string_view whole, const CodePage& codePage);
+
+    std::u16string decode(std::string_view part);
+    TextEncoding encoding() const { return m_encoding; }
+    // Whether some part decoded so far held bytes that could not be read (now U+FFFD).
+    bool unreadable() const { return m_unreadable; }
+
+  private:
+    const CodePage& m_codePage;
+    TextEncoding m_encoding;
+    bool m_unreadable = false;
+};
+
+// One settings value, by the same rule.
+std::u16string decodeValue(std::string_view bytes, const CodePage& codePage);
+
+// The texts of one store, encoded all alike.
+struct EncodedTexts {
+    std::string preamble; // what goes before the first line: the byte order mark, or nothing
+    std::vector<std::string> texts;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// As the system writes stores (CodePage::storeWriting): UTF-8 without the mark; or the legacy
+// code page when every text converts exactly, else UTF-8 after the mark, which tells the
+// system's editors, and this reader after any damage, that the file is not in its code page.
+// Lone surrogates are written as U+FFFD.
+EncodedTexts encodeTexts(const std::vector<std::u16string>& texts, const CodePage& codePage);
+
+} // namespace snipvault
