@@ -22,16 +22,38 @@ std::u16string decodeValue(std::string_view bytes, const CodePage& codePage) {
     return StoreDecoder(bytes, codePage).decode(bytes);
 }
 
+namespace {
+
+bool isAscii(std::string_view bytes) {
+    for (char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80) return false;
+    return true;
+}
+
+// False when some text has no exact form in the legacy code page, or when the legacy bytes
+// would read as other characters: beyond ASCII yet valid UTF-8 throughout (as "Ã©" in 1252 is
+// the UTF-8 of "é"). The markers and line ends are ASCII, so the texts decide it alone.
+bool encodeLegacy(const std::vector<std::u16string>& texts, const CodePage& codePage,
+                  std::vector<std::string>& out) {
+    bool beyondAscii = false;
+    bool allUtf8 = true;
+    for (const auto& text : texts) {
+        auto legacy = codePage.toLegacyExact(text);
+        if (!legacy) return false;
+        beyondAscii = beyondAscii || !isAscii(*legacy);
+        allUtf8 = allUtf8 && isValidUtf8(*legacy);
+        out.push_back(std::move(*legacy));
+    }
+    return !(beyondAscii && allUtf8);
+}
+
+} // namespace
+
 EncodedTexts encodeTexts(const std::vector<std::u16string>& texts, const CodePage& codePage) {
     EncodedTexts out;
     out.texts.reserve(texts.size());
     if (codePage.storeWriting() == StoreWriting::LegacyWhenExact) {
-        for (const auto& text : texts) {
-            auto legacy = codePage.toLegacyExact(text);
-            if (!legacy) break;
-            out.texts.push_back(std::move(*legacy));
-        }
-        if (out.texts.size() == texts.size()) {
+        if (encodeLegacy(texts, codePage, out.texts)) {
             out.encoding = TextEncoding::Legacy;
             return out;
         }

@@ -45,9 +45,9 @@ struct EncodedTexts {
 };
 
 // As the system writes stores (CodePage::storeWriting): UTF-8 without the mark; or the legacy
-// code page when every text converts exactly, else UTF-8 after the mark, which tells the
-// system's editors, and this reader after any damage, that the file is not in its code page.
-// Lone surrogates are written as U+FFFD.
+// code page when every text converts exactly and the bytes cannot be taken for UTF-8, else
+// UTF-8 after the mark, which tells the system's editors, and this reader after any damage,
+// that the file is not in its code page. Lone surrogates are written as U+FFFD.
 EncodedTexts encodeTexts(const std::vector<std::u16string>& texts, const CodePage& codePage);
 
 } // namespace snipvault

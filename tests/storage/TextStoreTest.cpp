@@ -174,7 +174,7 @@ struct TextCase {
     std::u16string text;
     std::u16string back;     // what a reader gets
     std::string utf8;        // the text's bytes in UTF-8
-    const char* cp1252;      // its bytes in Windows-1252, when that holds it exactly
+    const char* cp1252;      // its bytes in Windows-1252, when the store may keep that code page
 };
 
 const TextCase kTexts[] = {
@@ -188,6 +188,8 @@ const TextCase kTexts[] = {
     {"emoji", u"\U0001F44D", u"\U0001F44D", "\xf0\x9f\x91\x8d", nullptr},
     {"combining marks", u"e\u0301n\u0303", u"e\u0301n\u0303", "e\xcc\x81n\xcc\x83", nullptr},
     {"best fit only", u"\u03a9\u221a", u"\u03a9\u221a", "\xce\xa9\xe2\x88\x9a", nullptr},
+    // Exact in 1252, but those bytes would read back as the UTF-8 of "\u00e9".
+    {"1252 that spells UTF-8", u"\u00c3\u00a9", u"\u00c3\u00a9", "\xc3\x83\xc2\xa9", nullptr},
     {"lone surrogate", std::u16string(u"a") + char16_t(0xD83D) + u"b", u"a\uFFFDb",
      "a\xef\xbf\xbd" "b", nullptr},
 };
