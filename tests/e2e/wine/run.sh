@@ -14,6 +14,7 @@ EXE=$(realpath "$1")
 BIN=$(dirname "$EXE")
 REGCHECK=$BIN/regcheck.exe
 FILECHECK=$BIN/filecheck.exe
+ENCODINGCHECK=$BIN/encodingcheck.exe
 HELPER=$BIN/svhelper.exe
 
 WORK=$(mktemp -d)
@@ -346,6 +347,7 @@ wineserver -w
 
 run_checker registry "$REGCHECK"
 run_checker files "$FILECHECK"
+run_checker encoding "$ENCODINGCHECK"
 check "the program starts and its window maps" start_sv
 if sv_running; then
   test_clipboard_reaches_store
