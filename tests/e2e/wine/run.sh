@@ -362,9 +362,10 @@ test_store_of_the_linux_program() {
   local saved='caf\xc3\xa9 \xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1'
   check_store_reads "Linux store" "$saved" '\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x91\x8d' "" \
     "café Καλημέρα" "中文 👍"
-  check "a store beyond 1252 is written in UTF-8 after the mark" \
+  # Misread as 1252, these texts would be written back in the very same bytes, but unmarked.
+  check "the Linux store is saved again" \
     wait_for 20 store_ends_with "[Last text on clipboard]\r\n$saved\r\n"
-  check "the UTF-8 store starts with the mark" \
+  check "a store beyond 1252 is written in UTF-8 after the mark" \
     store_starts_with "\xef\xbb\xbf[Begin new text entry]\r\n$saved\r\n"
 }
 
@@ -374,10 +375,10 @@ test_unicode_from_x11_survives_a_restart() {
   check "Greek, CJK and an emoji from X11 reach the store" wait_for 20 store_has "$text"
   wine "$HELPER" endsession >/dev/null 2>&1
   wait_for 30 sv_ended
+  # Only the store has the text now; the watcher moves it from Recent(0) to Recent(1).
+  clip_set "between the runs"
   check "the program starts after the Unicode texts" start_sv
-  sleep 1
-  clip_set "something else"
-  wait_for 20 store_has "something else"
+  wait_for 20 store_has "between the runs"
   sleep 1.5
   focus_sv
   xdotool key --clearmodifiers ctrl+shift+F2
