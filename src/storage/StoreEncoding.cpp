@@ -53,10 +53,7 @@ EncodedTexts encodeTexts(const std::vector<std::u16string>& texts, const CodePag
     EncodedTexts out;
     out.texts.reserve(texts.size());
     if (codePage.storeWriting() == StoreWriting::LegacyWhenExact) {
-        if (encodeLegacy(texts, codePage, out.texts)) {
-            out.encoding = TextEncoding::Legacy;
-            return out;
-        }
+        if (encodeLegacy(texts, codePage, out.texts)) return out;
         out.texts.clear();
         out.preamble = kUtf8Bom;
     }

@@ -14,7 +14,8 @@ enum class TextEncoding { Utf8, Legacy };
 
 // The rule for stored bytes, decided once for all of them: with the byte order mark, or valid
 // UTF-8 throughout, they are UTF-8; anything else was written in the legacy code page. ASCII
-// reads the same either way, so every store of earlier versions that could be read still is.
+// reads the same either way, and 8-bit text beyond it is almost never valid UTF-8, so stores of
+// earlier versions read as they always did.
 TextEncoding encodingOf(std::string_view bytes);
 
 // Decodes the parts (lines) of one store in the encoding chosen for its whole content. The
@@ -24,7 +25,6 @@ class StoreDecoder {
     StoreDecoder(std::string_view whole, const CodePage& codePage);
 
     std::u16string decode(std::string_view part);
-    TextEncoding encoding() const { return m_encoding; }
     // Whether some part decoded so far held bytes that could not be read (now U+FFFD).
     bool unreadable() const { return m_unreadable; }
 
@@ -41,7 +41,6 @@ std::u16string decodeValue(std::string_view bytes, const CodePage& codePage);
 struct EncodedTexts {
     std::string preamble; // what goes before the first line: the byte order mark, or nothing
     std::vector<std::string> texts;
-    TextEncoding encoding = TextEncoding::Utf8;
 };
 
 // As the system writes stores (CodePage::storeWriting): UTF-8 without the mark; or the legacy
