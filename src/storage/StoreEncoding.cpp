@@ -35,6 +35,7 @@ bool isAscii(std::string_view bytes) {
 // the UTF-8 of "é"). The markers and line ends are ASCII, so the texts decide it alone.
 bool encodeLegacy(const std::vector<std::u16string>& texts, const CodePage& codePage,
                   std::vector<std::string>& out) {
+    out.reserve(texts.size());
     bool beyondAscii = false;
     bool allUtf8 = true;
     for (const auto& text : texts) {
@@ -49,17 +50,22 @@ bool encodeLegacy(const std::vector<std::u16string>& texts, const CodePage& code
 
 } // namespace
 
-EncodedTexts encodeTexts(const std::vector<std::u16string>& texts, const CodePage& codePage) {
-    EncodedTexts out;
-    out.texts.reserve(texts.size());
-    if (codePage.storeWriting() == StoreWriting::LegacyWhenExact) {
-        if (encodeLegacy(texts, codePage, out.texts)) return out;
-        out.texts.clear();
-        out.preamble = kUtf8Bom;
+StoreEncoder::StoreEncoder(const std::vector<std::u16string>& texts, const CodePage& codePage)
+    : m_texts(texts) {
+    if (codePage.storeWriting() != StoreWriting::LegacyWhenExact) return;
+    if (!encodeLegacy(texts, codePage, m_legacy)) {
+        m_legacy.clear();
+        m_marked = true;
     }
-    for (const auto& text : texts)
-        out.texts.push_back(utf16ToUtf8(text));
-    return out;
+}
+
+std::string_view StoreEncoder::preamble() const { return m_marked ? kUtf8Bom : std::string_view(); }
+
+std::string_view StoreEncoder::encode(std::size_t i) {
+    if (!m_legacy.empty()) return m_legacy[i];
+    bool replaced = false;
+    utf16ToUtf8(m_texts[i], m_scratch, replaced);
+    return m_scratch;
 }
 
 } // namespace snipvault

@@ -37,16 +37,26 @@ class StoreDecoder {
 // One settings value, by the same rule.
 std::u16string decodeValue(std::string_view bytes, const CodePage& codePage);
 
-// The texts of one store, encoded all alike.
-struct EncodedTexts {
-    std::string preamble; // what goes before the first line: the byte order mark, or nothing
-    std::vector<std::string> texts;
-};
+// The texts of one store in the one encoding chosen for all of them, as the system writes
+// stores (CodePage::storeWriting): UTF-8 without the mark; or the legacy code page when every
+// text converts exactly and the bytes cannot be taken for UTF-8, else UTF-8 after the mark,
+// which tells the system's editors, and this reader after any damage, that the file is not in
+// its code page. Lone surrogates are written as U+FFFD.
+class StoreEncoder {
+  public:
+    // The texts must outlive the encoder.
+    StoreEncoder(const std::vector<std::u16string>& texts, const CodePage& codePage);
 
-// As the system writes stores (CodePage::storeWriting): UTF-8 without the mark; or the legacy
-// code page when every text converts exactly and the bytes cannot be taken for UTF-8, else
-// UTF-8 after the mark, which tells the system's editors, and this reader after any damage,
-// that the file is not in its code page. Lone surrogates are written as U+FFFD.
-EncodedTexts encodeTexts(const std::vector<std::u16string>& texts, const CodePage& codePage);
+    // What goes before the first line: the byte order mark, or nothing.
+    std::string_view preamble() const;
+    // The bytes of texts[i], valid until the next call.
+    std::string_view encode(std::size_t i);
+
+  private:
+    const std::vector<std::u16string>& m_texts;
+    std::vector<std::string> m_legacy; // the texts' bytes, when the store keeps the code page
+    bool m_marked = false;
+    std::string m_scratch; // one buffer for every text converted to UTF-8
+};
 
 } // namespace snipvault

@@ -90,37 +90,41 @@ void TextStore::writeSection(std::string_view marker, const std::u16string& text
     m_sections.push_back({std::string(marker), text});
 }
 
-void TextStore::appendGuarded(std::string& out, const std::string& text) {
+void TextStore::appendGuarded(std::string& out, std::string_view text) {
     std::size_t start = 0;
     while (true) {
         std::size_t cr = text.find('\r', start);
         std::size_t end = cr == std::string::npos ? text.size() : cr;
-        std::string_view line = std::string_view(text).substr(start, end - start);
+        std::string_view line = text.substr(start, end - start);
         out += line;
         if (isMarker(line)) out += ' ';
         if (cr == std::string::npos) return;
         start = cr + 1;
         if (start < text.size() && text[start] == '\n') ++start;
-        out.append(text, cr, start - cr);
+        out += text.substr(cr, start - cr);
     }
 }
 
 std::string TextStore::takeBytes() {
     std::vector<std::u16string> texts;
     texts.reserve(m_sections.size());
-    for (auto& section : m_sections)
+    std::size_t size = 0;
+    for (auto& section : m_sections) {
+        size += section.marker.size() + section.text.size() + 2 * kLineEnd.size();
         texts.push_back(std::move(section.text));
+    }
     // The encoding is chosen for all texts at once, so the whole file is in one.
-    EncodedTexts encoded = encodeTexts(texts, m_codePage);
-    std::string out = std::move(encoded.preamble);
+    StoreEncoder encoder(texts, m_codePage);
+    std::string out(encoder.preamble());
+    out.reserve(out.size() + size); // exact for ASCII, and most texts are mostly ASCII
     for (std::size_t i = 0; i < m_sections.size(); ++i) {
         const std::string& marker = m_sections[i].marker;
         out += marker;
         out += kLineEnd;
         if (marker == kLastMarker)
-            out += encoded.texts[i];
+            out += encoder.encode(i);
         else
-            appendGuarded(out, encoded.texts[i]);
+            appendGuarded(out, encoder.encode(i));
         out += kLineEnd;
     }
     m_sections.clear();

@@ -47,7 +47,7 @@ class TextStore {
         std::string marker;
         std::u16string text;
     };
-    static void appendGuarded(std::string& out, const std::string& text);
+    static void appendGuarded(std::string& out, std::string_view text);
 
     const CodePage& m_codePage;
     std::vector<Section> m_sections;

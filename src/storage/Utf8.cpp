@@ -1,5 +1,8 @@
 #include "storage/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace snipvault {
 
 namespace {
@@ -76,8 +79,8 @@ Decoded decodeAt(std::string_view s, std::size_t i) {
 
 // Both directions write into a buffer sized for the worst case and trim it at the end: the texts
 // run to 65,536 characters each, and a check of capacity for every unit would double the cost.
-std::string utf16ToUtf8(std::u16string_view text, bool& replaced) {
-    std::string out(text.size() * 3, '\0');
+void utf16ToUtf8(std::u16string_view text, std::string& out, bool& replaced) {
+    out.resize(text.size() * 3);
     char* o = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
@@ -93,7 +96,6 @@ std::string utf16ToUtf8(std::u16string_view text, bool& replaced) {
         }
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
 }
 
 std::u16string utf8ToUtf16(std::string_view bytes, bool& replaced) {
@@ -121,7 +123,17 @@ std::u16string utf8ToUtf16(std::string_view bytes, bool& replaced) {
 }
 
 bool isValidUtf8(std::string_view bytes) {
+    // Every store is read through this first, and most of one is ASCII: eight bytes at a time.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::size_t i = 0; i < bytes.size();) {
+        std::uint64_t eight;
+        if (i + sizeof eight <= bytes.size()) {
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if ((eight & kHighBits) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

@@ -9,9 +9,15 @@ namespace snipvault {
 // form on the other side (a lone surrogate; bytes that are no UTF-8, one U+FFFD for each
 // maximal ill-formed part, as the Unicode standard recommends) becomes U+FFFD and sets
 // `replaced`. The flag is never cleared, so one flag can gather a whole file.
-std::string utf16ToUtf8(std::u16string_view text, bool& replaced);
+// This form replaces the content of `out`, whose buffer a caller may reuse from text to text.
+void utf16ToUtf8(std::u16string_view text, std::string& out, bool& replaced);
 std::u16string utf8ToUtf16(std::string_view bytes, bool& replaced);
 
+inline std::string utf16ToUtf8(std::u16string_view text, bool& replaced) {
+    std::string out;
+    utf16ToUtf8(text, out, replaced);
+    return out;
+}
 inline std::string utf16ToUtf8(std::u16string_view text) {
     bool replaced = false;
     return utf16ToUtf8(text, replaced);

@@ -32,11 +32,17 @@ TEST(Utf8, IllFormedBytesDecodeToOneReplacementForEachBrokenPart) {
         {"five-byte form", "\xf8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const auto& c : cases) {
-        bool replaced = false;
-        EXPECT_EQ(utf8ToUtf16(c.bytes, replaced), c.text) << c.name;
         bool valid = c.text.find(u'\uFFFD') == std::u16string::npos;
-        EXPECT_EQ(replaced, !valid) << c.name;
-        EXPECT_EQ(isValidUtf8(c.bytes), valid) << c.name;
+        // Alone, and amid runs of ASCII long enough to be checked eight bytes at a time.
+        for (std::size_t run : {0, 7, 8, 9, 17}) {
+            std::string ascii(run, 'x');
+            std::u16string ascii16(run, u'x');
+            bool replaced = false;
+            EXPECT_EQ(utf8ToUtf16(ascii + c.bytes + ascii, replaced), ascii16 + c.text + ascii16)
+                << c.name << " " << run;
+            EXPECT_EQ(replaced, !valid) << c.name << " " << run;
+            EXPECT_EQ(isValidUtf8(ascii + c.bytes + ascii), valid) << c.name << " " << run;
+        }
     }
 }
 
