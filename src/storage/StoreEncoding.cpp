@@ -53,16 +53,15 @@ bool encodeLegacy(const std::vector<std::u16string>& texts, const CodePage& code
 StoreEncoder::StoreEncoder(const std::vector<std::u16string>& texts, const CodePage& codePage)
     : m_texts(texts) {
     if (codePage.storeWriting() != StoreWriting::LegacyWhenExact) return;
-    if (!encodeLegacy(texts, codePage, m_legacy)) {
-        m_legacy.clear();
-        m_marked = true;
-    }
+    m_keepsCodePage = encodeLegacy(texts, codePage, m_legacy);
+    m_marked = !m_keepsCodePage;
+    if (m_marked) m_legacy.clear();
 }
 
 std::string_view StoreEncoder::preamble() const { return m_marked ? kUtf8Bom : std::string_view(); }
 
 std::string_view StoreEncoder::encode(std::size_t i) {
-    if (!m_legacy.empty()) return m_legacy[i];
+    if (m_keepsCodePage) return m_legacy[i];
     bool replaced = false;
     utf16ToUtf8(m_texts[i], m_scratch, replaced);
     return m_scratch;

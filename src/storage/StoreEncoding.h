@@ -54,7 +54,8 @@ class StoreEncoder {
 
   private:
     const std::vector<std::u16string>& m_texts;
-    std::vector<std::string> m_legacy; // the texts' bytes, when the store keeps the code page
+    bool m_keepsCodePage = false;
+    std::vector<std::string> m_legacy; // the texts' bytes then
     bool m_marked = false;
     std::string m_scratch; // one buffer for every text converted to UTF-8
 };
