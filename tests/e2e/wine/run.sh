@@ -14,6 +14,7 @@ EXE=$(realpath "$1")
 BIN=$(dirname "$EXE")
 REGCHECK=$BIN/regcheck.exe
 FILECHECK=$BIN/filecheck.exe
+ENCODINGCHECK=$BIN/encodingcheck.exe
 HELPER=$BIN/svhelper.exe
 
 WORK=$(mktemp -d)
@@ -305,6 +306,87 @@ test_session_end_saves() {
   check "the end of the session saved the texts" store_has "unsaved at log-off"
 }
 
+# write_store SAVED0 RECENT1 CURRENT [MARK]: a whole store; the texts are printf formats of the
+# bytes to store, MARK puts the UTF-8 byte order mark first.
+write_store() {
+  local n
+  {
+    [ -n "${4:-}" ] && printf '\xef\xbb\xbf'
+    printf '[Begin new text entry]\r\n'"$1"'\r\n'
+    for n in 1 2 3 4 5 6 7 8 9; do printf '[Begin new text entry]\r\n\r\n'; done
+    printf '[Begin new recent entry]\r\n'"$2"'\r\n'
+    for n in 2 3 4 5 6 7; do printf '[Begin new recent entry]\r\n\r\n'; done
+    printf '[Last text on clipboard]\r\n'"$3"'\r\n'
+  } >"$STORE"
+}
+# store_starts_with FORMAT / store_ends_with FORMAT: the store's first or last bytes are these.
+store_starts_with() {
+  printf "$1" >"$WORK/want"
+  cmp -s -n "$(stat -c %s "$WORK/want")" "$WORK/want" "$STORE"
+}
+store_ends_with() {
+  printf "$1" >"$WORK/want"
+  cmp -s "$WORK/want" <(tail -c "$(stat -c %s "$WORK/want")" "$STORE")
+}
+
+# A store with the texts given as bytes, and their UTF-8 forms as the clipboard shows them.
+# The clipboard already holds the store's last text, so the watcher sees no change at start;
+# F2 and the saved entry's hotkey then copy what was read, and the watcher saves the copy.
+check_store_reads() { # LABEL SAVED0-BYTES RECENT1-BYTES MARK SAVED0 RECENT1
+  write_store "$2" "$3" "kept current" "$4"
+  clip_set "kept current"
+  if ! start_sv; then fail "$1: the program starts"; return; fi
+  sleep 1.5
+  focus_sv
+  xdotool key --clearmodifiers ctrl+shift+F2
+  check "$1: a recent text reads exactly" wait_for 20 clip_is "$6"
+  sleep 1.5
+  focus_sv
+  xdotool key --clearmodifiers ctrl+shift+k
+  check "$1: a saved text reads exactly" wait_for 20 clip_is "$5"
+}
+
+test_store_of_earlier_versions() {
+  local cp1252='caf\xe9 \x80 \x93q\x94'
+  check_store_reads "1252 store" "$cp1252" 'na\xefve \x84low\x93' "" \
+    "café € “q”" "naïve „low“"
+  check "a store of 1252 characters is written in 1252 again" \
+    wait_for 20 store_ends_with "[Last text on clipboard]\r\n$cp1252\r\n"
+  check "the rewritten 1252 store has no mark" \
+    store_starts_with "[Begin new text entry]\r\n$cp1252\r\n"
+  wine "$HELPER" endsession >/dev/null 2>&1
+  wait_for 30 sv_ended
+}
+
+test_store_of_the_linux_program() {
+  local saved='caf\xc3\xa9 \xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1'
+  check_store_reads "Linux store" "$saved" '\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x91\x8d' "" \
+    "café Καλημέρα" "中文 👍"
+  # Misread as 1252, these texts would be written back in the very same bytes, but unmarked.
+  check "the Linux store is saved again" \
+    wait_for 20 store_ends_with "[Last text on clipboard]\r\n$saved\r\n"
+  check "a store beyond 1252 is written in UTF-8 after the mark" \
+    store_starts_with "\xef\xbb\xbf[Begin new text entry]\r\n$saved\r\n"
+}
+
+test_unicode_from_x11_survives_a_restart() {
+  local text="Καλημέρα 中文 👍 from X11"
+  clip_set "$text"
+  check "Greek, CJK and an emoji from X11 reach the store" wait_for 20 store_has "$text"
+  wine "$HELPER" endsession >/dev/null 2>&1
+  wait_for 30 sv_ended
+  # Only the store has the text now; the watcher moves it from Recent(0) to Recent(1).
+  clip_set "between the runs"
+  check "the program starts after the Unicode texts" start_sv
+  wait_for 20 store_has "between the runs"
+  sleep 1.5
+  focus_sv
+  xdotool key --clearmodifiers ctrl+shift+F2
+  check "Greek, CJK and an emoji come back exactly after a restart" wait_for 20 clip_is "$text"
+  wine "$HELPER" endsession >/dev/null 2>&1
+  wait_for 30 sv_ended
+}
+
 take_screenshot() {
   [ -n "${SNIPVAULT_SCREENSHOT:-}" ] || return 0
   local w
@@ -346,6 +428,7 @@ wineserver -w
 
 run_checker registry "$REGCHECK"
 run_checker files "$FILECHECK"
+run_checker encoding "$ENCODINGCHECK"
 check "the program starts and its window maps" start_sv
 if sv_running; then
   test_clipboard_reaches_store
@@ -365,6 +448,9 @@ if sv_running; then
   test_tray_menu_close_saves
   check "the program starts a third time" start_sv
   test_session_end_saves
+  test_store_of_earlier_versions
+  test_store_of_the_linux_program
+  test_unicode_from_x11_survives_a_restart
 fi
 
 echo "$PASSED passed, $FAILED failed"
