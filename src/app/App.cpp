@@ -126,7 +126,19 @@ bool App::start() {
     m_forms.loadSv();
     if (!Form_Load()) return false;
     m_forms.sv().Show();
+    // Before any save can write the replacements back, once the icon can carry the balloon.
+    if (m_parts->storage.loadedUnreadable()) tellUnreadableStore();
     return true;
+}
+
+void App::tellUnreadableStore() {
+    const std::u16string text =
+        u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
+        u"next save stores the texts as they show now.";
+    if (m_ports.tray.available())
+        m_ports.tray.showMessage(u"Snipvault", text);
+    else
+        m_ports.dialogs.MsgBox(text, kMbIconExclamation, u"Snipvault");
 }
 
 bool App::Form_Load() {

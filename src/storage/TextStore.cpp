@@ -56,7 +56,7 @@ void readSlots(LineReader& in, StoreDecoder& decoder, StoreSlots& slots) {
             if (n == std::numeric_limits<std::int16_t>::max()) return;
             ++n;
             if (line == kRecentMarker) {
-                if (n == 10) n = 1;
+                if (n == kSavedCount) n = 1;
                 recent = true;
             }
             firstLine = true;

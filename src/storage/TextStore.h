@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Types.h"
+
 namespace snipvault {
 
 class CodePage;
@@ -17,8 +19,8 @@ inline constexpr std::string_view kLastMarker = "[Last text on clipboard]";
 // What one read of svlt.ini assigned. A slot that stays empty (nullopt) was not reached and
 // keeps whatever its text box holds.
 struct StoreSlots {
-    std::array<std::optional<std::u16string>, 10> saved;
-    std::array<std::optional<std::u16string>, 8> recent;
+    std::array<std::optional<std::u16string>, kSavedCount> saved;
+    std::array<std::optional<std::u16string>, kRecentCount> recent;
     std::optional<std::u16string> current;
     // Some text held bytes that could not be read in the store's encoding; they read as U+FFFD.
     bool unreadable = false;

@@ -1,12 +1,13 @@
 // The Linux program's store and settings file on real files, under the locales a user may start
 // it in: what is saved, and what earlier versions saved, must read the same in every one.
-#include "app/Program.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/posix/IconvCodePage.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/RegFileSettings.h"
 #include "storage/Registry.h"
 #include "storage/Storage.h"
+#include "storage/StorageLocation.h"
+#include "ui/Forms.h"
 
 #include "TempFolder.h"
 
@@ -69,21 +70,21 @@ class InLocale {
 // One run of the Linux program's storage: real files, real settings file, the locale's charset.
 struct LinuxRun {
     explicit LinuxRun(const TempFolder& dir)
-        : settings(dir / "svlt.reg"),
-          program(Ports{p.clipboard, settings, codePage, files, p.hotkeys, p.hotkeys, p.tray,
-                        p.desktop}),
-          registry(settings, codePage), storage(program, registry) {
-        program.loadSv();
-        program.IniDir = dir.path() + "/";
+        : settings(dir / "svlt.reg"), forms(p.desktop), registry(settings, codePage),
+          location(files, *forms.sv().mnuSameDir),
+          storage(files, codePage, registry, p.clipboard, forms, location) {
+        forms.loadSv();
+        location.setIniDir(dir.path() + "/");
     }
-    SvForm& sv() { return program.sv(); }
+    SvForm& sv() { return forms.sv(); }
 
     fake::FakePlatform p;
     posix::IconvCodePage codePage;
     posix::PosixFiles files;
     posix::RegFileSettings settings;
-    Program program;
+    Forms forms;
     Registry registry;
+    StorageLocation location;
     Storage storage;
 };
 
