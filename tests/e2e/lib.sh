@@ -119,6 +119,7 @@ session.configVersion: 13
 session.screen0.toolbar.visible: false
 session.screen0.toolbar.tools: clock
 session.screen0.slit.autoHide: true
+session.screen0.tabs.usePixmap: false
 session.styleOverlay: $home/.fluxbox/overlay
 session.screen0.rootCommand: true
 INIT

@@ -89,6 +89,7 @@ click_control() {
     at=$(layout_centre sv "$1" "${2:--1}") || return 1
     window_geometry "$win"
     local bar=$((h - CLIENT_HEIGHT))
+    ((bar > 0 && bar < 60)) || fail "a menu bar of $bar pixels: sv's client area is not $CLIENT_HEIGHT high" || return 1
     xdotool mousemove $((x + ${at% *})) $((y + bar + ${at#* })) click "${3:-1}"
 }
 
