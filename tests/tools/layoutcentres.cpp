@@ -12,7 +12,9 @@ namespace {
 // The suites' displays run at 96 DPI on both front ends.
 constexpr double kTwipsPerPixel = 15;
 
-int pixels(double twips) { return static_cast<int>(std::floor(twips / kTwipsPerPixel)); }
+int pixels(double twips) {
+    return static_cast<int>(std::floor(twips / kTwipsPerPixel));
+}
 
 void printCentres(const snipvault::FormSpec& form) {
     for (const snipvault::ControlSpec& c : form.controls) {

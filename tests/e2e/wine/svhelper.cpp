@@ -12,8 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "origin") == 0) return origin();
     if (argc >= 4 && std::strcmp(argv[1], "text") == 0)
         return controlText(std::atoi(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr,
-                 "usage: svhelper private TEXT | set TEXT | get | endsession | origin | text X Y\n");
+    std::fprintf(
+        stderr, "usage: svhelper private TEXT | set TEXT | get | endsession | origin | text X Y\n");
     return 64;
 }
