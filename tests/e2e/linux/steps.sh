@@ -97,9 +97,8 @@ click_recent_button() { click_control RecentBut "$1"; }
 click_text_box() { click_control Text "$1" "${2:-1}"; }
 click_hot_box() { click_control Hot "$1"; }
 
-tray_panel() { xs_tray_panel; }
-tray_icon_line() { xwininfo -tree -id "$(tray_panel)" 2>/dev/null | grep '"snipvault"'; }
-tray_docked() { [[ -n "$(tray_panel)" && -n "$(tray_icon_line)" ]]; }
+tray_icon_line() { xwininfo -tree -id "$(xs_tray_panel)" 2>/dev/null | grep '"snipvault"'; }
+tray_docked() { [[ -n "$(xs_tray_panel)" && -n "$(tray_icon_line)" ]]; }
 
 click_tray_icon() {
     local line size pos
