@@ -9,12 +9,12 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth trayer fluxbox xclip xdotool x11-utils imagemagick \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-  wine wine64 xdg-utils python3
+  wine wine64 xdg-utils python3 clang-format lintian
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
 
-.PHONY: deps build build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wine package test-package bench clean
+.PHONY: deps build layout-tool build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wine package test-package bench clean
 
 # Installs only what is missing; refreshes the package lists once when something cannot be found.
 deps:
@@ -24,9 +24,17 @@ deps:
 	  $(APT) install -y --no-install-recommends $$missing || { $(APT) update && $(APT) install -y --no-install-recommends $$missing; }; \
 	fi
 
+LINUX_CONFIGURE := cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(LINUX_CONFIGURE)
 	cmake --build build -j $(JOBS)
+
+# Only the tool that says where the controls are, from the Linux build: the Wine suite clicks
+# by it, and needs no more of that build.
+layout-tool: deps
+	$(LINUX_CONFIGURE)
+	cmake --build build -j $(JOBS) --target layoutcentres
 
 build-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPVAULT_FRONTEND=none -DSNIPVAULT_SANITIZE=ON
@@ -68,11 +76,11 @@ package: build build-win
 	cd build-win && cpack
 
 test-package: package
-	tests/package/run.sh build/packages/snipvault_3.0.19_amd64.deb
+	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
 
-test-e2e-wine: build-win
-	tests/e2e/wine/run.sh build-win/snipvault.exe
+test-e2e-wine: build-win layout-tool
+	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) test-unit

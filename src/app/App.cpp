@@ -11,6 +11,7 @@
 #include "ui/About.h"
 #include "ui/Decimal.h"
 #include "ui/Editor.h"
+#include "ui/LoginOption.h"
 #include "ui/TrayInteraction.h"
 
 namespace snipvault {
@@ -19,7 +20,7 @@ namespace snipvault {
 class Parts {
   public:
     Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
-          std::function<bool()> closing)
+          std::u16string updateAddress, std::function<bool()> closing)
         : tray(ports.tray), registry(ports.settings, ports.codePage),
           location(ports.files, *forms.sv().mnuSameDir),
           storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
@@ -28,7 +29,8 @@ class Parts {
           entries(ports.clipboard, forms.sv(), watcher), assignment(ports.hotkeys, forms.sv()),
           wndProc(ports.wndProc, ports.clipboard, forms.sv()), trayUi(forms, ports.screen),
           editor(forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
-          about(ports.dialogs, ports.launcher, std::move(helpAddress)) {}
+          about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
+          login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
 
     // Every save goes through here, so the user hears once when saving starts to fail and once
     // when it works again; never a modal box, since most saves come from the timer.
@@ -56,6 +58,7 @@ class Parts {
     TrayInteraction trayUi;
     Editor editor;
     About about;
+    LoginOption login;
     bool saveFailing = false;
 };
 
@@ -67,10 +70,10 @@ std::u16string recentTip(int j) {
 
 } // namespace
 
-App::App(Ports ports, std::u16string helpAddress)
+App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
     : m_ports(ports), m_forms(ports.windows),
       m_parts(std::make_unique<Parts>(ports, m_forms, std::move(helpAddress),
-                                      [this] { return Closing == -1; })) {
+                                      std::move(updateAddress), [this] { return Closing == -1; })) {
     wire();
 }
 
@@ -116,13 +119,26 @@ void App::wire() {
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
+    sv.mnuLogin->Click = [&p] { p.login.mnuLogin_Click(); };
 }
 
 bool App::start() {
     m_forms.loadSv();
     if (!Form_Load()) return false;
     m_forms.sv().Show();
+    // Before any save can write the replacements back, once the icon can carry the balloon.
+    if (m_parts->storage.loadedUnreadable()) tellUnreadableStore();
     return true;
+}
+
+void App::tellUnreadableStore() {
+    const std::u16string text =
+        u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
+        u"next save stores the texts as they show now.";
+    if (m_ports.tray.available())
+        m_ports.tray.showMessage(u"Snipvault", text);
+    else
+        m_ports.dialogs.MsgBox(text, kMbIconExclamation, u"Snipvault");
 }
 
 bool App::Form_Load() {
@@ -133,6 +149,7 @@ bool App::Form_Load() {
     m_forms.TextEdit(); // created hidden, with sv's icon
     p.location.chooseLocation();
     p.storage.LoadData();
+    p.login.refresh();
     p.wndProc.install();
     if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
@@ -147,11 +164,21 @@ bool App::Form_Load() {
     return true;
 }
 
-// Without a notification area a hidden window could never come back: it stays minimized.
+// Without a notification area a hidden window could never come back: it stays minimized, and
+// the user hears once how to reach it.
 void App::hideSv() {
     SvForm& sv = m_forms.sv();
-    if (m_ports.tray.available()) sv.Hide();
-    else sv.setWindowState(WindowState::Minimized);
+    if (m_ports.tray.available()) {
+        sv.Hide();
+        return;
+    }
+    sv.setWindowState(WindowState::Minimized);
+    if (m_toldNoTray) return;
+    m_toldNoTray = true;
+    m_ports.dialogs.MsgBox(u"This desktop has no notification area, so Snipvault stays minimized "
+                           u"instead of hiding there.\n\nBring the window back with "
+                           u"\"snipvault --show\"; end the program with \"snipvault --quit\".",
+                           kMbIconInformation, u"Snipvault");
 }
 
 void App::Form_Resize() {
@@ -202,5 +229,26 @@ void App::saveBeforeExit() {
 }
 
 bool App::ended() const { return Closing == -1 && !m_forms.svLoaded(); }
+
+std::string App::request(const std::string& line) {
+    Parts& p = *m_parts;
+    if (ended()) return "error Snipvault is ending";
+    if (line == "show") {
+        p.trayUi.showWindow();
+        return "ok";
+    }
+    if (line == "quit") {
+        quit();
+        return "ok";
+    }
+    if (line.rfind("hotkey ", 0) == 0 && line.size() <= 10) {
+        const std::string key = line.substr(7);
+        const int id = p.assignment.idForKey(std::u16string(key.begin(), key.end()));
+        if (id < 0) return "error Ctrl+Shift+" + key + " is not assigned to a text";
+        if (!p.wndProc.copy(id)) return "error the clipboard is held by another program; try again";
+        return "ok";
+    }
+    return "error unknown request";
+}
 
 } // namespace snipvault

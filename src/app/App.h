@@ -18,7 +18,8 @@ class App {
   public:
     // helpAddress: the page the Help menu opens (a file:// address of the page beside the
     // program, or a build setting).
-    App(Ports ports, std::u16string helpAddress);
+    // updateAddress: the page "Check for updates" opens ("": the help page's section on it).
+    App(Ports ports, std::u16string helpAddress, std::u16string updateAddress = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -35,6 +36,10 @@ class App {
     // away): saves what the quit would have saved, and nothing else, since the windows, the
     // hotkeys and the tray went with the display. Does nothing after the quit.
     void saveBeforeExit();
+    // One request from another start of the program: "show", "quit" or "hotkey KEY". The answer
+    // is "ok", or "error " and a line for the caller to print. "quit" answers once the quit
+    // command has run; the caller then waits for this process to end.
+    std::string request(const std::string& line);
 
     Forms& forms() { return m_forms; }
     SvForm& sv() { return m_forms.sv(); }
@@ -46,6 +51,7 @@ class App {
 
   private:
     void wire();
+    void tellUnreadableStore();
     void hideSv();
     void unloadSv();
 
@@ -54,6 +60,7 @@ class App {
     std::unique_ptr<Parts> m_parts;
     // -1 once the quit command has run; never reset.
     std::int16_t Closing = 0;
+    bool m_toldNoTray = false;
 };
 
 } // namespace snipvault

@@ -53,6 +53,15 @@ void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
     }
 }
 
+int HotkeyAssignment::idForKey(const std::u16string& key) const {
+    if (key.size() == 2 && key[0] == u'F' && key[1] >= u'1' && key[1] < u'1' + SvForm::kRecent)
+        return kFirstRecentId + (key[1] - u'1');
+    if (key.size() != 1 || !assignable(key[0])) return -1;
+    for (int i = 0; i < SvForm::kSaved; ++i)
+        if (m_sv.Hot[i]->text() == key) return i;
+    return -1;
+}
+
 void HotkeyAssignment::registerRecent() {
     for (int j = 0; j < SvForm::kRecent; ++j)
         m_hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);

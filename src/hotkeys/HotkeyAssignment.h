@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace snipvault {
 
@@ -27,6 +28,10 @@ class HotkeyAssignment {
     void registerAll(Order order);
     // Gives back every id the program may hold.
     void unregisterAll(Order order);
+
+    // The hotkey id that Ctrl+Shift+key stands for now ("K", "7", "F2"), whether or not keys
+    // are registered; -1 when no entry has that key.
+    int idForKey(const std::u16string& key) const;
 
     // a-z become A-Z; every other code stays as it is.
     static int upperCode(int code);

@@ -23,8 +23,9 @@ const TextBox* HotkeyWindowProc::entryFor(long id) const {
 
 // The text is read from the box now, unsaved edits included; a failed copy is dropped and the
 // message still goes on.
-void HotkeyWindowProc::copy(long id) {
-    if (const TextBox* box = entryFor(id)) copyWithRetry(m_clipboard, box->text());
+bool HotkeyWindowProc::copy(long id) {
+    const TextBox* box = entryFor(id);
+    return box && copyWithRetry(m_clipboard, box->text());
 }
 
 void HotkeyWindowProc::install() {

@@ -75,6 +75,14 @@ void TrayInteraction::mnuOpen_Click() {
     sv.Show();
 }
 
+void TrayInteraction::showWindow() {
+    SvForm& sv = m_forms.sv();
+    hideTrayOnlyItems();
+    sv.setWindowState(WindowState::Normal);
+    sv.Show();
+    if (sv.view()) sv.view()->setForeground();
+}
+
 void TrayInteraction::Topper_Click() {
     SvForm& sv = m_forms.sv();
     if (sv.Topper->checked() == -1) {

@@ -18,6 +18,8 @@ class TrayInteraction {
     void restore();
     void trayPopup();
     void mnuOpen_Click();
+    // Another start of the program asked for the window: restored, shown, raised, activated.
+    void showWindow();
     void Topper_Click();
     void SaveEach_Click();
 

@@ -4,27 +4,14 @@
 set -u
 DEB=$(realpath "${1:?usage: run.sh PACKAGE.deb}")
 HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/../e2e/linux/xsession.sh"
+source "$HERE/../e2e/lib.sh"
 SUDO=$([[ $(id -u) == 0 ]] || echo sudo)
-PASSED=0
-FAILED=0
-
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        PASSED=$((PASSED + 1))
-        echo "PASS $name"
-    else
-        FAILED=$((FAILED + 1))
-        echo "FAIL $name"
-    fi
-}
 
 installed_files_present() {
     [[ -x /usr/bin/snipvault && -f /usr/share/applications/snipvault.desktop &&
         -f /usr/share/icons/hicolor/16x16/apps/snipvault.png &&
-        -f /usr/share/snipvault/help/index.html && -f /usr/share/man/man1/snipvault.1 ]]
+        -f /usr/share/snipvault/help/index.html && -f /usr/share/man/man1/snipvault.1.gz &&
+        -f /usr/share/doc/snipvault/copyright && -f /usr/share/doc/snipvault/changelog.Debian.gz ]]
 }
 
 runs_and_ends_on_sigterm() {
@@ -33,7 +20,7 @@ runs_and_ends_on_sigterm() {
     (cd "$home" && HOME=$home XDG_RUNTIME_DIR=$home exec /usr/bin/snipvault >"$home/log" 2>&1) &
     local pid=$!
     local ok=0
-    xs_wait 20 sh -c "xdotool search --onlyvisible --name '^Snipvault\$'" || ok=1
+    wait_for 20 sh -c "xdotool search --onlyvisible --name '^Snipvault\$'" || ok=1
     kill -TERM "$pid"
     local i
     for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -47,17 +34,20 @@ runs_and_ends_on_sigterm() {
     return $ok
 }
 
+# Debian's own checks: no error, and the files every package needs (copyright, changelog).
+lintian_clean() { lintian --fail-on error "$DEB" 2>&1 | grep -v 'root privileges' ; return "${PIPESTATUS[0]}"; }
+
 removed_cleanly() { ! dpkg -s snipvault >/dev/null 2>&1 && [[ ! -e /usr/bin/snipvault ]]; }
 
+check lintian lintian_clean
 $SUDO apt-get install -y --no-install-recommends "$DEB" >/dev/null 2>&1 || $SUDO dpkg -i "$DEB" >/dev/null
 check installed installed_files_present
 trap 'xs_stop' EXIT
 if xs_start; then
     check runs_and_ends_on_sigterm runs_and_ends_on_sigterm
 else
-    FAILED=$((FAILED + 1))
+    report_fail "the X session starts"
 fi
 $SUDO dpkg -r snipvault >/dev/null
 check removed removed_cleanly
-echo "$PASSED passed, $FAILED failed"
-((FAILED == 0))
+report_summary

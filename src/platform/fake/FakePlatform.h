@@ -39,11 +39,18 @@ class FakeClipboard : public Clipboard {
     bool fails();
 };
 
-// Latin-1: one byte a character, "?" for anything above 255.
+// The ANSI code page is Latin-1: one byte a character, "?" for anything above 255. The legacy
+// code page is Windows-1252, its five unassigned bytes invalid. Stores are written as Windows
+// writes them unless `writing` says otherwise.
 class FakeCodePage : public CodePage {
   public:
     std::string toAnsi(const std::u16string& text) const override;
     std::u16string fromAnsi(const std::string& bytes) const override;
+    std::optional<std::string> toLegacyExact(const std::u16string& text) const override;
+    std::u16string fromLegacy(std::string_view bytes, bool& invalid) const override;
+    StoreWriting storeWriting() const override { return writing; }
+
+    StoreWriting writing = StoreWriting::LegacyWhenExact;
 };
 
 class FakeSettings : public SettingsBackend {
@@ -143,9 +150,15 @@ class FakeDesktop : public WindowSystem,
                     public Screen,
                     public Dialogs,
                     public Launcher,
-                    public Instance {
+                    public Instance,
+                    public LoginStart {
   public:
     bool PrevInstance() override { return otherInstance; }
+    bool enabled() override { return loginEntry; }
+    bool setEnabled(bool on) override {
+        if (!loginFails) loginEntry = on;
+        return !loginFails;
+    }
     double screenWidth() override { return width; }
     double screenHeight() override { return height; }
     double twipsPerPixelX() override { return twipsPerPixel; }
@@ -158,6 +171,7 @@ class FakeDesktop : public WindowSystem,
     FakeView* view(const Form& form);
 
     bool otherInstance = false;
+    bool loginEntry = false, loginFails = false;
     double width = 1920 * 15, height = 1080 * 15, twipsPerPixel = 15;
     bool quitCalled = false;
     struct Box {
@@ -194,7 +208,7 @@ struct FakePlatform {
 
     Ports ports() {
         return {clipboard, settings, codePage, files,   hotkeys, hotkeys,
-                tray,      desktop,  desktop,  desktop, desktop, desktop};
+                tray,      desktop,  desktop,  desktop, desktop, desktop, desktop};
     }
 };
 

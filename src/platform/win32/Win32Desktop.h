@@ -42,6 +42,10 @@ class Win32Desktop : public WindowSystem,
     HWND mainWindow() const;
     // Called when the system ends the session; the main runs the quit command there.
     void onSessionEnd(std::function<void()> handler) { m_ui.sessionEnd = std::move(handler); }
+    // Called with each request of another start of the program; returns the answer.
+    void onRequest(std::function<std::string(const std::string&)> handler) {
+        m_ui.request = std::move(handler);
+    }
     // Keyboard handling for the message loop; true when the message was used.
     bool preTranslate(MSG& msg);
     // Frees the views of detached forms once no message of theirs is being handled.

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32FormView.h"
 
+#include "platform/win32/Win32InstanceChannel.h"
+
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Pictures.h"
 
@@ -64,7 +66,7 @@ MouseButton buttonsHeld(WPARAM wParam) {
 
 Win32FormView::Win32FormView(Form& form, const Win32Ui& ui)
     : m_form(&form), m_ui(ui),
-      m_className(L"Snipvault." + wide(std::u16string(form.name().begin(), form.name().end()))),
+      m_className(formClassName(form.name())),
       m_menus(form.menuBar()) {
     registerClass();
     createWindow();
@@ -170,6 +172,8 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case DM_GETDEFID:
         return onDefaultId();
+    case WM_COPYDATA:
+        return instance_channel::receive(wParam, lParam, m_ui.request);
     default:
         break;
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace snipvault::win32 {
 
@@ -18,10 +19,18 @@ struct Win32Ui {
     double twipsPerPixel = 15;
     // The system ends the session: the program quits instead of refusing.
     std::function<void()> sessionEnd;
+    // A request of another start of the program, received by the main window.
+    std::function<std::string(const std::string&)> request;
 
     int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
     double twips(int pixels) const { return pixels * twipsPerPixel; }
 };
+
+// The window class of a form's window; the main window's ("sv") is how another start of the
+// program finds the running one.
+inline std::wstring formClassName(const std::string& formName) {
+    return L"Snipvault." + std::wstring(formName.begin(), formName.end());
+}
 
 // Posted to a form window when one of its text boxes was double-clicked; lParam is the box's
 // window. Raised from the message loop, after the box has finished with its own click.
