@@ -5,8 +5,10 @@
 
 namespace snipvault::qt {
 
-// One running program per user and display: an exclusive flock on a file in the user's runtime
-// folder, held until the process ends (the kernel lets it go even after a crash).
+// One running program per user and store location, whatever the display: an exclusive flock
+// on a file named after the folders of the settings and the text store, held until the process
+// ends (the kernel lets it go even after a crash). The file lies in the user's runtime folder,
+// else beside the settings file.
 class InstanceLock {
   public:
     InstanceLock() = default;
@@ -14,12 +16,14 @@ class InstanceLock {
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when another process holds the lock; asked once, the answer is kept.
+    // True when another process holds the lock; asked once, the answer is kept. A lock that
+    // cannot be made at all never keeps the program from running.
     bool heldElsewhere();
 
+    // The lock's full name; "" when there is no folder for it.
+    static std::string path();
+
   private:
-    static std::string folder();
-    static std::string fileName();
     int m_fd = -1;
     std::optional<bool> m_elsewhere;
 };
