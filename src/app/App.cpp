@@ -126,15 +126,33 @@ bool App::start() {
     m_forms.loadSv();
     if (!Form_Load()) return false;
     m_forms.sv().Show();
-    // Before any save can write the replacements back, once the icon can carry the balloon.
-    if (m_parts->storage.loadedUnreadable()) tellUnreadableStore();
+    // Before any save can write back what was found, once the icon can carry the balloon.
+    tellAboutStore();
     return true;
 }
 
-void App::tellUnreadableStore() {
-    const std::u16string text =
-        u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
-        u"next save stores the texts as they show now.";
+void App::tellAboutStore() {
+    const Storage& storage = m_parts->storage;
+    std::u16string text;
+    auto add = [&text](const char16_t* paragraph) {
+        if (!text.empty()) text += u"\n\n";
+        text += paragraph;
+    };
+    if (m_parts->location.refusedStartStore())
+        add(u"The svlt.ini in the folder Snipvault was started in is not a file of yours, or is a "
+            u"link to one that is not, so it is neither used nor changed. Your texts are kept in "
+            u"the usual folder.");
+    if (storage.storeTooLarge())
+        add(u"Your svlt.ini is far larger than any store of texts, so it was not read and is left "
+            u"as it is; Snipvault starts without texts and saves none until that file is moved "
+            u"away.");
+    if (storage.settingsTooLarge())
+        add(u"Your settings file is far larger than any settings Snipvault keeps, so it was not "
+            u"read and is left as it is; Snipvault starts with its usual settings.");
+    if (storage.loadedUnreadable())
+        add(u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
+            u"next save stores the texts as they show now.");
+    if (text.empty()) return;
     if (m_ports.tray.available())
         m_ports.tray.showMessage(u"Snipvault", text);
     else

@@ -51,7 +51,8 @@ class App {
 
   private:
     void wire();
-    void tellUnreadableStore();
+    // What start-up found amiss with the stored data, in one message.
+    void tellAboutStore();
     void hideSv();
     void unloadSv();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,11 +16,18 @@ class Files {
     virtual std::optional<std::string> readOrCreate(const std::string& path) = 0;
     // Replaces the file by the given bytes: written to a temporary file in the same folder,
     // flushed, then renamed over the old one, so a failure leaves the old file whole.
-    // False when anything failed.
+    // False when anything failed. Where files have owners, a file or a link that is not the
+    // user's is never replaced, nor written through.
     virtual bool replace(const std::string& path, const std::string& bytes) = 0;
     // Whether an ordinary file (not hidden, not a directory) matches the path or pattern.
     virtual bool exists(const std::string& pattern) = 0;
-    // Deletes the file; failures (missing, read-only, locked) are ignored.
+    // Whether the path names a regular file of this user; for a symbolic link, the link and the
+    // file it names must both be the user's. False when that cannot be told.
+    virtual bool isOwnFile(const std::string& path) = 0;
+    // The size in bytes of the file the path names; nullopt when there is no such file.
+    virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
+    // Deletes the file; failures (missing, read-only, locked) are ignored. Where files have
+    // owners, a file or a link that is not the user's is left alone.
     virtual void remove(const std::string& path) = 0;
     // Whether both names lead to the same file or folder (both must exist to be the same).
     virtual bool sameFile(const std::string& a, const std::string& b) = 0;

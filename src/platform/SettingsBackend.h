@@ -28,6 +28,9 @@ class SettingsBackend {
     // Creates the key and its parents when missing.
     virtual void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                           const std::string& data) = 0;
+    // Whether the settings live in a file far larger than any the program writes: such a file
+    // is neither read nor written (every value reads as absent) and is left as it is.
+    virtual bool tooLarge() { return false; }
 };
 
 } // namespace snipvault

@@ -24,4 +24,6 @@ void Registry::RegSetString(const std::u16string& subKey, const std::u16string& 
     m_backend.setValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName), kRegSz, utf16ToUtf8(data));
 }
 
+bool Registry::storeTooLarge() const { return m_backend.tooLarge(); }
+
 } // namespace snipvault

@@ -20,6 +20,8 @@ class Registry {
     // Stores a REG_SZ without a terminating NUL. Never reports failure.
     void RegSetString(const std::u16string& subKey, const std::u16string& valueName,
                       const std::u16string& data);
+    // The settings are kept somewhere far too large to be read: every value reads as absent.
+    bool storeTooLarge() const;
 
   private:
     SettingsBackend& m_backend;

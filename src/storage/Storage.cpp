@@ -46,8 +46,8 @@ bool Storage::SaveData() {
     showFilledEntries(sv);
 
     // The settings follow only a complete store, so both always describe the same save.
-    if (!m_files.replace(m_location.storePath(), store.takeBytes()))
-        return false;
+    const std::string path = m_location.storePath();
+    if (oversizedStore(m_files, path) || !m_files.replace(path, store.takeBytes())) return false;
     saveSettings();
     return true;
 }
@@ -71,9 +71,16 @@ void Storage::saveSettings() {
 }
 
 void Storage::LoadData() {
-    auto bytes = m_files.readOrCreate(m_location.storePath());
-    if (!bytes) return; // no store can be had: nothing is loaded, settings included
-    if (!bytes->empty()) loadTexts(*bytes);
+    const std::string path = m_location.storePath();
+    // A file far larger than any store is not read: the program starts without texts, and with
+    // its settings, since the store is there, only not one of ours.
+    m_storeTooLarge = oversizedStore(m_files, path);
+    if (!m_storeTooLarge) {
+        auto bytes = m_files.readOrCreate(path);
+        if (!bytes) return; // no store can be had: nothing is loaded, settings included
+        if (!bytes->empty()) loadTexts(*bytes);
+    }
+    m_settingsTooLarge = m_registry.storeTooLarge();
     loadHotkeys();
     loadOptions();
     loadGeometry();

@@ -18,12 +18,17 @@ class Storage {
             Forms& forms, StorageLocation& location);
 
     // Writes the whole text store, then all nineteen settings. False when the text store could
-    // not be written: then no setting was written and the previous store is whole.
+    // not be written: then no setting was written and the previous store is whole. A file far
+    // too large to be a store is never saved over.
     [[nodiscard]] bool SaveData();
     // Start-up only: texts, hotkey characters, options, geometry, clipboard check, buttons.
     void LoadData();
     // Whether the store LoadData read held bytes that could not be read (now U+FFFD).
     bool loadedUnreadable() const { return m_loadedUnreadable; }
+    // Whether LoadData found the store too large to be one (it started with no texts) or the
+    // settings too large to be read (it started with the usual ones).
+    bool storeTooLarge() const { return m_storeTooLarge; }
+    bool settingsTooLarge() const { return m_settingsTooLarge; }
 
   private:
     void saveSettings();
@@ -42,6 +47,8 @@ class Storage {
     Forms& m_forms;
     StorageLocation& m_location;
     bool m_loadedUnreadable = false;
+    bool m_storeTooLarge = false;
+    bool m_settingsTooLarge = false;
 };
 
 } // namespace snipvault

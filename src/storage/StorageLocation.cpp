@@ -9,6 +9,11 @@ namespace {
 constexpr char kPrefsName[] = "svltprefs.ini";
 }
 
+bool oversizedStore(Files& files, const std::string& path) {
+    const auto size = files.fileSize(path);
+    return size && *size > kMaxStoreBytes;
+}
+
 StorageLocation::StorageLocation(Files& files, MenuItem& sameDir)
     : m_files(files), m_sameDir(sameDir) {}
 
@@ -27,7 +32,10 @@ bool StorageLocation::FileExists(const std::string& path) {
 }
 
 void StorageLocation::chooseLocation() {
-    if (FileExists(kStoreName)) {
+    // Someone who can write the start folder must not be able to choose the file we write.
+    const bool here = FileExists(kStoreName);
+    m_refusedStartStore = here && !m_files.isOwnFile(kStoreName);
+    if (here && !m_refusedStartStore) {
         IniDir = "";
         m_sameDir.setChecked(true);
         removeStoreFiles(WindowsDir(), "");
@@ -53,7 +61,7 @@ void StorageLocation::mnuSameDir_Click(const std::function<bool()>& save) {
 void StorageLocation::removeStoreFiles(const std::string& dir, const std::string& keptDir) {
     // When both locations are one folder, the file to delete is the store itself.
     if (m_files.sameFile(dir + kStoreName, keptDir + kStoreName)) return;
-    m_files.remove(dir + kStoreName);
+    if (!oversizedStore(m_files, dir + kStoreName)) m_files.remove(dir + kStoreName);
     m_files.remove(dir + kPrefsName);
 }
 

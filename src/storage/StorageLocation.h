@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,11 @@ class Files;
 class MenuItem;
 
 inline constexpr char kStoreName[] = "svlt.ini";
+
+// Far more than the program ever writes (ten saved texts, eight recent ones and the last one):
+// a larger file is no store of ours. It is never read, replaced or deleted.
+inline constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{64} << 20;
+bool oversizedStore(Files& files, const std::string& path);
 
 // Where the text store lives: the current directory while "Keep ini in same folder" is ticked,
 // else the Windows directory (or the folder that stands for it).
@@ -23,8 +29,12 @@ class StorageLocation {
     // The Windows directory (or the folder that stands for it) with its trailing separator.
     std::string WindowsDir();
     bool FileExists(const std::string& path);
-    // Start-up: a store in the current directory wins and the other location's copies go.
+    // Start-up: a store of the user's own in the current directory wins and the other
+    // location's copies go. One that is not the user's (or a link to one that is not) is left
+    // alone and the Windows directory is used.
     void chooseLocation();
+    // Whether chooseLocation found a store in the current directory that it would not use.
+    bool refusedStartStore() const { return m_refusedStartStore; }
     // Moves the store; `save` is the caller's save, so a failure is reported like any other.
     void mnuSameDir_Click(const std::function<bool()>& save);
     // For tests and the storage's own callers: use this folder ("" or one ending in a separator).
@@ -38,6 +48,7 @@ class StorageLocation {
     MenuItem& m_sameDir;
     // "" for the current directory, or the Windows directory with its trailing separator.
     std::string IniDir;
+    bool m_refusedStartStore = false;
 };
 
 } // namespace snipvault

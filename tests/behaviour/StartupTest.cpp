@@ -227,5 +227,23 @@ TEST_F(Startup, AStoreWithUnreadableBytesIsToldBeforeAnySave) {
     EXPECT_TRUE(clean.tray.messages.empty());
 }
 
+// Everything start-up finds amiss with the stored data is told in one balloon (a later one
+// would hide an earlier one), once.
+TEST_F(Startup, WhatIsAmissWithTheStoredDataIsToldOnceInOneBalloon) {
+    platform.files.files["C:\\HOME\\svlt.ini"] = "planted";
+    platform.files.foreign = {"C:\\HOME\\svlt.ini"};
+    platform.settings.huge = true;
+    start();
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+    const std::u16string& told = platform.tray.messages[0];
+    EXPECT_NE(told.find(u"not a file of yours"), std::u16string::npos);
+    EXPECT_NE(told.find(u"settings file is far larger"), std::u16string::npos);
+    copy(u"a new text");
+    tick();
+    sv().cmdSave->click();
+    EXPECT_EQ(platform.tray.messages.size(), 1u);
+    EXPECT_EQ(platform.files.files["C:\\HOME\\svlt.ini"], "planted");
+}
+
 } // namespace
 } // namespace snipvault::test

@@ -145,5 +145,65 @@ TEST_F(PosixFilesTest, WindowsDirectoryIsAPrivateDataFolder) {
     EXPECT_EQ(files.separator(), '/');
 }
 
+// Another user's files and links need a second user; root can make them on its behalf.
+constexpr uid_t kOtherUser = 65534;
+bool canGiveAway() { return ::geteuid() == 0; }
+
+TEST_F(PosixFilesTest, OwnFileMeansTheLinkAndItsTargetAreTheUsers) {
+    writeFile(dir / "mine", "x");
+    std::filesystem::create_directory(dir / "folder");
+    ::symlink((dir / "mine").c_str(), (dir / "link-to-mine").c_str());
+    ::symlink((dir / "missing").c_str(), (dir / "dangling").c_str());
+    ::symlink((dir / "folder").c_str(), (dir / "link-to-folder").c_str());
+    struct Case {
+        std::string name;
+        bool own;
+    };
+    std::vector<Case> cases = {{"mine", true},      {"link-to-mine", true},   {"dangling", false},
+                               {"folder", false},   {"link-to-folder", false}, {"missing", false}};
+    if (canGiveAway()) {
+        writeFile(dir / "theirs", "x");
+        ::chown((dir / "theirs").c_str(), kOtherUser, kOtherUser);
+        ::symlink((dir / "theirs").c_str(), (dir / "link-to-theirs").c_str());
+        ::symlink((dir / "mine").c_str(), (dir / "their-link-to-mine").c_str());
+        ::lchown((dir / "their-link-to-mine").c_str(), kOtherUser, kOtherUser);
+        cases.insert(cases.end(), {{"theirs", false},
+                                   {"link-to-theirs", false},
+                                   {"their-link-to-mine", false}});
+    }
+    for (const auto& c : cases) EXPECT_EQ(files.isOwnFile(dir / c.name), c.own) << c.name;
+}
+
+// Someone who may write the folder plants a link to a file of the user's: the program neither
+// writes through it nor deletes it, and the file it names is untouched.
+TEST_F(PosixFilesTest, ALinkOrFileOfAnotherUserIsNeitherReplacedNorRemoved) {
+    if (!canGiveAway()) GTEST_SKIP() << "making another user's files needs root";
+    writeFile(dir / "precious", "the user's own file");
+    ::symlink((dir / "precious").c_str(), (dir / "svlt.ini").c_str());
+    ::lchown((dir / "svlt.ini").c_str(), kOtherUser, kOtherUser);
+    writeFile(dir / "planted.ini", "theirs");
+    ::chown((dir / "planted.ini").c_str(), kOtherUser, kOtherUser);
+    for (const char* name : {"svlt.ini", "planted.ini"}) {
+        EXPECT_FALSE(files.replace(dir / name, "overwritten")) << name;
+        files.remove(dir / name);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "svlt.ini"));
+    EXPECT_EQ(readFile(dir / "precious"), "the user's own file");
+    EXPECT_EQ(readFile(dir / "planted.ini"), "theirs");
+    EXPECT_EQ(entriesIn(dir.path()), 3u);
+}
+
+// A sparse file of a terabyte: its size is told, nothing is read, nothing is allocated for it.
+TEST_F(PosixFilesTest, AFileFarTooLargeIsNotRead) {
+    const std::uint64_t terabyte = std::uint64_t{1} << 40;
+    writeFile(dir / "svlt.ini", "");
+    ASSERT_EQ(::truncate((dir / "svlt.ini").c_str(), static_cast<off_t>(terabyte)), 0);
+    EXPECT_EQ(files.fileSize(dir / "svlt.ini"), terabyte);
+    EXPECT_EQ(files.readOrCreate(dir / "svlt.ini"), std::nullopt);
+    EXPECT_EQ(files.fileSize(dir / "svlt.ini"), terabyte);
+    EXPECT_EQ(files.fileSize(dir.path()), std::nullopt);
+    EXPECT_EQ(files.fileSize(dir / "missing"), std::nullopt);
+}
+
 } // namespace
 } // namespace snipvault

@@ -349,5 +349,61 @@ TEST_F(StorageTest, OneFolderForBothLocationsNeverLosesTheStore) {
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
 }
 
+// A store planted in the start folder by someone else (or a link of theirs to a file of the
+// user's) is neither used, replaced nor allowed to delete the real one.
+TEST_F(StorageTest, AStoreHereThatIsNotTheUsersIsLeftAlone) {
+    p.files.files = {{kHereStore, "theirs"}, {kWinStore, kEmptyStore}, {kWinPrefs, "p"}};
+    p.files.foreign = {kHereStore};
+    location.chooseLocation();
+    EXPECT_TRUE(location.refusedStartStore());
+    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\");
+    EXPECT_FALSE(sv().mnuSameDir->checked());
+    storage.LoadData();
+    sv().Text[0]->setText(u"mine");
+    ASSERT_TRUE(storage.SaveData());
+    EXPECT_EQ(p.files.files[kHereStore], "theirs");
+    EXPECT_NE(p.files.files[kWinStore].find("mine"), std::string::npos);
+    EXPECT_EQ(p.files.files.count(kWinPrefs), 1u);
+
+    location.mnuSameDir_Click(save); // a move onto their file fails and deletes nothing
+    EXPECT_EQ(p.files.files[kHereStore], "theirs");
+    EXPECT_NE(p.files.files[kWinStore].find("mine"), std::string::npos);
+}
+
+// A sparse file of a terabyte: never read, never saved over, never deleted by a move; the
+// settings still load, and saving works again once the file is gone.
+TEST_F(StorageTest, AStoreFarTooLargeIsLeftAsItIs) {
+    useWindowsDir();
+    p.files.files = {{kWinStore, "huge"}};
+    p.files.sizes[kWinStore] = std::uint64_t{1} << 40;
+    setting("Shortcut Key For Entry 0", "K");
+    storage.LoadData();
+    EXPECT_TRUE(storage.storeTooLarge());
+    EXPECT_EQ(sv().Hot[0]->text(), u"K");
+    EXPECT_TRUE(sv().SaveEach->checked());
+    for (const auto& line : p.files.log) EXPECT_NE(line.rfind("read", 0), 0u) << line;
+    sv().Text[0]->setText(u"typed");
+    EXPECT_FALSE(storage.SaveData());
+    EXPECT_EQ(p.files.files[kWinStore], "huge");
+
+    location.mnuSameDir_Click(save);
+    EXPECT_EQ(p.files.files[kWinStore], "huge");
+    location.mnuSameDir_Click(save);
+
+    p.files.sizes.clear();
+    EXPECT_TRUE(storage.SaveData());
+    EXPECT_NE(p.files.files[kWinStore].find("typed"), std::string::npos);
+}
+
+TEST_F(StorageTest, SettingsFarTooLargeGiveTheUsualOptions) {
+    useWindowsDir();
+    p.settings.huge = true;
+    storage.LoadData();
+    EXPECT_TRUE(storage.settingsTooLarge());
+    EXPECT_TRUE(sv().SaveEach->checked());
+    EXPECT_TRUE(sv().Topper->checked());
+    EXPECT_FALSE(storage.storeTooLarge());
+}
+
 } // namespace
 } // namespace snipvault

@@ -163,6 +163,7 @@ std::u16string FakeCodePage::fromLegacy(std::string_view bytes, bool& invalid) c
 
 std::optional<RegValue> FakeSettings::queryValue(const std::string& subKey,
                                                  const std::string& name) {
+    if (huge) return std::nullopt;
     auto k = keys.find(subKey);
     if (k == keys.end()) return std::nullopt;
     auto v = k->second.find(name);
@@ -173,7 +174,7 @@ std::optional<RegValue> FakeSettings::queryValue(const std::string& subKey,
 void FakeSettings::setValue(const std::string& subKey, const std::string& name,
                             std::uint32_t type, const std::string& data) {
     writes.push_back(name);
-    if (readOnly) return;
+    if (readOnly || huge) return;
     keys[subKey][name] = {type, data};
 }
 
@@ -203,7 +204,7 @@ std::optional<std::string> FakeFiles::readOrCreate(const std::string& path) {
 bool FakeFiles::replace(const std::string& path, const std::string& bytes) {
     std::string f = full(path);
     log.push_back("replace " + path);
-    if (!writable(f)) return false;
+    if (!writable(f) || foreign.count(f)) return false;
     files[f] = bytes;
     return true;
 }
@@ -213,10 +214,23 @@ bool FakeFiles::exists(const std::string& pattern) {
     return files.count(f) > 0 && hidden.count(f) == 0;
 }
 
+bool FakeFiles::isOwnFile(const std::string& path) {
+    std::string f = full(path);
+    return files.count(f) > 0 && foreign.count(f) == 0;
+}
+
+std::optional<std::uint64_t> FakeFiles::fileSize(const std::string& path) {
+    std::string f = full(path);
+    auto it = files.find(f);
+    if (it == files.end()) return std::nullopt;
+    auto size = sizes.find(f);
+    return size != sizes.end() ? size->second : it->second.size();
+}
+
 void FakeFiles::remove(const std::string& path) {
     std::string f = full(path);
     log.push_back("remove " + path);
-    if (writable(f)) files.erase(f);
+    if (writable(f) && !foreign.count(f)) files.erase(f);
 }
 
 bool FakeFiles::sameFile(const std::string& a, const std::string& b) {

@@ -64,6 +64,9 @@ class FakeSettings : public SettingsBackend {
     std::map<std::string, std::map<std::string, RegValue>> keys;
     bool readOnly = false;
     std::vector<std::string> writes; // value names in write order
+    // A settings file far too large to be read: values read as absent, writes are refused.
+    bool huge = false;
+    bool tooLarge() override { return huge; }
 };
 
 // Files in memory. Folders are the paths in `folders`; "" is the current directory.
@@ -72,6 +75,8 @@ class FakeFiles : public Files {
     std::optional<std::string> readOrCreate(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
     bool exists(const std::string& pattern) override;
+    bool isOwnFile(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void remove(const std::string& path) override;
     bool sameFile(const std::string& a, const std::string& b) override;
     std::string windowsDirectory() override { return windowsDir; }
@@ -80,6 +85,10 @@ class FakeFiles : public Files {
     // Full names as the program passes them ("svlt.ini", "C:\\WINDOWS\\svlt.ini").
     std::map<std::string, std::string> files;
     std::set<std::string> hidden;
+    // Files of another user, or links to them; the program may read but not replace or remove.
+    std::set<std::string> foreign;
+    // Sizes on disk where they differ from the content held (a sparse file of a terabyte).
+    std::map<std::string, std::uint64_t> sizes;
     std::set<std::string> readOnlyFolders; // folder prefixes ("" for the current directory)
     std::string windowsDir = "C:\\WINDOWS";
     // When set, the current directory is this folder (so "x" and windowsDir + "\\x" are one file).

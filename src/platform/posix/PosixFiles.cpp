@@ -51,7 +51,18 @@ bool PosixFiles::exists(const std::string& pattern) {
     return any;
 }
 
-void PosixFiles::remove(const std::string& path) { ::unlink(path.c_str()); }
+bool PosixFiles::isOwnFile(const std::string& path) { return isOwnRegularFile(path); }
+
+std::optional<std::uint64_t> PosixFiles::fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void PosixFiles::remove(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid()) ::unlink(path.c_str());
+}
 
 bool PosixFiles::sameFile(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};

@@ -12,6 +12,8 @@ class PosixFiles : public Files {
     bool replace(const std::string& path, const std::string& bytes) override;
     // Shell patterns (*, ?, [...]) are allowed. Names starting with "." count as hidden.
     bool exists(const std::string& pattern) override;
+    bool isOwnFile(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void remove(const std::string& path) override;
     bool sameFile(const std::string& a, const std::string& b) override;
     // ${XDG_DATA_HOME:-$HOME/.local/share}/svlt, created when missing.

@@ -89,7 +89,17 @@ void removeLeftoverTemps(const std::string& path) {
     ::closedir(dir);
 }
 
+bool isOwnRegularFile(const std::string& path) {
+    struct stat link {}, file {};
+    if (::lstat(path.c_str(), &link) != 0 || link.st_uid != ::geteuid()) return false;
+    if (!S_ISLNK(link.st_mode)) return S_ISREG(link.st_mode);
+    return ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid();
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+    // Someone who can write the folder could have put a link there to any file of ours.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !isOwnRegularFile(path)) return false;
     std::string target = resolveLink(path);
     std::string folder = folderOf(target);
     // A hidden name, so no listing pattern the program uses ever matches a half-written file.
@@ -123,6 +133,10 @@ std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut)
         ::close(fd);
         return fail(EINVAL);
     }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) {
+        ::close(fd);
+        return fail(EFBIG);
+    }
     std::string out;
     out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
@@ -135,6 +149,11 @@ std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut)
             return fail(e);
         }
         if (n == 0) break;
+        // A file that grows while it is read is no file of ours either.
+        if (out.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
+            ::close(fd);
+            return fail(EFBIG);
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -32,6 +32,12 @@ RegFileSettings::RegFileSettings(std::string path) : m_path(std::move(path)) {
     removeLeftoverTemps(m_path);
 }
 
+bool RegFileSettings::tooLarge() {
+    struct stat st {};
+    return ::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes;
+}
+
 std::optional<RegValue> RegFileSettings::queryValue(const std::string& subKey,
                                                     const std::string& name) {
     auto content = readWholeFile(m_path);

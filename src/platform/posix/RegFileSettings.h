@@ -19,6 +19,7 @@ class RegFileSettings : public SettingsBackend {
                                        const std::string& name) override;
     void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
+    bool tooLarge() override;
 
     const std::string& path() const { return m_path; }
 

@@ -116,6 +116,14 @@ bool Win32Files::exists(const std::string& pattern) {
     return any;
 }
 
+std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
 void Win32Files::remove(const std::string& path) {
     DeleteFileA(path.c_str());
 }
