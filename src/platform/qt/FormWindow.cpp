@@ -11,8 +11,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -58,6 +60,7 @@ FormWindow::FormWindow(Form& form, FormEnv& env) : QWidget(nullptr), m_form(&for
         else reportGeometry();
     });
     applyGeometry();
+    windowHandle()->installEventFilter(this);
     if (Timer* t = form.timer()) {
         m_timer = new QTimer(this);
         m_timer->setTimerType(Qt::CoarseTimer);
@@ -176,6 +179,17 @@ void FormWindow::applyVisible() {
     show();
     // Qt sets the window manager state itself when it maps a window: ours goes after it.
     if (m_form->topmost()) later([this] { applyTopmost(); });
+    m_bringForward = true;
+}
+
+// It is the user's own wish (a double-click, a click on the tray icon), and is asked for as such:
+// a window manager may otherwise hold back a window that did not take the user's last click.
+void FormWindow::bringForward() {
+    m_bringForward = false;
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    requestActivation(hWnd());
 }
 
 void FormWindow::applyWindowState() {
@@ -274,6 +288,14 @@ void FormWindow::reportState() {
     if (s != m_form->windowState()) m_form->setWindowState(s);
 }
 
+// The window manager has put the window on the screen: only now can it raise and activate it.
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Expose && m_bringForward && watched == windowHandle() &&
+        windowHandle()->isExposed())
+        later([this] { if (m_bringForward) bringForward(); });
+    return QWidget::eventFilter(watched, e);
+}
+
 void FormWindow::closeEvent(QCloseEvent* e) {
     // The model decides: it hides the window, unloads it or keeps it.
     e->ignore();
@@ -284,8 +306,11 @@ void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (!m_form) return;
     if (e->type() == QEvent::WindowStateChange) reportState();
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_applying)
-        m_form->activated();
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // A click on a disabled window (the main window while the editor is open) raises it over
+    // the window that disabled it, which would then seem lost: that one comes forward again.
+    if (!isEnabled() && m_env.disabledActivated) return m_env.disabledActivated(*this);
+    if (!m_applying) m_form->activated();
 }
 
 void FormWindow::moveEvent(QMoveEvent* e) {
@@ -311,7 +336,18 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void FormWindow::popupMenu(MenuItem& menu) {
-    if (QMenu* m = m_menus ? m_menus->menuOf(menu) : nullptr) m->exec(QCursor::pos());
+    QMenu* m = m_menus ? m_menus->menuOf(menu) : nullptr;
+    if (!m) return;
+    // The tray's popup comes also while this window is disabled (the editor is open), and a
+    // menu is disabled with the window it belongs to: it then pops up on its own.
+    QPointer<QWidget> owner = m->parentWidget();
+    const bool onItsOwn = !isEnabled();
+    if (onItsOwn) {
+        m->setParent(nullptr, m->windowFlags());
+        m->setEnabled(true);
+    }
+    m->exec(QCursor::pos());
+    if (onItsOwn && owner) m->setParent(owner, m->windowFlags());
 }
 
 void FormWindow::setForeground() {

@@ -21,6 +21,7 @@ class Artwork;
 class ClientArea;
 class FormControls;
 class FormMenus;
+class FormWindow;
 
 // What every window shares.
 struct FormEnv {
@@ -29,6 +30,8 @@ struct FormEnv {
     EditClipboard clipboard;
     // The window manager's frame, as last seen on a framed window; used before a window has one.
     QMargins frame{1, 22, 1, 1};
+    // A disabled window became the active one.
+    std::function<void(FormWindow&)> disabledActivated = {};
 };
 
 // The real window of a form. The form's rect is its outer frame in twips; a fixed-size form's
@@ -49,8 +52,11 @@ class FormWindow : public QWidget, public FormView {
     void setForeground() override;
     void setFocus() override;
     std::uintptr_t hWnd() override { return static_cast<std::uintptr_t>(winId()); }
+    // Raises the window and makes it the active one, as the user's wish.
+    void bringForward();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
@@ -84,6 +90,9 @@ class FormWindow : public QWidget, public FormView {
     // and so raise no event.
     QTimer* m_settleTimer = nullptr;
     int m_applying = 0;
+    // Shown, and to be brought forward once the window manager has mapped it: a window shown
+    // never opens behind another.
+    bool m_bringForward = false;
     // Where the client area was last put, and the frame that was assumed for it.
     QRect m_placed;
     QMargins m_placedWith;

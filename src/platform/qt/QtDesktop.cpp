@@ -82,7 +82,12 @@ int boxAnswer(int button) {
 } // namespace
 
 QtDesktop::QtDesktop(Artwork& art, EditClipboard clipboard)
-    : m_env{Twips{twipsPerPixel()}, art, std::move(clipboard)} {}
+    : m_env{Twips{twipsPerPixel()}, art, std::move(clipboard)} {
+    m_env.disabledActivated = [this](FormWindow& disabled) {
+        for (auto& [form, w] : m_windows)
+            if (w != &disabled && w->isVisible() && w->isEnabled()) return w->bringForward();
+    };
+}
 
 QtDesktop::~QtDesktop() {
     for (auto& [form, w] : m_windows) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Tray.h"
+#include "platform/qt/TrayMouse.h"
 
 #include <QSystemTrayIcon>
 
@@ -33,6 +34,7 @@ class QtTray : public Tray {
     std::unique_ptr<QSystemTrayIcon> m_icon;
     TrayData m_data;
     bool m_shown = false;
+    TrayMouse m_mouse{[this](long message) { deliver(message); }};
 };
 
 } // namespace snipvault::qt
