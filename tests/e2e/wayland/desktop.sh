@@ -21,7 +21,8 @@ if ! desktop_start; then
     echo "0 passed, 1 failed" | tee "$OUT/summary"
     exit 1
 fi
-for t in $(grep -o '^test_[a-z0-9_]*' "$HERE/tests_$DESKTOP.sh"); do
+# TESTS (space-separated names) picks some; all by default.
+for t in ${TESTS:-$(grep -o '^test_[a-z0-9_]*' "$HERE/tests_$DESKTOP.sh")}; do
     run_test "$t"
 done
 ((FAILED)) && echo "failed: ${FAILURES[*]}"

@@ -27,8 +27,8 @@ for desktop in "${DESKTOPS[@]}"; do
         mkdir -p /tmp/.X11-unix /tmp/out && chmod 1777 /tmp /tmp/.X11-unix &&
         mount --bind "$1" /tmp/out && ip link set lo up &&
         exec setpriv --reuid="$2" --regid="$2" --clear-groups env -i PATH=/usr/bin:/bin \
-            LANG=C.UTF-8 HOME=/tmp "$3/desktop.sh" "$4" "$5" "$6" /tmp/out
-    ' sh "$out" "$RUNAS" "$HERE" "$desktop" "$PROGRAM" "$TOOLS"
+            LANG=C.UTF-8 HOME=/tmp TESTS="$7" "$3/desktop.sh" "$4" "$5" "$6" /tmp/out
+    ' sh "$out" "$RUNAS" "$HERE" "$desktop" "$PROGRAM" "$TOOLS" "${TESTS:-}"
     echo "exit $?" >>"$out/status"
 done
 

@@ -103,3 +103,16 @@ hide_and_focus_foot() {
 
 # Keys through sway's virtual keyboard; wtype uploads a keymap each time, hence the pause.
 press() { wtype -s 800 "$@"; }
+
+# Clicks our window's client area at a point in twips, through XWayland's test extension.
+TWIPS=15
+CLIENT_HEIGHT=341
+click_at() {
+    local win x y w h
+    win=$(xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1)
+    [[ -n "$win" ]] || return 1
+    eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+    local bar=$((h - CLIENT_HEIGHT))
+    xdotool mousemove $((x + $1 / TWIPS)) $((y + bar + $2 / TWIPS)) click 1
+}
+click_recent_button() { click_at 3187 $((577 + 420 * $1)); }
