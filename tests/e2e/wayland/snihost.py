@@ -37,7 +37,8 @@ def print_menu(bus, item, opened):
 
     def walk(node, depth):
         _, props, children = node
-        label = str(props.get("label", "")).replace("&", "")
+        # "_" marks the mnemonic, "__" stands for an underscore.
+        label = str(props.get("label", "")).replace("__", "\0").replace("_", "").replace("\0", "_")
         if depth and props.get("type") != "separator":
             print("%s%s\t%s" % ("  " * (depth - 1), label, bool(props.get("visible", True))))
         for c in children:

@@ -1,6 +1,6 @@
 # The Wayland paths of the Linux program: the clipboard through a data-control protocol, with
 # glue that wayland-scanner makes from our protocol descriptions, and the global keys through
-# the desktop's services over D-Bus.
+# the desktop's services over D-Bus; the tray's menu for a StatusNotifierItem host.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
 pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
@@ -29,6 +29,7 @@ target_sources(snipvault PRIVATE
   DesktopHotkeys.cpp
   KGlobalAccelHotkeys.cpp
   PortalHotkeys.cpp
+  TrayMenu.cpp
   wayland/BindingHint.cpp
   wayland/DataControlDevice.cpp
   wayland/PipeWriter.cpp
