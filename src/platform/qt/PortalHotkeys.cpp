@@ -70,7 +70,7 @@ PortalHotkeys::PortalHotkeys(std::function<std::uintptr_t()> mainWindow)
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<PortalShortcuts>();
     bus().connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-                  SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                  SLOT(onActivated(QDBusMessage)));
 }
 
 PortalHotkeys::~PortalHotkeys() {
@@ -191,10 +191,11 @@ void PortalHotkeys::onBound(uint response, const QVariantMap& results) {
                      static_cast<int>(m_bound.size()));
 }
 
-void PortalHotkeys::onActivated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
-                                const QVariantMap&) {
-    if (session.path() != m_session) return;
-    const int id = idOf(shortcut);
+void PortalHotkeys::onActivated(const QDBusMessage& m) {
+    // (o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QList<QVariant> args = m.arguments();
+    if (args.size() < 2 || text(args.at(0)) != m_session || m_session.isEmpty()) return;
+    const int id = idOf(args.at(1).toString());
     if (id >= 0 && m_wanted.count(id)) deliver(id);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/DesktopHotkeys.h"
 
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
@@ -30,8 +31,7 @@ class PortalHotkeys : public DesktopHotkeys {
   private slots:
     void onSessionCreated(uint response, const QVariantMap& results);
     void onBound(uint response, const QVariantMap& results);
-    void onActivated(const QDBusObjectPath& session, const QString& shortcut, qulonglong timestamp,
-                     const QVariantMap& options);
+    void onActivated(const QDBusMessage& m);
 
   private:
     void scheduleBind();

@@ -40,11 +40,21 @@ void TrayMenu::fill(QMenu& twin, QMenu& source) {
 void TrayMenu::aboutToShow() {
     if (m_preparing) return;
     m_preparing = true;
-    // An empty menu's popup returns at once without showing anything.
+    // The File menu's own popup is emptied, kept off the screen and closed as soon as its loop
+    // runs, so the right click's handling returns at once and shows nothing of its own.
     const QList<QAction*> items = m_file.actions();
     for (QAction* a : items)
         m_file.removeAction(a);
+    const bool offScreen = m_file.testAttribute(Qt::WA_DontShowOnScreen);
+    m_file.setAttribute(Qt::WA_DontShowOnScreen, true);
+    const QMetaObject::Connection closer =
+        QObject::connect(&m_file, &QMenu::aboutToShow, &m_file, [this] {
+            QMetaObject::invokeMethod(
+                &m_file, [this] { m_file.close(); }, Qt::QueuedConnection);
+        });
     m_rightClick();
+    QObject::disconnect(closer);
+    m_file.setAttribute(Qt::WA_DontShowOnScreen, offScreen);
     m_file.addActions(items);
     m_preparing = false;
 }

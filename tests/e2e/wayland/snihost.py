@@ -5,6 +5,7 @@
   snihost.py menu              prints the icon's menu, one "label<TAB>visible" line an item
   snihost.py open-menu         as a host does before showing the menu, then prints it
   snihost.py activate          a left click on the icon
+  snihost.py click LABEL       chooses the menu item with that label, as the host does
 """
 import sys
 
@@ -27,24 +28,40 @@ def ours(bus):
     raise SystemExit("no item of ours")
 
 
-def print_menu(bus, item, opened):
+def menu_of(bus, item, opened):
     path = item.Get(ITEM, "Menu", dbus_interface=dbus.PROPERTIES_IFACE)
     menu = bus.get_object(item.bus_name, path)
     if opened:
         menu.Event(0, "opened", dbus.Int32(0), dbus.UInt32(0), dbus_interface=MENU)
         menu.AboutToShow(0, dbus_interface=MENU)
     _, layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
+    entries = []
 
     def walk(node, depth):
-        _, props, children = node
+        node_id, props, children = node
         # "_" marks the mnemonic, "__" stands for an underscore.
         label = str(props.get("label", "")).replace("__", "\0").replace("_", "").replace("\0", "_")
         if depth and props.get("type") != "separator":
-            print("%s%s\t%s" % ("  " * (depth - 1), label, bool(props.get("visible", True))))
+            entries.append((int(node_id), depth, label, bool(props.get("visible", True))))
         for c in children:
             walk(c, depth + 1)
 
     walk(layout, 0)
+    return menu, entries
+
+
+def print_menu(bus, item, opened):
+    for _, depth, label, visible in menu_of(bus, item, opened)[1]:
+        print("%s%s\t%s" % ("  " * (depth - 1), label, visible))
+
+
+def click(bus, item, wanted):
+    menu, entries = menu_of(bus, item, True)
+    for node_id, _, label, _ in entries:
+        if label == wanted:
+            menu.Event(node_id, "clicked", dbus.Int32(0), dbus.UInt32(0), dbus_interface=MENU)
+            return
+    raise SystemExit("no item " + wanted)
 
 
 def main():
@@ -57,6 +74,8 @@ def main():
     item = ours(bus)
     if what == "activate":
         item.Activate(0, 0, dbus_interface=ITEM)
+    elif what == "click":
+        click(bus, item, sys.argv[2])
     elif what in ("menu", "open-menu"):
         print_menu(bus, item, what == "open-menu")
 

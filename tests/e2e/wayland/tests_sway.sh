@@ -107,6 +107,9 @@ test_binding_hint_shown_once() {
 # left click) brings the window back.
 test_tray_menu_and_activate() {
     start_and_wait || return 1
+    # Opened by the host while the window shows: the program answers and stays.
+    "$PY" "$HERE/snihost.py" open-menu >/dev/null || fail "the menu did not open" || return 1
+    running || fail "the program ended" || return 1
     hide_and_focus_foot || return 1
     wait_for "$LIMIT" "$PY" "$HERE/snihost.py" menu || fail "no icon with a menu" || return 1
     "$PY" "$HERE/snihost.py" open-menu >"$T/menu.txt" || return 1
