@@ -108,6 +108,9 @@ own_with_wlclip() {
     wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the test owner did not take the clipboard"
 }
 
+# Settings lines that say the key-binding hint was shown already.
+HINT_SHOWN=$'\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt\\Desktop]\r\n"Key bindings hint shown"="1"\r\n'
+
 # A store with a saved text for Ctrl+Shift+K and recent texts, and its settings.
 prepare_store() {
     mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"

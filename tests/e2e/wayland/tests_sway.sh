@@ -55,26 +55,29 @@ test_owner_that_never_writes() {
     wait_for "$LIMIT" stored after-stuck || fail "no text taken after the silent owner"
 }
 
-# A copy button and "--hotkey F2" (as a sway binding runs it) put texts that native programs
-# paste; foot keeps the focus for the second.
+# A copy button and "--hotkey KEY" (as a sway binding runs it) put texts that native programs
+# paste; foot keeps the focus for the keys.
 test_copy_button_and_hotkey_reach_wl_paste() {
-    prepare_store
+    prepare_store "$HINT_SHOWN"
     start_and_wait || return 1
     wait_for "$LIMIT" clipboard_is "last before" || fail "the last text was not put back" || return 1
     # A click goes to the window under the pointer, which is then ours.
-    swaymsg '[title="^Snipvault$"] focus' >/dev/null && wait_for "$LIMIT" focused_is Snipvault || return 1
+    swaymsg '[title="^Snipvault$"] focus' >/dev/null
+    wait_for "$LIMIT" focused_is Snipvault || fail "our window did not get the focus" || return 1
     click_recent_button 1 || fail "no window to click" || return 1
     wait_for "$LIMIT" clipboard_is "recent one" || fail "RecentBut(1) did not reach wl-paste" || return 1
     hide_and_focus_foot || return 1
-    "$PROGRAM" --hotkey F3 || fail "--hotkey F3 failed" || return 1
-    wait_for "$LIMIT" clipboard_is "recent two" || fail "--hotkey F3 did not reach wl-paste" || return 1
+    wl_copy "older from foot" && wait_for "$LIMIT" stored "older from foot" || return 1
+    wl_copy "newer from foot" && wait_for "$LIMIT" stored "newer from foot" || return 1
+    "$PROGRAM" --hotkey F2 || fail "--hotkey F2 failed" || return 1
+    wait_for "$LIMIT" clipboard_is "older from foot" || fail "--hotkey F2 did not reach wl-paste" || return 1
     "$PROGRAM" --hotkey K || fail "--hotkey K failed" || return 1
     wait_for "$LIMIT" clipboard_is "saved for K" || fail "--hotkey K did not reach wl-paste"
 }
 
 # The user's own binding, pressed with foot focused.
 test_sway_binding_runs_the_hotkey_line() {
-    prepare_store
+    prepare_store "$HINT_SHOWN"
     start_and_wait || return 1
     hide_and_focus_foot || return 1
     # sway runs the line with its own environment; ours names the test's home.
