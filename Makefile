@@ -14,7 +14,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
 
-.PHONY: deps build layout-tool build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wine package test-package bench clean
+.PHONY: deps format format-check build layout-tool build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wine package test-package bench clean
 
 # Installs only what is missing; refreshes the package lists once when something cannot be found.
 deps:
@@ -25,6 +25,14 @@ deps:
 	fi
 
 LINUX_CONFIGURE := cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Every C++ file of ours as clang-format writes it with the repository's .clang-format.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format: $(words $(FORMAT_FILES)) files as clang-format writes them"
 
 build: deps
 	$(LINUX_CONFIGURE)
