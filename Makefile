@@ -18,7 +18,7 @@ WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus pyth
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
 
-.PHONY: deps deps-wayland test-e2e-wayland build build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wine package test-package bench clean
+.PHONY: deps deps-wayland format format-check build layout-tool build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wayland test-e2e-wine package test-package bench clean
 
 # Installs only what is missing; refreshes the package lists once when something cannot be found.
 deps:
@@ -31,9 +31,25 @@ deps:
 deps-wayland: deps
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(WAYLAND_PACKAGES)"
 
+LINUX_CONFIGURE := cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Every C++ file of ours as clang-format writes it with the repository's .clang-format.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format: $(words $(FORMAT_FILES)) files as clang-format writes them"
+
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(LINUX_CONFIGURE)
 	cmake --build build -j $(JOBS)
+
+# Only the tool that says where the controls are, from the Linux build: the Wine suite clicks
+# by it, and needs no more of that build.
+layout-tool: deps
+	$(LINUX_CONFIGURE)
+	cmake --build build -j $(JOBS) --target layoutcentres
 
 build-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPVAULT_FRONTEND=none -DSNIPVAULT_SANITIZE=ON
@@ -83,8 +99,8 @@ test-package: package
 	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
 
-test-e2e-wine: build-win
-	tests/e2e/wine/run.sh build-win/snipvault.exe
+test-e2e-wine: build-win layout-tool
+	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) test-unit

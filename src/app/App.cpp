@@ -94,6 +94,9 @@ void App::wire() {
     for (int j = 0; j < SvForm::kRecent; ++j)
         sv.RecentBut[j]->Click = [&p, j] { p.entries.RecentBut_Click(j); };
     sv.Timer1.Tick = [&p] { p.watcher.Timer1_Timer(); };
+    sv.Current->Change = [&p] { p.watcher.boxChanged(); };
+    for (int j = 0; j < SvForm::kRecent; ++j)
+        sv.Recent[j]->Change = [&p] { p.watcher.boxChanged(); };
 
     sv.Activate = [&p] { p.trayIcon.Form_Activate(); };
     sv.Resize = [this] { Form_Resize(); };
@@ -126,7 +129,19 @@ bool App::start() {
     m_forms.loadSv();
     if (!Form_Load()) return false;
     m_forms.sv().Show();
+    // Before any save can write the replacements back, once the icon can carry the balloon.
+    if (m_parts->storage.loadedUnreadable()) tellUnreadableStore();
     return true;
+}
+
+void App::tellUnreadableStore() {
+    const std::u16string text =
+        u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
+        u"next save stores the texts as they show now.";
+    if (m_ports.tray.available())
+        m_ports.tray.showMessage(u"Snipvault", text);
+    else
+        m_ports.dialogs.MsgBox(text, kMbIconExclamation, u"Snipvault");
 }
 
 bool App::Form_Load() {
@@ -139,6 +154,7 @@ bool App::Form_Load() {
     p.storage.LoadData();
     p.login.refresh();
     p.wndProc.install();
+    p.watcher.restWhenIdle(sv.Timer1);
     if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
         sv.TextBut[n]->setToolTip(sv.Text[n]->text());

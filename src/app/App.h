@@ -47,6 +47,7 @@ class App {
 
   private:
     void wire();
+    void tellUnreadableStore();
     void hideSv();
     void unloadSv();
 

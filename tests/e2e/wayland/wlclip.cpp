@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         types = {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT", "STRING"};
         if (s.mode == "--secret") types.push_back("x-kde-passwordManagerHint");
     }
-    zwlr_data_control_source_v1* source = zwlr_data_control_manager_v1_create_data_source(s.manager);
+    zwlr_data_control_source_v1* source =
+        zwlr_data_control_manager_v1_create_data_source(s.manager);
     static const zwlr_data_control_source_v1_listener sl = {send, cancelled};
     zwlr_data_control_source_v1_add_listener(source, &sl, &s);
     for (const char* t : types)

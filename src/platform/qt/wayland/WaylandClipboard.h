@@ -31,6 +31,8 @@ class WaylandClipboard : public Clipboard {
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override;
+    // Not yet: the watcher keeps looking every second, as on X11.
+    bool watchChanges(std::function<void()>) override { return false; }
 
     const char* protocolName() const { return m_device->protocolName(); }
 
