@@ -94,6 +94,9 @@ void App::wire() {
     for (int j = 0; j < SvForm::kRecent; ++j)
         sv.RecentBut[j]->Click = [&p, j] { p.entries.RecentBut_Click(j); };
     sv.Timer1.Tick = [&p] { p.watcher.Timer1_Timer(); };
+    sv.Current->Change = [&p] { p.watcher.boxChanged(); };
+    for (int j = 0; j < SvForm::kRecent; ++j)
+        sv.Recent[j]->Change = [&p] { p.watcher.boxChanged(); };
 
     sv.Activate = [&p] { p.trayIcon.Form_Activate(); };
     sv.Resize = [this] { Form_Resize(); };
@@ -169,6 +172,7 @@ bool App::Form_Load() {
     p.storage.LoadData();
     p.login.refresh();
     p.wndProc.install();
+    p.watcher.restWhenIdle(sv.Timer1);
     if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
         sv.TextBut[n]->setToolTip(sv.Text[n]->text());

@@ -80,6 +80,7 @@ bool FakeClipboard::SetText(const std::u16string& t) {
     formats = {kFormatText};
     text = t;
     isPrivate = false;
+    changed();
     return true;
 }
 
@@ -89,6 +90,7 @@ bool FakeClipboard::Clear() {
     formats.clear();
     text.clear();
     isPrivate = false;
+    changed();
     return true;
 }
 
@@ -96,12 +98,18 @@ void FakeClipboard::copyText(const std::u16string& t) {
     formats = {kFormatText};
     text = t;
     isPrivate = false;
+    changed();
 }
 
 void FakeClipboard::copyFormats(std::set<int> f) {
     formats = std::move(f);
     text.clear();
     isPrivate = false;
+    changed();
+}
+
+void FakeClipboard::changed() {
+    if (onChange) onChange();
 }
 
 std::string FakeCodePage::toAnsi(const std::u16string& text) const {

@@ -4,6 +4,7 @@
 #include "platform/qt/Twips.h"
 #include "ui/Form.h"
 
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QWidget>
 
@@ -65,6 +66,7 @@ class FormWindow : public QWidget, public FormView {
 
   private:
     void buildFrame();
+    void runTimer(Timer& t);
     void applyForm(Prop p);
     void applyVisible();
     void applyWindowState();
@@ -89,6 +91,7 @@ class FormWindow : public QWidget, public FormView {
     // Looks at the frame while the window manager settles a placement, which may move nothing
     // and so raise no event.
     QTimer* m_settleTimer = nullptr;
+    QElapsedTimer m_phase;
     int m_applying = 0;
     // Shown, and to be brought forward once the window manager has mapped it: a window shown
     // never opens behind another.

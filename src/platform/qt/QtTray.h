@@ -11,6 +11,7 @@ namespace snipvault::qt {
 
 class Artwork;
 class QtDesktop;
+class TrayMenu;
 
 // The notification-area icon. Clicks reach the form named in the record as the mouse moves the
 // shell would send: x = message number times twips per pixel (513 and 514 for a left click,
@@ -28,12 +29,15 @@ class QtTray : public Tray {
     void show(const TrayData& data);
     void activated(QSystemTrayIcon::ActivationReason reason);
     void deliver(long message);
+    void offerMenu();
 
     Artwork& m_art;
     QtDesktop& m_desktop;
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::unique_ptr<TrayMenu> m_menu;
     TrayData m_data;
     bool m_shown = false;
+    bool m_menuOffered = false;
     TrayMouse m_mouse{[this](long message) { deliver(message); }};
 };
 

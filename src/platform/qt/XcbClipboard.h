@@ -31,6 +31,7 @@ class XcbClipboard : public Clipboard {
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override;
+    bool watchChanges(std::function<void()>) override { return false; }
 
     bool ok() const { return m_x.ok(); }
     // While this descriptor is readable (a signal is waiting), nothing waits on an owner.

@@ -12,8 +12,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtTray.h"
 #include "platform/qt/SignalPipe.h"
-#include "platform/qt/XcbClipboard.h"
-#include "platform/qt/XcbHotkeys.h"
+#include "platform/qt/wayland/SessionPorts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,7 +119,9 @@ int main(int argc, char** argv) {
     if (std::optional<int> done = answerCommandLine(
             parseCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
         return *done;
-    // Global hotkeys, the clipboard and the tray are X11 services.
+    // The windows stay on X11 (XWayland on a Wayland session): only there can a window keep on
+    // top and be placed where the program puts it. The clipboard and the keys pick their own
+    // path (SessionPorts).
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (!displayAvailable()) {
         const char* name = std::getenv("DISPLAY");
@@ -135,21 +136,24 @@ int main(int argc, char** argv) {
     qt::CaretBlink caretBlink;
     qt::Artwork art;
     QApplication::setWindowIcon(art.icon(Picture::AppIcon));
-    qt::XcbClipboard clipboard;
+    qt::SessionPorts session;
+    Clipboard& clipboard = session.clipboard();
     qt::EditClipboard edit{[&clipboard] { return clipboard.GetText(); },
                            [&clipboard](const std::u16string& t) {
                                clipboard.Clear();
                                clipboard.SetText(t);
                            }};
     qt::QtDesktop desktop(art, edit);
-    qt::XcbHotkeys hotkeys([&desktop] { return desktop.mainWindow(); });
+    session.makeHotkeys([&desktop] { return desktop.mainWindow(); });
+    Hotkeys& hotkeys = session.hotkeys();
+    WindowProcHook& hotkeyProc = session.windowProc();
     qt::QtTray tray(art, desktop);
     posix::PosixFiles files;
     posix::IconvCodePage codePage;
     posix::RegFileSettings settings;
     posix::AutostartEntry login;
 
-    App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop, desktop,
+    App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeyProc, tray, desktop, desktop,
                   desktop, desktop, desktop, login},
             helpAddress(), updateAddress());
     SaveAtExit exitSave(app);
@@ -160,13 +164,14 @@ int main(int argc, char** argv) {
             app.quit();
     });
     // A quit asked for by a signal must not wait for a clipboard owner to answer.
-    clipboard.setInterrupt(signalPipe.fd());
+    session.interruptWaitsWith(signalPipe.fd());
 #ifndef QT_NO_SESSIONMANAGER
     // The end of the desktop session quits as the Close command does: nothing is lost.
     QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
                      [&app](QSessionManager&) { app.quit(); });
 #endif
     if (!app.start() || app.ended()) return 0;
+    session.started(settings);
     // Only the instance that holds the lock answers other starts.
     qt::InstanceChannel channel;
     channel.serve([&app](const std::string& line) { return app.request(line); });

@@ -40,6 +40,8 @@ class Win32FormView : public FormView {
     void registerClass() const;
     void createWindow();
 
+    void runTimer(Timer& timer);
+    void onTimer();
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onTextChanged(TextBox& box, HWND edit);
     void onSizeOrMove(WPARAM wParam, bool sized);
@@ -67,6 +69,8 @@ class Win32FormView : public FormView {
     HWND m_lastFocus = nullptr;
     // While the view carries out a model change, the window's echoes of it are not events.
     int m_applying = 0;
+    ULONGLONG m_timerStart = 0;
+    bool m_timerRephased = false;
 };
 
 } // namespace snipvault::win32

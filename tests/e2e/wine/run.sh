@@ -367,6 +367,47 @@ test_unicode_from_x11_survives_a_restart() {
   wait_for 30 sv_ended
 }
 
+run_exe() { # run_exe ARGS...: OUT and STATUS of a start of the program with these arguments
+    (cd "$RUNDIR" && timeout 60 wine "$EXE" "$@") >"$WORK/cli.out" 2>&1
+    STATUS=$?
+    OUT=$(tr -d '\r' <"$WORK/cli.out")
+}
+run_exe_gives() { run_exe "${@:3}"; [[ "$STATUS" == "$1" ]] && grep -qE -- "$2" <<<"$OUT"; }
+run_key_value() { wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Snipvault 2>/dev/null | tr -d '\r'; }
+login_entry_names_exe() { run_key_value | grep -qiF "\"$(winepath -w "$EXE" 2>/dev/null | tr -d '\r')\""; }
+no_login_entry() { ! run_key_value | grep -q Snipvault; }
+
+test_command_line() {
+    check "--version prints the version" run_exe_gives 0 '^Snipvault 3\.0\.19$' --version
+    check "an unknown option exits 2" run_exe_gives 2 "unknown option '--frobnicate'" --frobnicate
+    check "--quit without a running program exits 1" run_exe_gives 1 'is not running' --quit
+    check "the program starts for the command line checks" start_sv
+    clip_set "cli older"
+    wait_for 20 store_has "cli older"
+    clip_set "cli newer"
+    wait_for 20 store_has "cli newer"
+    check "--hotkey F2 exits 0" run_exe_gives 0 '' --hotkey F2
+    check "--hotkey F2 copies Recent(1)" wait_for 20 clip_is "cli older"
+    check "--hotkey of a key no text has exits 1" run_exe_gives 1 'Ctrl\+Shift\+Q is not assigned' --hotkey Q
+    focus_sv
+    xdotool key --clearmodifiers alt+F4
+    wait_for 20 window_hidden
+    check "a second start shows the hidden window" run_exe_gives 0 '' 
+    check "the window is shown again" wait_for 20 window_shown
+    focus_sv
+    xdotool key --clearmodifiers alt+f p l
+    check "Start at login writes the Run value with the quoted program" wait_for 20 login_entry_names_exe
+    focus_sv
+    xdotool key --clearmodifiers alt+f p l
+    check "unticking Start at login removes the Run value" wait_for 20 no_login_entry
+    click_control Text 6
+    xdotool type --delay 30 "typed before --quit"
+    wait_for 20 control_shows Text 6 "typed before --quit"
+    check "--quit exits 0" run_exe_gives 0 '' --quit
+    check "--quit returns once the program has ended" wait_for 10 sv_ended
+    check "--quit saved the texts" store_has "typed before --quit"
+}
+
 take_screenshot() {
     [[ -n "${SNIPVAULT_SCREENSHOT:-}" ]] || return 0
     local w
@@ -422,7 +463,7 @@ if sv_running; then
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \
         test_third_start test_session_end_saves test_store_of_earlier_versions \
-        test_store_of_the_linux_program test_unicode_from_x11_survives_a_restart; do
+        test_store_of_the_linux_program test_unicode_from_x11_survives_a_restart test_command_line; do
         run_part "$part"
     done
 fi
