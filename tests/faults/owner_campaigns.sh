@@ -119,3 +119,94 @@ campaign_flood() {
     ((n >= 6 && climbing)) && fail "memory keeps climbing" && return 1
     return 0
 }
+
+# Campaign 5: owners that answer too slowly, drip, send far too much or vanish. Whatever the
+# owner does, each Save click reaches the store within SAVE_LIMIT_MS, memory stays within
+# MEMORY_SLACK_KIB of what it was before the owner came, and the recent list holds nothing but
+# the texts it may hold.
+
+SAVE_LIMIT_MS=${SAVE_LIMIT_MS:-600}
+MEMORY_SLACK_KIB=$((10 * 1024))
+PROBE_SECONDS=${PROBE_SECONDS:-8}
+
+clipboard_owner() { python3 "$XHELPER" owner CLIPBOARD; }
+
+# owner_stays_harmless ALLOWED -- COMMAND...: COMMAND takes the clipboard (it prints "owning",
+# or is a one-shot owner that prints nothing); ALLOWED is a text, besides the one before it,
+# that the program may record from it ("" for none).
+owner_stays_harmless() {
+    local allowed=$1
+    shift 2
+    new_home
+    start_and_wait || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    set_clipboard "before-the-owner" || return 1
+    wait_for "$LIMIT" stored "before-the-owner" || fail "the first text was not saved" || return 1
+    local before rss0 cpu0 owner
+    before=$(clipboard_owner)
+    rss0=$(rss_kib "$PID")
+    cpu0=$(cpu_ticks "$PID")
+    "$@" >"$T/owner.log" 2>&1 &
+    owner=$!
+    HELPERS+=("$owner")
+    # A million targets take the owner a while to make.
+    wait_for 120 sh -c "grep -q owning '$T/owner.log' || [ \"\$(python3 '$XHELPER' owner CLIPBOARD)\" != '$before' ]" ||
+        fail "the owner did not take the clipboard" || return 1
+    local point max=0 rss
+    point=$(control_point cmdSave) || return 1
+    python3 "$HERE/saveprobe.py" "$STORE" ${point% *} ${point#* } "$PROBE_SECONDS" >"$T/saves" &
+    local probe=$!
+    while kill -0 "$probe" 2>/dev/null; do
+        rss=$(rss_kib "$PID")
+        ((rss > max)) && max=$rss
+        sleep 0.2
+    done
+    wait "$probe"
+    local probed=$? cpu worst count
+    cpu=$((($(cpu_ticks "$PID") - cpu0) * 1000 / $(getconf CLK_TCK)))
+    worst=$(grep -v timeout "$T/saves" | sort -n | tail -1)
+    count=$(grep -c . "$T/saves")
+    figure "Save clicked $count times: worst ${worst:-none} ms; VmRSS $((rss0 / 1024)) MiB before the owner, at most $((max / 1024)) MiB; CPU $cpu ms in $PROBE_SECONDS s"
+    ((probed == 0)) || fail "a Save click did not reach the store within 10 s" || return 1
+    ((worst <= SAVE_LIMIT_MS)) || fail "a Save click took $worst ms" || return 1
+    ((max - rss0 <= MEMORY_SLACK_KIB)) || fail "memory grew by $(((max - rss0) / 1024)) MiB" || return 1
+    local recorded
+    recorded=$(python3 "$HERE/storecheck.py" recent "$STORE" "before-the-owner" ${allowed:+"$allowed"}) ||
+        fail "wrongly recorded: $recorded" || return 1
+    # Gone, the owner leaves a program that takes the next text as ever.
+    kill "$owner" 2>/dev/null
+    set_clipboard "after-the-owner" || return 1
+    wait_for "$LIMIT" stored "after-the-owner" || fail "no text taken after the owner" || return 1
+    running || fail "the program ended"
+}
+
+# A read that timed out keeps its owner from being asked again for a while: no tick waits on it.
+campaign_slow_text_owner() {
+    owner_stays_harmless "" -- "$SVCLIP" own "slow owner text" --slow-text 2000 --log-requests ||
+        return 1
+    local asked
+    asked=$(grep -c '^text$' "$T/owner.log")
+    figure "asked for its text $asked times in about $((PROBE_SECONDS + 2)) s"
+    ((asked <= 4)) || fail "the owner was asked for its text $asked times"
+}
+campaign_dripping_owner() {
+    owner_stays_harmless "" -- "$SVCLIP" own "dripping owner" --incr 200000 --drip 100
+}
+campaign_huge_incr_owner() {
+    owner_stays_harmless "" -- "$SVCLIP" own "huge owner" --incr $((512 << 20))
+}
+campaign_huge_property_owner() {
+    owner_stays_harmless "" -- "$SVCLIP" own "huge owner" --one-property $((64 << 20))
+}
+campaign_many_targets_owner() {
+    owner_stays_harmless "many targets" -- "$SVCLIP" own "many targets" --targets 1000000
+}
+# It answers one request and goes: the text may be taken, an empty one never.
+campaign_one_shot_owner() {
+    local text result=0
+    text=$(mktemp)
+    printf '%s' "owner goes away" >"$text"
+    owner_stays_harmless "owner goes away" -- xclip -selection clipboard -l 1 -i "$text" || result=1
+    rm -f "$text"
+    return $result
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fault campaigns against the Linux program: run.sh PROGRAM [CAMPAIGN...]
 # SIGKILL during saves, a full disk, a read-only data folder and clipboard owners that hang,
-# answer garbage or flood. Each campaign prints its figures; the last line is
+# answer garbage, flood, answer slowly, drip, send far too much or vanish. Each campaign prints its figures; the last line is
 # "N passed, N failed". Every process and mount the campaigns make is ended on the way out.
 set -u
 PROGRAM=$(realpath "${1:?usage: run.sh PROGRAM [CAMPAIGN...]}")
@@ -54,7 +54,9 @@ run_campaign() {
 shift
 SELECTED=("$@")
 ((${#SELECTED[@]})) || SELECTED=(campaign_kills campaign_full_disk campaign_read_only
-    campaign_hanging_owner campaign_garbage_owner campaign_flood)
+    campaign_hanging_owner campaign_garbage_owner campaign_flood campaign_slow_text_owner
+    campaign_dripping_owner campaign_huge_incr_owner campaign_huge_property_owner
+    campaign_many_targets_owner campaign_one_shot_owner)
 layout_load "$TOOLS/layoutcentres" || { report_fail "the layout is read"; report_summary; exit 1; }
 xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
 for c in "${SELECTED[@]}"; do

@@ -9,6 +9,9 @@
                                            ends only
   storecheck.py settings FILE              prints "whole" or "cut REASON" for the settings file:
                                            the header, then whole key and value lines only
+  storecheck.py recent STORE ALLOWED...    exit 0 when the last clipboard text is one of ALLOWED
+                                           and every other recent text is one of them or empty;
+                                           else prints what is wrong
 
 A text is a header line "SVK <length> <md5>" and a body of CR LF lines whose length and md5 the
 header names, so a text cut anywhere, or two texts run together, no longer matches its header.
@@ -106,6 +109,20 @@ def check_settings(path):
     return "whole"
 
 
+def recent(path, allowed):
+    with open(path, "rb") as f:
+        texts, reason = sections(f.read())
+    if texts is None:
+        return "cut " + reason
+    last, others = texts[17], texts[10:17]
+    if last.decode("utf-8", "replace") not in allowed:
+        return "the last clipboard text is %r" % last[:60]
+    for i, t in enumerate(others, start=1):
+        if t and t.decode("utf-8", "replace") not in allowed:
+            return "recent text %d is %r" % (i, t[:60])
+    return "fine"
+
+
 def main(argv):
     cmd = argv[1]
     if cmd == "texts":
@@ -128,6 +145,10 @@ def main(argv):
         result = check_settings(argv[2])
         print(result)
         return 0 if result == "whole" else 1
+    if cmd == "recent":
+        result = recent(argv[2], set(argv[3:]))
+        print(result)
+        return 0 if result == "fine" else 1
     if cmd in ("check", "shape"):
         result = check(argv[2], argv[3] if len(argv) > 3 else None, cmd == "shape")
         print(result)

@@ -10,6 +10,7 @@
 //       --drip MS            with --incr: chunks of 4 KiB, each MS ms after the reader asked
 //       --one-property BYTES answers with BYTES "x" in one property, written in pieces
 //       --targets N          offers N further targets, each its own atom
+//       --log-requests       prints "text", "targets" or "other" for each request it gets
 //   svclip flood MILLISECONDS SECONDS
 //       puts a new text on the clipboard every MILLISECONDS for SECONDS, then exits 0;
 //       prints the number of texts it offered.
@@ -36,6 +37,7 @@ struct Options {
     int dripMs = -1;
     long long onePropertyBytes = 0;
     long extraTargets = 0;
+    bool logRequests = false;
 };
 
 xcb_connection_t* c;
@@ -175,6 +177,10 @@ void answer(const xcb_selection_request_event_t& r, const std::string& text, con
 }
 
 void request(const xcb_selection_request_event_t& r, const std::string& text, const Options& o) {
+    if (o.logRequests) {
+        std::printf("%s\n", isTextTarget(r.target) ? "text" : r.target == TARGETS ? "targets" : "other");
+        std::fflush(stdout);
+    }
     if (o.hang) return;
     if (o.slowTextMs > 0 && isTextTarget(r.target)) {
         delayed.push_back({r, Clock::now() + std::chrono::milliseconds(o.slowTextMs)});
@@ -255,6 +261,7 @@ Options parse(int argc, char** argv) {
         o.hang |= f == "--hang";
         o.garbage |= f == "--garbage";
         o.imageOnly |= f == "--image-only";
+        o.logRequests |= f == "--log-requests";
         if (f == "--slow-text" && more) o.slowTextMs = static_cast<int>(number(argv[++i]));
         if (f == "--incr" && more) o.incrBytes = number(argv[++i]);
         if (f == "--drip" && more) o.dripMs = static_cast<int>(number(argv[++i]));

@@ -80,9 +80,10 @@ window_geometry() {
     eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
 }
 
-# click_control NAME [INDEX] [BUTTON]: clicks a control of sv at the centre the layout gives
-# it. The menu bar above the client area is what the window is taller than its controls need.
-click_control() {
+# control_point NAME [INDEX]: prints "X Y", the screen point of a control of sv at the centre
+# the layout gives it. The menu bar above the client area is what the window is taller than its
+# controls need.
+control_point() {
     local win at x y w h
     win=$(main_window)
     [[ -n "$win" ]] || return 1
@@ -90,7 +91,14 @@ click_control() {
     window_geometry "$win"
     local bar=$((h - CLIENT_HEIGHT))
     ((bar > 0 && bar < 60)) || fail "a menu bar of $bar pixels: sv's client area is not $CLIENT_HEIGHT high" || return 1
-    xdotool mousemove $((x + ${at% *})) $((y + bar + ${at#* })) click "${3:-1}"
+    echo "$((x + ${at% *})) $((y + bar + ${at#* }))"
+}
+
+# click_control NAME [INDEX] [BUTTON]: clicks a control of sv at its centre.
+click_control() {
+    local point
+    point=$(control_point "$1" "${2:--1}") || return 1
+    xdotool mousemove ${point% *} ${point#* } click "${3:-1}"
 }
 
 click_recent_button() { click_control RecentBut "$1"; }
@@ -162,11 +170,14 @@ own_with_svclip() {
     esac || fail "the test owner did not take the clipboard"
 }
 
-# A popup menu of ours is mapped: an override-redirect window of the program with no name.
+# A popup menu of ours is mapped: an override-redirect window of the program that is neither
+# the icon window docked in the tray nor a tooltip.
 popup_shown() {
     local w
     for w in $(xdotool search --onlyvisible --classname snipvault 2>/dev/null); do
-        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && return 0
+        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' || continue
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q 'OVERRIDE\|TOOLTIP' && continue
+        return 0
     done
     return 1
 }
