@@ -1,0 +1,176 @@
+# The texts and settings against what the desktop and the file system can do to them: two
+# names of one display, links and huge files where the store is looked for, the display ending
+# under an unsaved edit, and restarts that must leave the settings alone. Sourced by run.sh
+# after steps.sh.
+
+# write_store FILE SAVED LAST: a store with one saved text and the last clipboard text.
+write_store() {
+    mkdir -p "$(dirname "$1")"
+    {
+        printf '[Begin new text entry]\r\n%s\r\n' "$2"
+        for i in $(seq 9); do printf '[Begin new text entry]\r\n\r\n'; done
+        for i in $(seq 7); do printf '[Begin new recent entry]\r\n\r\n'; done
+        printf '[Last text on clipboard]\r\n%s\r\n' "$3"
+    } >"$1"
+}
+
+# A balloon from the tray icon: a tooltip window of the program.
+balloon_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname snipvault 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && return 0
+    done
+    return 1
+}
+
+# Making another user's link needs root; elsewhere the test is passed over.
+can_give_away() {
+    (($(id -u) == 0)) && return 0
+    echo "    passed over: only root can give a link to another user"
+    return 1
+}
+
+# The instance lock belongs to the user and the store, not to the name of the display: neither
+# a second start under the display's other name nor one that cannot reach the first instance's
+# socket runs beside it.
+test_two_names_of_one_display_run_one_instance() {
+    start_and_wait || return 1
+    local first=$PID
+    HELPERS+=("$first") # ended with the helpers whatever happens to the second start
+    set_clipboard before-second || return 1
+    wait_for "$LIMIT" stored before-second || fail "nothing saved" || return 1
+    wait_for "$LIMIT" grep -q '"Text Edit H"' "$SETTINGS" || fail "no settings saved" || return 1
+    local before
+    before=$(cat "$STORE" "$SETTINGS" | md5sum)
+    DISPLAY=$DISPLAY.0 start_program
+    wait_exit "$LIMIT" || fail "a start on $DISPLAY.0 ran beside the first" || return 1
+    ((EXIT_STATUS == 0)) || fail "the start on $DISPLAY.0 exited $EXIT_STATUS" || return 1
+    rm -f "$XDG_RUNTIME_DIR"/snipvault-*.sock
+    DISPLAY=$DISPLAY.0 start_program
+    wait_exit "$LIMIT" || fail "without the socket a start on $DISPLAY.0 ran beside the first" ||
+        return 1
+    ((EXIT_STATUS == 0)) || fail "the start without the socket exited $EXIT_STATUS" || return 1
+    PID=$first
+    running || fail "the first instance ended" || return 1
+    [[ "$(cat "$STORE" "$SETTINGS" | md5sum)" == "$before" ]] || fail "files changed"
+}
+
+# Someone who may write the start folder plants svlt.ini as a link of theirs to a file of the
+# user's: the link is not used, the file it names is never written, the real store stays and
+# is used, and the user is told.
+test_foreign_link_in_the_start_folder_is_left_alone() {
+    can_give_away || return 0
+    write_store "$STORE" "kept in the usual folder" "usual last"
+    printf 'precious' >"$T/precious"
+    ln -s "$T/precious" "$T/cwd/svlt.ini"
+    chown -h 65534:65534 "$T/cwd/svlt.ini"
+    start_and_wait || return 1
+    wait_for "$LIMIT" clipboard_is "usual last" || fail "the usual store was not loaded" || return 1
+    wait_for "$LIMIT" balloon_shown || fail "the user was not told" || return 1
+    set_clipboard "taken after the start" || return 1
+    wait_for "$LIMIT" stored "taken after the start" || fail "the usual store was not saved" ||
+        return 1
+    stored "kept in the usual folder" || fail "the usual store lost its saved text" || return 1
+    [[ -L "$T/cwd/svlt.ini" ]] || fail "the link is gone" || return 1
+    [[ "$(cat "$T/precious")" == precious ]] || fail "the link's target was written"
+}
+
+# A link the user made to a store of their own (kept in a synced folder) is used: a save
+# replaces the file it names and keeps the link.
+test_own_link_in_the_start_folder_is_followed() {
+    write_store "$T/synced/svlt.ini" "synced saved" "synced last"
+    ln -s "$T/synced/svlt.ini" "$T/cwd/svlt.ini"
+    start_and_wait || return 1
+    wait_for "$LIMIT" clipboard_is "synced last" || fail "the linked store was not loaded" || return 1
+    set_clipboard "saved through the link" || return 1
+    wait_for "$LIMIT" grep -q "saved through the link" "$T/synced/svlt.ini" ||
+        fail "the linked store was not saved" || return 1
+    grep -q "synced saved" "$T/synced/svlt.ini" || fail "the saved text was lost" || return 1
+    [[ "$(readlink "$T/cwd/svlt.ini")" == "$T/synced/svlt.ini" ]] || fail "the link was replaced"
+}
+
+copy_ends_owner() {
+    click_recent_button 0
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Sparse files of a terabyte where the store and the settings are: the program starts and says
+# so, works, ends as usual, and leaves both files as they were.
+test_huge_store_and_settings_are_left_alone() {
+    local terabyte=$((1 << 40))
+    mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"
+    truncate -s "$terabyte" "$STORE" "$SETTINGS"
+    start_and_wait || return 1
+    wait_for "$LIMIT" balloon_shown || fail "the user was not told" || return 1
+    set_clipboard "taken despite the huge files" || return 1
+    local owner=${HELPERS[-1]}
+    # RecentBut(0) copies once the watcher has taken the text, which ends the owner.
+    wait_for "$LIMIT" copy_ends_owner "$owner" || fail "the text was not taken" || return 1
+    clipboard_is "taken despite the huge files" || fail "RecentBut(0) copied another text" || return 1
+    kill -TERM "$PID"
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    ((EXIT_STATUS == 0)) || fail "exit status $EXIT_STATUS" || return 1
+    [[ "$(stat -c %s "$STORE")" == "$terabyte" ]] || fail "the store was written" || return 1
+    [[ "$(stat -c %s "$SETTINGS")" == "$terabyte" ]] || fail "the settings file was written"
+}
+
+# A display of our own that the test may end: no window manager, no tray.
+start_private_display() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -dpi 96 3>"$T/private.display" \
+        >"$T/private.log" 2>&1 &
+    HELPERS+=($!)
+    PRIVATE_XVFB=$!
+    wait_for "$LIMIT" test -s "$T/private.display" &&
+        DISPLAY=":$(cat "$T/private.display")" wait_for "$LIMIT" xdpyinfo &&
+        kill -0 "$PRIVATE_XVFB" 2>/dev/null || fail "the private display did not start"
+}
+
+# The X server ends while a saved entry holds an edit not saved yet: the quit's save runs.
+test_display_ending_saves_the_unsaved_edit() {
+    start_private_display || return 1
+    local shared=$DISPLAY
+    export DISPLAY=":$(cat "$T/private.display")"
+    local ok=0
+    unsaved_edit_outlives_the_display || { ok=1; sed 's/^/    | /' "$T/private.log"; }
+    export DISPLAY=$shared
+    return $ok
+}
+
+unsaved_edit_outlives_the_display() {
+    start_and_wait || return 1
+    set_clipboard marker || return 1
+    local owner=${HELPERS[-1]}
+    wait_for "$LIMIT" stored marker || return 1
+    click_text_box 2 || return 1
+    xdotool type --delay 20 "typed before the display ended"
+    # Once the copy button has taken the clipboard from the owner, the typing was handled too.
+    click_recent_button 0
+    wait_for "$LIMIT" sh -c "! kill -0 $owner" || fail "the copy button did not copy" || return 1
+    ! stored "typed before the display ended" || fail "the edit was saved before the end" || return 1
+    kill "$PRIVATE_XVFB"
+    wait_exit "$LIMIT" || fail "the program outlived its display" || return 1
+    stored "typed before the display ended" || fail "the edit was lost with the display"
+}
+
+main_y() { grep -a '"Main Y"' "$SETTINGS" | cut -d= -f2 | tr -d '"\r'; }
+framed() { xprop -id "$(main_window)" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+
+# Ten starts and ends without a move of the window leave the settings as the first end wrote
+# them, whatever the window manager made of the frame.
+test_ten_restarts_leave_the_position_alone() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" framed || fail "the window manager did not frame the window" || return 1
+    stop_program
+    wait_for "$LIMIT" test -f "$SETTINGS" || fail "no settings saved" || return 1
+    local first ys=()
+    first=$(md5sum <"$SETTINGS")
+    for i in $(seq 10); do
+        start_and_wait || return 1
+        wait_for "$LIMIT" framed || fail "the window manager did not frame the window" || return 1
+        wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
+        stop_program
+        ys+=("$(main_y)")
+    done
+    echo "    Main Y after each start: ${ys[*]}"
+    [[ "$(md5sum <"$SETTINGS")" == "$first" ]] || fail "the settings changed"
+}
