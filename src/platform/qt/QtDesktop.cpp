@@ -1,5 +1,6 @@
 #include "platform/qt/QtDesktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -83,7 +84,14 @@ int boxAnswer(int button) {
 
 QtDesktop::QtDesktop(Artwork& art, EditClipboard clipboard)
     : m_env{Twips{twipsPerPixel()}, art, std::move(clipboard)} {
+    // The window that disabled the clicked one comes forward; while a message box waits for
+    // an answer, that box does.
     m_env.disabledActivated = [this](FormWindow& disabled) {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->raise();
+            box->activateWindow();
+            return;
+        }
         for (auto& [form, w] : m_windows)
             if (w != &disabled && w->isVisible() && w->isEnabled()) return w->bringForward();
     };

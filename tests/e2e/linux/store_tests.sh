@@ -65,7 +65,9 @@ test_foreign_link_in_the_start_folder_is_left_alone() {
     ln -s "$T/precious" "$T/cwd/svlt.ini"
     chown -h 65534:65534 "$T/cwd/svlt.ini"
     start_and_wait || return 1
-    wait_for "$LIMIT" clipboard_is "usual last" || fail "the usual store was not loaded" || return 1
+    click_control TextBut 0
+    wait_for "$LIMIT" clipboard_is "kept in the usual folder" || fail "the usual store was not loaded" ||
+        return 1
     wait_for "$LIMIT" balloon_shown || fail "the user was not told" || return 1
     set_clipboard "taken after the start" || return 1
     wait_for "$LIMIT" stored "taken after the start" || fail "the usual store was not saved" ||
@@ -81,7 +83,8 @@ test_own_link_in_the_start_folder_is_followed() {
     write_store "$T/synced/svlt.ini" "synced saved" "synced last"
     ln -s "$T/synced/svlt.ini" "$T/cwd/svlt.ini"
     start_and_wait || return 1
-    wait_for "$LIMIT" clipboard_is "synced last" || fail "the linked store was not loaded" || return 1
+    click_control TextBut 0
+    wait_for "$LIMIT" clipboard_is "synced saved" || fail "the linked store was not loaded" || return 1
     set_clipboard "saved through the link" || return 1
     wait_for "$LIMIT" grep -q "saved through the link" "$T/synced/svlt.ini" ||
         fail "the linked store was not saved" || return 1
