@@ -49,7 +49,9 @@ XcbSelectionReader::~XcbSelectionReader() {
     }
 }
 
-Deadline XcbSelectionReader::deadline() const { return std::min(m_nextBy, m_wholeBy); }
+Deadline XcbSelectionReader::deadline() const {
+    return std::min(m_nextBy, m_wholeBy);
+}
 
 void XcbSelectionReader::checkTime(Deadline now) {
     if (waiting() && now >= deadline()) finish(State::TimedOut);
@@ -80,11 +82,11 @@ void XcbSelectionReader::answered(const xcb_selection_notify_event_t& n) {
     if (n.property == XCB_ATOM_NONE) return finish(State::Refused);
     xcb_connection_t* c = m_x.raw();
     // Deleting the answer (an INCR notice included) is what asks the owner for the next chunk.
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 1, m_window, m_a.property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                         unitsFor(m_maxBytes)),
-        nullptr));
+    XcbReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 1, m_window, m_a.property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, unitsFor(m_maxBytes)),
+                               nullptr));
     if (!r) return finish(State::Broken);
     if (r->type != m_a.incr) {
         m_type = r->type;
@@ -121,10 +123,11 @@ void XcbSelectionReader::chunkArrived() {
 XcbSelectionReader::Chunk XcbSelectionReader::takeChunk() {
     xcb_connection_t* c = m_x.raw();
     const std::size_t room = m_maxBytes - m_bytes.size();
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c, xcb_get_property(c, 1, m_window, m_a.property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                            unitsFor(room)),
-        nullptr));
+    XcbReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 1, m_window, m_a.property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, unitsFor(room)),
+                               nullptr));
     if (!r) return Chunk::Broken;
     const auto* p = static_cast<const char*>(xcb_get_property_value(r.get()));
     const std::size_t n = static_cast<std::size_t>(xcb_get_property_value_length(r.get()));
