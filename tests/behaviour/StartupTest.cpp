@@ -181,6 +181,30 @@ TEST_F(Shutdown, QuitWithTheEditorOpenAsksNothing) {
     EXPECT_EQ(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("fresh edit"), std::string::npos);
 }
 
+// The display went away and the toolkit ends the process: the quit's save runs and nothing
+// reaches a window, a hotkey or the tray any more; after a real quit it does nothing.
+TEST_F(Shutdown, TheSaveBeforeAnExitWritesOnlyTheFiles) {
+    sv().Text[2]->setText(u"typed before the display went");
+    sv().Text[1]->DblClick();
+    forms().TextEdit().CloseRequested(); // the close box unloads the editor: the save makes one
+    ASSERT_FALSE(forms().textEditLoaded());
+    platform.hotkeys.log.clear();
+    platform.tray.log.clear();
+    platform.desktop.log.clear();
+    app.saveBeforeExit();
+    EXPECT_NE(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("typed before the display went"),
+              std::string::npos);
+    EXPECT_EQ(sv().view(), nullptr);
+    EXPECT_TRUE(platform.hotkeys.log.empty());
+    EXPECT_TRUE(platform.tray.log.empty());
+    EXPECT_TRUE(platform.desktop.log.empty());
+
+    platform.files.log.clear();
+    app.saveBeforeExit();
+    app.quit();
+    EXPECT_TRUE(platform.files.log.empty());
+}
+
 // The system asks the program to end while the save prompt waits for an answer.
 TEST_F(Shutdown, QuitWhileThePromptIsOpen) {
     sv().Text[1]->DblClick();
