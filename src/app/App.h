@@ -42,6 +42,7 @@ class App {
 
   private:
     void wire();
+    bool canHide();
     void hideSv();
     void unloadSv();
 

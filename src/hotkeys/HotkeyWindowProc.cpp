@@ -1,13 +1,16 @@
 #include "hotkeys/HotkeyWindowProc.h"
 
 #include "entries/ClipboardCopy.h"
+#include "entries/TrayIcon.h"
 #include "hotkeys/HotkeyIds.h"
+#include "ui/Decimal.h"
 #include "ui/SvForm.h"
 
 namespace snipvault {
 
-HotkeyWindowProc::HotkeyWindowProc(WindowProcHook& hook, Clipboard& clipboard, SvForm& sv)
-    : m_hook(hook), m_clipboard(clipboard), m_sv(sv) {}
+HotkeyWindowProc::HotkeyWindowProc(WindowProcHook& hook, Clipboard& clipboard, SvForm& sv,
+                                   TrayIcon& tray)
+    : m_hook(hook), m_clipboard(clipboard), m_sv(sv), m_tray(tray) {}
 
 std::intptr_t HotkeyWindowProc::HotkeyWndProc(const WindowMessage& m) {
     if (m.msg == kWmHotkey) copy(static_cast<std::int32_t>(m.wParam));
@@ -21,10 +24,15 @@ const TextBox* HotkeyWindowProc::entryFor(long id) const {
     return nullptr;
 }
 
-// The text is read from the box now, unsaved edits included; a failed copy is dropped and the
-// message still goes on.
+// The text is read from the box now, unsaved edits included. A copy that fails twice is given
+// up with a word to the user, and the message still goes on.
 void HotkeyWindowProc::copy(long id) {
-    if (const TextBox* box = entryFor(id)) copyWithRetry(m_clipboard, box->text());
+    const TextBox* box = entryFor(id);
+    if (!box || copyWithRetry(m_clipboard, box->text())) return;
+    const std::u16string key = id < kFirstRecentId ? m_sv.Hot[id]->text()
+                                                   : u"F" + decimal(id - kFirstRecentId + 1);
+    m_tray.showMessage(u"Another program is holding the clipboard, so Ctrl+Shift+" + key +
+                       u" did not copy its text. Try again in a moment.");
 }
 
 void HotkeyWindowProc::install() {

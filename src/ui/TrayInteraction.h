@@ -7,22 +7,23 @@ namespace snipvault {
 class Forms;
 class Screen;
 
-// Tray notifications reach sv as mouse moves; left button brings the window back, right button
-// opens the File menu.
+// Tray notifications: the left button brings the window back, the right button opens the File
+// menu.
 class TrayInteraction {
   public:
     TrayInteraction(Forms& forms, Screen& screen);
 
-    void Form_MouseMove(MouseButton button, int shift, double X, double Y);
+    // A mouse message over the tray icon: 513 and 514 restore, 517 pops up the File menu, every
+    // other code does nothing.
+    void trayMessage(long code);
+    // A second start of the program: the window (or the editor, while one is open) comes forward.
+    void showRequested();
     void Form_MouseDown(MouseButton button, int shift, double X, double Y);
     void restore();
     void trayPopup();
     void mnuOpen_Click();
     void Topper_Click();
     void SaveEach_Click();
-
-    // The tray's message number carried in X, back in pixels and rounded half to even.
-    static long messageNumber(double X, ScaleMode mode, double twipsPerPixel);
 
   private:
     void hideTrayOnlyItems();

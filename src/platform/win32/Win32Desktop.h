@@ -27,10 +27,11 @@ class Win32Desktop : public WindowSystem,
     Win32Desktop(const Win32Desktop&) = delete;
     Win32Desktop& operator=(const Win32Desktop&) = delete;
 
-    bool PrevInstance() override { return m_prevInstance; }
+    // When another instance runs, its window is asked (once) to show itself.
+    bool PrevInstance() override;
     double screenWidth() override;
     double screenHeight() override;
-    double twipsPerPixelX() override { return m_ui.twipsPerPixel; }
+    double twipsPerPixelX() override { return m_ui.twipsPerPixel(); }
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override;
@@ -49,9 +50,11 @@ class Win32Desktop : public WindowSystem,
 
   private:
     Win32FormView* viewOf(HWND window) const;
+    void askFirstToShow() const;
 
     HANDLE m_instanceMutex = nullptr;
     bool m_prevInstance = false;
+    bool m_askedToShow = false;
     Win32Pictures m_pictures;
     Win32Ui m_ui;
     std::vector<std::unique_ptr<Win32FormView>> m_views;

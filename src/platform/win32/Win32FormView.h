@@ -45,6 +45,8 @@ class Win32FormView : public FormView {
     void onSizeOrMove(WPARAM wParam, bool sized);
     void onActivate(WPARAM wParam);
     void onMouse(UINT msg, WPARAM wParam, LPARAM lParam);
+    void onDpiChanged(WPARAM wParam, const RECT& suggested);
+    void onMinMaxInfo(MINMAXINFO& info) const;
     void onDblClick(HWND edit);
     LRESULT onDefaultId() const;
 
@@ -59,6 +61,7 @@ class Win32FormView : public FormView {
 
     Form* m_form;
     const Win32Ui& m_ui;
+    Win32Scale m_scale;
     std::wstring m_className;
     HWND m_hwnd = nullptr;
     HMENU m_menuBar = nullptr;

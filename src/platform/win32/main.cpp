@@ -9,6 +9,7 @@
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Tray.h"
 #include "platform/win32/Win32WindowProcHook.h"
+#include "storage/StorageLocation.h"
 
 // windows.h comes first: the other system headers build on it.
 #include <windows.h>
@@ -55,10 +56,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32CodePage codePage;
     Win32Clipboard clipboard(mainWindow);
     Win32Registry registry;
-    Win32Files files;
+    Win32Files files(kStoreName);
     Win32Hotkeys hotkeys(mainWindow);
     Win32WindowProcHook wndProc(mainWindow);
-    Win32Tray tray(codePage, desktop.pictures());
+    Win32Tray tray(desktop.pictures());
 
     App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop, desktop,
                   desktop, desktop, desktop},
