@@ -15,21 +15,36 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlwapi.h>
+#include <wininet.h>
 
 using namespace snipvault;
 using namespace snipvault::win32;
 
 namespace {
 
-// The help page that ships beside the program, as an address the shell can open.
+std::wstring programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    path.erase(path.find_last_of(L'\\') + 1);
+    return path;
+}
+
+// The help page that ships beside the program, as a file: address the shell can open; the
+// shell's own conversion encodes blanks and other signs of the path.
 std::u16string helpAddress() {
-    wchar_t path[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    folder.erase(folder.find_last_of(L'\\') + 1);
-    std::wstring address = L"file:///" + folder + L"help/index.html";
-    for (wchar_t& c : address)
-        if (c == L'\\') c = L'/';
+    std::wstring page = programFolder() + L"help\\index.html";
+    std::wstring address(INTERNET_MAX_URL_LENGTH, L'\0');
+    DWORD size = static_cast<DWORD>(address.size());
+    if (FAILED(UrlCreateFromPathW(page.c_str(), address.data(), &size, 0))) return utf16(page);
+    address.resize(size);
     return utf16(address);
 }
 
