@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth trayer fluxbox xclip xdotool x11-utils imagemagick \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-  wine wine64 xdg-utils python3
+  wine wine64 xdg-utils python3 clang-format lintian
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
@@ -68,7 +68,7 @@ package: build build-win
 	cd build-win && cpack
 
 test-package: package
-	tests/package/run.sh build/packages/snipvault_3.0.19_amd64.deb
+	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
 
 test-e2e-wine: build-win

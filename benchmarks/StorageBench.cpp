@@ -42,7 +42,7 @@ struct PosixPorts {
     Ports ports() {
         return {rest.clipboard, settings,     codePage,     files,        rest.hotkeys,
                 rest.hotkeys,   rest.tray,    rest.desktop, rest.desktop, rest.desktop,
-                rest.desktop,   rest.desktop};
+                rest.desktop,   rest.desktop, rest.desktop};
     }
     static std::string makeDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "svbench-XXXXXX").string();

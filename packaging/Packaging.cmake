@@ -13,7 +13,17 @@ if(SNIPVAULT_FRONTEND STREQUAL "qt")
   install(TARGETS snipvault RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/snipvault.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/snipvault.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Debian wants the manual page and the changelog compressed, reproducibly (no name, no time).
+  set(docs ${CMAKE_BINARY_DIR}/docs)
+  add_custom_command(OUTPUT ${docs}/snipvault.1.gz ${docs}/changelog.Debian.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${docs}
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/snipvault.1 > ${docs}/snipvault.1.gz
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${docs}/changelog.Debian.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/snipvault.1 ${CMAKE_SOURCE_DIR}/packaging/changelog)
+  add_custom_target(snipvault_docs ALL DEPENDS ${docs}/snipvault.1.gz ${docs}/changelog.Debian.gz)
+  install(FILES ${docs}/snipvault.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${docs}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/snipvault/help)
 
   # The program's icon, the one the Windows program carries too (art/make_icons.py draws both).
@@ -25,6 +35,12 @@ if(SNIPVAULT_FRONTEND STREQUAL "qt")
 
   set(CPACK_GENERATOR "DEB")
   set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(CPACK_PACKAGE_DESCRIPTION "Snipvault keeps ten saved texts on Ctrl+Shift+<key> hotkeys and the
+last eight clipboard texts on Ctrl+Shift+F1..F8, from the notification
+area. A watcher reads the clipboard once a second; texts that password
+managers mark as secret are never recorded. The texts live in a plain
+file, the options in a small settings file.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

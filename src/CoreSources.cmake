@@ -9,6 +9,7 @@ set(SNIPVAULT_CORE_SOURCES
   src/ui/Editor.cpp
   src/ui/About.cpp
   src/ui/Forms.cpp
+  src/ui/LoginOption.cpp
   src/entries/TrayData.cpp
   src/entries/EntryButtons.cpp
   src/entries/ClipboardCopy.cpp
@@ -18,5 +19,6 @@ set(SNIPVAULT_CORE_SOURCES
   src/hotkeys/HotkeyAssignment.cpp
   src/hotkeys/HotkeyWindowProc.cpp
   src/app/App.cpp
+  src/app/CommandLine.cpp
   ${SNIPVAULT_STORAGE_SOURCES}
 )

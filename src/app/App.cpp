@@ -10,6 +10,7 @@
 #include "storage/StorageLocation.h"
 #include "ui/About.h"
 #include "ui/Editor.h"
+#include "ui/LoginOption.h"
 #include "ui/TrayInteraction.h"
 
 namespace snipvault {
@@ -18,7 +19,7 @@ namespace snipvault {
 class Parts {
   public:
     Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
-          std::function<bool()> closing)
+          std::u16string updateAddress, std::function<bool()> closing)
         : registry(ports.settings, ports.codePage),
           location(ports.files, *forms.sv().mnuSameDir),
           storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
@@ -28,7 +29,8 @@ class Parts {
           assignment(ports.hotkeys, forms.sv(), trayIcon),
           wndProc(ports.wndProc, ports.clipboard, forms.sv(), trayIcon), trayUi(forms, ports.screen),
           editor(forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
-          about(ports.dialogs, ports.launcher, std::move(helpAddress)) {}
+          about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
+          login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
 
     // Every save goes through here, so the user hears once when saving starts to fail and once
     // when it works again; never a modal box, since most saves come from the timer.
@@ -54,13 +56,14 @@ class Parts {
     TrayInteraction trayUi;
     Editor editor;
     About about;
+    LoginOption login;
     bool saveFailing = false;
 };
 
-App::App(Ports ports, std::u16string helpAddress)
+App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
     : m_ports(ports), m_forms(ports.windows),
       m_parts(std::make_unique<Parts>(ports, m_forms, std::move(helpAddress),
-                                      [this] { return Closing == -1; })) {
+                                      std::move(updateAddress), [this] { return Closing == -1; })) {
     wire();
 }
 
@@ -88,7 +91,6 @@ void App::wire() {
     sv.Activate = [&p] { p.trayIcon.Form_Activate(); };
     sv.TrayMessage = [&p](long code) { p.trayUi.trayMessage(code); };
     sv.TrayRecreated = [&p] { p.trayIcon.shellRestarted(); };
-    sv.ShowRequested = [&p] { p.trayUi.showRequested(); };
     sv.Resize = [this] { Form_Resize(); };
     sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
@@ -109,6 +111,7 @@ void App::wire() {
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
+    sv.mnuLogin->Click = [&p] { p.login.mnuLogin_Click(); };
 }
 
 bool App::start() {
@@ -126,6 +129,7 @@ bool App::Form_Load() {
     m_forms.TextEdit(); // created hidden, with sv's icon
     p.location.chooseLocation();
     p.storage.LoadData();
+    p.login.refresh();
     p.wndProc.install();
     if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
@@ -141,13 +145,22 @@ bool App::Form_Load() {
 }
 
 // Without an icon in a notification area a hidden window could never come back: it stays
-// minimized.
+// minimized, and where there is no notification area at all the user hears once how to reach it.
 bool App::canHide() { return m_ports.tray.available() && m_parts->trayIcon.inTray(); }
 
 void App::hideSv() {
     SvForm& sv = m_forms.sv();
-    if (canHide()) sv.Hide();
-    else sv.setWindowState(WindowState::Minimized);
+    if (canHide()) {
+        sv.Hide();
+        return;
+    }
+    sv.setWindowState(WindowState::Minimized);
+    if (m_toldNoTray || m_ports.tray.available()) return;
+    m_toldNoTray = true;
+    m_ports.dialogs.MsgBox(u"This desktop has no notification area, so Snipvault stays minimized "
+                           u"instead of hiding there.\n\nBring the window back with "
+                           u"\"snipvault --show\"; end the program with \"snipvault --quit\".",
+                           kMbIconInformation, u"Snipvault");
 }
 
 void App::Form_Resize() {
@@ -190,5 +203,26 @@ void App::quit() {
 }
 
 bool App::ended() const { return Closing == -1 && !m_forms.svLoaded(); }
+
+std::string App::request(const std::string& line) {
+    Parts& p = *m_parts;
+    if (ended()) return "error Snipvault is ending";
+    if (line == "show") {
+        p.trayUi.showWindow();
+        return "ok";
+    }
+    if (line == "quit") {
+        quit();
+        return "ok";
+    }
+    if (line.rfind("hotkey ", 0) == 0 && line.size() <= 10) {
+        const std::string key = line.substr(7);
+        const int id = p.assignment.idForKey(std::u16string(key.begin(), key.end()));
+        if (id < 0) return "error Ctrl+Shift+" + key + " is not assigned to a text";
+        if (!p.wndProc.copy(id)) return "error the clipboard is held by another program; try again";
+        return "ok";
+    }
+    return "error unknown request";
+}
 
 } // namespace snipvault

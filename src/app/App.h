@@ -18,7 +18,8 @@ class App {
   public:
     // helpAddress: the page the Help menu opens (a file:// address of the page beside the
     // program, or a build setting).
-    App(Ports ports, std::u16string helpAddress);
+    // updateAddress: the page "Check for updates" opens ("": the help page's section on it).
+    App(Ports ports, std::u16string helpAddress, std::u16string updateAddress = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -31,6 +32,10 @@ class App {
     void quit();
     // True once quit() has run or the program otherwise ended.
     bool ended() const;
+    // One request from another start of the program: "show", "quit" or "hotkey KEY". The answer
+    // is "ok", or "error " and a line for the caller to print. "quit" answers once the quit
+    // command has run; the caller then waits for this process to end.
+    std::string request(const std::string& line);
 
     Forms& forms() { return m_forms; }
     SvForm& sv() { return m_forms.sv(); }
@@ -51,6 +56,7 @@ class App {
     std::unique_ptr<Parts> m_parts;
     // -1 once the quit command has run; never reset.
     std::int16_t Closing = 0;
+    bool m_toldNoTray = false;
 };
 
 } // namespace snipvault

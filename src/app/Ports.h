@@ -7,6 +7,7 @@
 #include "platform/Hotkeys.h"
 #include "platform/Instance.h"
 #include "platform/Launcher.h"
+#include "platform/LoginStart.h"
 #include "platform/Screen.h"
 #include "platform/SettingsBackend.h"
 #include "platform/Tray.h"
@@ -28,6 +29,7 @@ struct Ports {
     Dialogs& dialogs;
     Launcher& launcher;
     Instance& instance;
+    LoginStart& login;
 };
 
 } // namespace snipvault

@@ -88,6 +88,15 @@ bool HotkeyAssignment::assign(int Index, int code) {
     return ok;
 }
 
+int HotkeyAssignment::idForKey(const std::u16string& key) const {
+    if (key.size() == 2 && key[0] == u'F' && key[1] >= u'1' && key[1] < u'1' + SvForm::kRecent)
+        return kFirstRecentId + (key[1] - u'1');
+    if (key.size() != 1 || !assignable(key[0])) return -1;
+    for (int i = 0; i < SvForm::kSaved; ++i)
+        if (m_sv.Hot[i]->text() == key) return i;
+    return -1;
+}
+
 std::u16string HotkeyAssignment::recentToolTip(int j) const {
     if (m_recentTaken[j])
         return u"Ctrl+Shift+" + recentKey(j) +

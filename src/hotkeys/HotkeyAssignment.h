@@ -39,6 +39,9 @@ class HotkeyAssignment {
 
     // The tooltip of RecentBut(j): its key, or that another program holds it.
     std::u16string recentToolTip(int j) const;
+    // The hotkey id that Ctrl+Shift+key stands for now ("K", "7", "F2"), whether or not keys
+    // are registered; -1 when no entry has that key.
+    int idForKey(const std::u16string& key) const;
 
     // a-z become A-Z; every other code stays as it is.
     static int upperCode(int code);

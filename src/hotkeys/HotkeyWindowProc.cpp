@@ -13,7 +13,10 @@ HotkeyWindowProc::HotkeyWindowProc(WindowProcHook& hook, Clipboard& clipboard, S
     : m_hook(hook), m_clipboard(clipboard), m_sv(sv), m_tray(tray) {}
 
 std::intptr_t HotkeyWindowProc::HotkeyWndProc(const WindowMessage& m) {
-    if (m.msg == kWmHotkey) copy(static_cast<std::int32_t>(m.wParam));
+    if (m.msg == kWmHotkey) {
+        const long id = static_cast<std::int32_t>(m.wParam);
+        if (entryFor(id) && !copy(id)) tellNotCopied(id);
+    }
     return m_hook.callOld(OldWndProc, m);
 }
 
@@ -24,11 +27,14 @@ const TextBox* HotkeyWindowProc::entryFor(long id) const {
     return nullptr;
 }
 
-// The text is read from the box now, unsaved edits included. A copy that fails twice is given
-// up with a word to the user, and the message still goes on.
-void HotkeyWindowProc::copy(long id) {
+// The text is read from the box now, unsaved edits included.
+bool HotkeyWindowProc::copy(long id) {
     const TextBox* box = entryFor(id);
-    if (!box || copyWithRetry(m_clipboard, box->text())) return;
+    return box && copyWithRetry(m_clipboard, box->text());
+}
+
+// A hotkey's copy that fails twice is given up with a word to the user.
+void HotkeyWindowProc::tellNotCopied(long id) {
     const std::u16string key = id < kFirstRecentId ? m_sv.Hot[id]->text()
                                                    : u"F" + decimal(id - kFirstRecentId + 1);
     m_tray.showMessage(u"Another program is holding the clipboard, so Ctrl+Shift+" + key +

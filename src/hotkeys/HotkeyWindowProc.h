@@ -28,8 +28,12 @@ class HotkeyWindowProc : public MessageHandler {
     // The box an id names: 0..9 saved, 20..27 recent; nullptr for any other id.
     const TextBox* entryFor(long id) const;
 
+    // What a hotkey press of that id does: the entry's text goes on the clipboard. False for
+    // an id that names no entry or a copy that failed twice.
+    bool copy(long id);
+
   private:
-    void copy(long id);
+    void tellNotCopied(long id);
 
     WindowProcHook& m_hook;
     Clipboard& m_clipboard;

@@ -13,8 +13,12 @@ constexpr int kShowMinimized = 2;
 
 } // namespace
 
-About::About(Dialogs& dialogs, Launcher& launcher, std::u16string helpAddress)
-    : m_dialogs(dialogs), m_launcher(launcher), m_address(std::move(helpAddress)) {}
+About::About(Dialogs& dialogs, Launcher& launcher, std::u16string helpAddress,
+             std::u16string updateAddress)
+    : m_dialogs(dialogs), m_launcher(launcher), m_address(std::move(helpAddress)),
+      m_updateAddress(std::move(updateAddress)) {
+    if (m_updateAddress.empty()) m_updateAddress = m_address + u"#updates";
+}
 
 std::u16string About::title() {
     return u"About Snipvault v" + decimal(kVersionMajor) + u"." + decimal(kVersionMinor) + u"." +
@@ -27,10 +31,10 @@ void About::mnuAbout_Click() {
         kMbIconInformation, title());
 }
 
-void About::openPage() {
-    if (!m_launcher.Shell(commandLine(), kShowMinimized))
-        m_dialogs.MsgBox(u"The help page could not be opened:\n" + m_address,
-                                       kMbIconExclamation, u"Snipvault");
+void About::openPage(const std::u16string& address) {
+    if (!m_launcher.Shell(commandLine(address), kShowMinimized))
+        m_dialogs.MsgBox(u"The help page could not be opened:\n" + address, kMbIconExclamation,
+                         u"Snipvault");
 }
 
 } // namespace snipvault

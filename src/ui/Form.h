@@ -76,8 +76,6 @@ class Form : public Control {
     std::function<void(long code)> TrayMessage;
     // The notification area was created anew (the shell restarted): every icon in it is gone.
     std::function<void()> TrayRecreated;
-    // Another start of the program asks this one to show itself.
-    std::function<void()> ShowRequested;
 
     // Called by the front end when its window became the active one.
     void activated() {

@@ -37,6 +37,7 @@ constexpr MenuSpec kSvMenus[] = {
     {"noHotkeys", 0, u"&Don't use hotkeys", "mnuOptions", 0},
     {"SaveEach", 0, u"&Save each time clipboard changes", "mnuOptions", 0},
     {"Topper", 0, u"Keep On &Top", "mnuOptions", 0},
+    {"mnuLogin", 0, u"Start at &login", "mnuOptions", 0},
     {"mnuLine1", 0, u"-", "mnuFile", 0},
     {"mnuText", 10, u"[No Text]", "mnuFile", 0},
     {"mnuLine2", 0, u"-", "mnuFile", 0},

@@ -29,6 +29,7 @@ SvForm::SvForm() : LayoutForm(svLayout()) {
     noHotkeys = get<MenuItem>("noHotkeys");
     SaveEach = get<MenuItem>("SaveEach");
     Topper = get<MenuItem>("Topper");
+    mnuLogin = get<MenuItem>("mnuLogin");
     mnuClose = get<MenuItem>("mnuClose");
     mnuHelp = get<MenuItem>("mnuHelp");
     mnuHowTo = get<MenuItem>("mnuHowTo");

@@ -37,6 +37,7 @@ class SvForm : public LayoutForm {
     MenuItem* noHotkeys;
     MenuItem* SaveEach;
     MenuItem* Topper;
+    MenuItem* mnuLogin;
     MenuItem* mnuClose;
     MenuItem* mnuHelp;
     MenuItem* mnuHowTo;

@@ -18,17 +18,6 @@ void TrayInteraction::trayMessage(long code) {
     else if (code == kTrayRightUp) trayPopup();
 }
 
-// While an entry is being edited the main window stays as it is; the editor comes forward.
-void TrayInteraction::showRequested() {
-    TextEditForm& editor = m_forms.TextEdit();
-    if (!editor.visible()) {
-        restore();
-        return;
-    }
-    editor.setWindowState(WindowState::Normal);
-    if (editor.view()) editor.view()->setForeground();
-}
-
 void TrayInteraction::Form_MouseDown(MouseButton button, int, double, double) {
     SvForm& sv = m_forms.sv();
     if (button == MouseButton::Right && sv.view()) sv.view()->popupMenu(*sv.mnuFile);
@@ -74,6 +63,14 @@ void TrayInteraction::mnuOpen_Click() {
     sv.setWindowState(WindowState::Normal);
     if (sv.view()) sv.view()->setForeground();
     sv.Show();
+}
+
+void TrayInteraction::showWindow() {
+    SvForm& sv = m_forms.sv();
+    hideTrayOnlyItems();
+    sv.setWindowState(WindowState::Normal);
+    sv.Show();
+    if (sv.view()) sv.view()->setForeground();
 }
 
 void TrayInteraction::Topper_Click() {

@@ -16,12 +16,12 @@ class TrayInteraction {
     // A mouse message over the tray icon: 513 and 514 restore, 517 pops up the File menu, every
     // other code does nothing.
     void trayMessage(long code);
-    // A second start of the program: the window (or the editor, while one is open) comes forward.
-    void showRequested();
     void Form_MouseDown(MouseButton button, int shift, double X, double Y);
     void restore();
     void trayPopup();
     void mnuOpen_Click();
+    // Another start of the program asked for the window: restored, shown, raised, activated.
+    void showWindow();
     void Topper_Click();
     void SaveEach_Click();
 

@@ -157,25 +157,6 @@ TEST_F(TrayUi, NoIconIsAddedOnceTheQuitHasBegun) {
     EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add"), 1);
 }
 
-TEST_F(TrayUi, ASecondStartBringsTheWindowOrTheOpenEditorForward) {
-    sv().setWindowState(WindowState::Minimized);
-    sv().Hide();
-    view(sv()).log.clear();
-    sv().ShowRequested();
-    EXPECT_TRUE(sv().visible());
-    EXPECT_EQ(sv().windowState(), WindowState::Normal);
-    EXPECT_EQ(view(sv()).log, std::vector<std::string>{"foreground"});
-
-    sv().Text[0]->DblClick();
-    TextEditForm& editor = forms().TextEdit();
-    editor.setWindowState(WindowState::Minimized);
-    sv().Hide();
-    sv().ShowRequested();
-    EXPECT_FALSE(sv().visible()) << "left alone while an entry is being edited";
-    EXPECT_EQ(editor.windowState(), WindowState::Normal);
-    EXPECT_EQ(view(editor).log.back(), "foreground");
-}
-
 TEST_F(TrayUi, WindowPopupOnRightButtonOnly) {
     sv().MouseDown(MouseButton::Left, 0, 10, 10);
     EXPECT_TRUE(view(sv()).popups.empty());
@@ -355,13 +336,78 @@ TEST_F(AppFixture, AboutAndHelp) {
     sv().mnuHowTo->click();
     sv().mnuCheck->click();
     ASSERT_EQ(platform.desktop.launches.size(), 2u);
-    for (auto& l : platform.desktop.launches) {
-        EXPECT_EQ(l.commandLine, u"explorer.exe file:///help/index.html");
-        EXPECT_EQ(l.style, 2);
-    }
+    EXPECT_EQ(platform.desktop.launches[0].commandLine, u"explorer.exe file:///help/index.html");
+    // Updates: the page's section that says which version this is and where new ones are.
+    EXPECT_EQ(platform.desktop.launches[1].commandLine,
+              u"explorer.exe file:///help/index.html#updates");
+    for (auto& l : platform.desktop.launches) EXPECT_EQ(l.style, 2);
     platform.desktop.launchFails = true;
     sv().mnuHowTo->click();
     EXPECT_EQ(platform.desktop.boxes.size(), 3u) << "the user hears that the page did not open";
+}
+
+TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
+    platform.desktop.loginEntry = true;
+    start();
+    MenuItem& item = *sv().mnuLogin;
+    EXPECT_EQ(item.checked(), -1) << "an entry made earlier shows at start";
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry);
+    EXPECT_EQ(item.checked(), 0);
+    item.click();
+    EXPECT_TRUE(platform.desktop.loginEntry);
+
+    platform.desktop.loginFails = true;
+    item.click();
+    EXPECT_EQ(item.checked(), -1) << "a failed removal leaves the mark as the entry is";
+    EXPECT_EQ(platform.tray.messages.size(), 1u);
+    sv().cmdSave->click();
+    for (const auto& [key, values] : platform.settings.keys)
+        for (const auto& [name, value] : values) EXPECT_EQ(name.find("ogin"), std::string::npos);
+}
+
+TEST_F(AppFixture, WithoutATrayMinimizeSaysOnceHowToComeBack) {
+    platform.tray.hasTray = false;
+    start();
+    sv().Minimizer->click();
+    EXPECT_EQ(sv().windowState(), WindowState::Minimized);
+    EXPECT_TRUE(sv().visible());
+    sv().setWindowState(WindowState::Normal);
+    sv().Minimizer->click();
+    ASSERT_EQ(platform.desktop.boxes.size(), 1u);
+    EXPECT_NE(platform.desktop.boxes[0].text.find(u"snipvault --show"), std::u16string::npos);
+    EXPECT_NE(platform.desktop.boxes[0].text.find(u"snipvault --quit"), std::u16string::npos);
+}
+
+TEST_F(AppFixture, RequestsFromAnotherStart) {
+    start();
+    sv().Text[4]->setText(u"saved four");
+    sv().Hot[4]->setText(u"K");
+    sv().Recent[1]->setText(u"older");
+    sv().noHotkeys->click(); // the keys work from the command line without registrations
+    sv().Hide();
+    struct Case {
+        const char* request;
+        const char* answer;
+        const char16_t* clipboard;
+    };
+    const Case cases[] = {
+        {"hotkey K", "ok", u"saved four"},
+        {"hotkey F2", "ok", u"older"},
+        {"hotkey Q", "error Ctrl+Shift+Q is not assigned to a text", nullptr},
+        {"hotkey F9", "error Ctrl+Shift+F9 is not assigned to a text", nullptr},
+        {"paste", "error unknown request", nullptr},
+    };
+    for (const Case& c : cases) {
+        platform.clipboard.copyText(u"before");
+        EXPECT_EQ(app.request(c.request), c.answer) << c.request;
+        EXPECT_EQ(platform.clipboard.text, c.clipboard ? c.clipboard : u"before") << c.request;
+    }
+    EXPECT_EQ(app.request("show"), "ok");
+    EXPECT_TRUE(sv().visible());
+    EXPECT_EQ(app.request("quit"), "ok");
+    EXPECT_TRUE(app.ended());
+    EXPECT_EQ(app.request("show"), "error Snipvault is ending");
 }
 
 } // namespace

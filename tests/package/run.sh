@@ -24,7 +24,8 @@ check() {
 installed_files_present() {
     [[ -x /usr/bin/snipvault && -f /usr/share/applications/snipvault.desktop &&
         -f /usr/share/icons/hicolor/16x16/apps/snipvault.png &&
-        -f /usr/share/snipvault/help/index.html && -f /usr/share/man/man1/snipvault.1 ]]
+        -f /usr/share/snipvault/help/index.html && -f /usr/share/man/man1/snipvault.1.gz &&
+        -f /usr/share/doc/snipvault/copyright && -f /usr/share/doc/snipvault/changelog.Debian.gz ]]
 }
 
 runs_and_ends_on_sigterm() {
@@ -47,8 +48,12 @@ runs_and_ends_on_sigterm() {
     return $ok
 }
 
+# Debian's own checks: no error, and the files every package needs (copyright, changelog).
+lintian_clean() { lintian --fail-on error "$DEB" 2>&1 | grep -v 'root privileges' ; return "${PIPESTATUS[0]}"; }
+
 removed_cleanly() { ! dpkg -s snipvault >/dev/null 2>&1 && [[ ! -e /usr/bin/snipvault ]]; }
 
+check lintian lintian_clean
 $SUDO apt-get install -y --no-install-recommends "$DEB" >/dev/null 2>&1 || $SUDO dpkg -i "$DEB" >/dev/null
 check installed installed_files_present
 trap 'xs_stop' EXIT

@@ -148,9 +148,15 @@ class FakeDesktop : public WindowSystem,
                     public Screen,
                     public Dialogs,
                     public Launcher,
-                    public Instance {
+                    public Instance,
+                    public LoginStart {
   public:
     bool PrevInstance() override { return otherInstance; }
+    bool enabled() override { return loginEntry; }
+    bool setEnabled(bool on) override {
+        if (!loginFails) loginEntry = on;
+        return !loginFails;
+    }
     double screenWidth() override { return width; }
     double screenHeight() override { return height; }
     double twipsPerPixelX() override { return twipsPerPixel; }
@@ -163,6 +169,7 @@ class FakeDesktop : public WindowSystem,
     FakeView* view(const Form& form);
 
     bool otherInstance = false;
+    bool loginEntry = false, loginFails = false;
     double width = 1920 * 15, height = 1080 * 15, twipsPerPixel = 15;
     bool quitCalled = false;
     struct Box {
@@ -199,7 +206,7 @@ struct FakePlatform {
 
     Ports ports() {
         return {clipboard, settings, codePage, files,   hotkeys, hotkeys,
-                tray,      desktop,  desktop,  desktop, desktop, desktop};
+                tray,      desktop,  desktop,  desktop, desktop, desktop, desktop};
     }
 };
 

@@ -6,4 +6,5 @@ set(SNIPVAULT_POSIX_SOURCES
   src/platform/posix/Utf8.cpp
   src/platform/posix/RegFile.cpp
   src/platform/posix/RegFileSettings.cpp
+  src/platform/posix/AutostartEntry.cpp
 )

@@ -1,11 +1,14 @@
 // The Linux program: builds the ports over Qt Widgets and xcb and runs the program on them.
 
 #include "app/App.h"
+#include "app/CommandLine.h"
+#include "platform/posix/AutostartEntry.h"
 #include "platform/posix/IconvCodePage.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/RegFileSettings.h"
 #include "platform/qt/Artwork.h"
 #include "platform/qt/CaretBlink.h"
+#include "platform/qt/InstanceChannel.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtTray.h"
 #include "platform/qt/SignalPipe.h"
@@ -15,12 +18,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QSessionManager>
 #include <QUrl>
 
+#include <xcb/xcb.h>
+
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace snipvault;
 
@@ -37,12 +48,66 @@ std::u16string helpAddress() {
     return QUrl::fromLocalFile(page).toString().toStdU16String();
 }
 
+// "Check for updates": a build setting, else the help page's section on versions.
+std::u16string updateAddress() {
+    return QStringLiteral(SNIPVAULT_UPDATE_ADDRESS).toStdU16String();
+}
+
+// Qt would abort without a display; the user gets one line instead.
+bool displayAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::strcmp(platform, "xcb") != 0) return true;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return ok;
+}
+
+// --help, --version, a wrong command line and every request to a running instance end here;
+// nullopt when this process is to run the program itself.
+std::optional<int> answerCommandLine(const Invocation& invocation) {
+    using Action = Invocation::Action;
+    switch (invocation.action) {
+    case Action::Help:
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    case Action::Version:
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    case Action::Error:
+        std::fprintf(stderr, "%s\n", invocation.error.c_str());
+        return 2;
+    default:
+        break;
+    }
+    if (std::optional<std::string> answer = qt::InstanceChannel::request(requestFor(invocation))) {
+        if (*answer == "ok") return 0;
+        const std::string why = answer->rfind("error ", 0) == 0 ? answer->substr(6) : *answer;
+        std::fprintf(stderr, "snipvault: %s\n", why.c_str());
+        return 1;
+    }
+    if (invocation.action == Action::Quit || invocation.action == Action::Hotkey) {
+        std::fprintf(stderr, "snipvault: Snipvault is not running\n");
+        return 1;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    if (std::optional<int> done = answerCommandLine(
+            parseCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
+        return *done;
     // Global hotkeys, the clipboard and the tray are X11 services.
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (!displayAvailable()) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "snipvault: cannot open display %s\n",
+                     name && *name ? name : "(DISPLAY is not set)");
+        return 1;
+    }
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("snipvault"));
@@ -62,10 +127,11 @@ int main(int argc, char** argv) {
     posix::PosixFiles files;
     posix::IconvCodePage codePage;
     posix::RegFileSettings settings;
+    posix::AutostartEntry login;
 
     App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop, desktop,
-                  desktop, desktop, desktop},
-            helpAddress());
+                  desktop, desktop, desktop, login},
+            helpAddress(), updateAddress());
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP, SIGCHLD}, [&app](int s) {
         if (s == SIGCHLD)
             qt::ProcessLauncher::reap();
@@ -78,6 +144,9 @@ int main(int argc, char** argv) {
                      [&app](QSessionManager&) { app.quit(); });
 #endif
     if (!app.start() || app.ended()) return 0;
+    // Only the instance that holds the lock answers other starts.
+    qt::InstanceChannel channel;
+    channel.serve([&app](const std::string& line) { return app.request(line); });
     qapp.exec();
     return 0;
 }

@@ -12,12 +12,6 @@ namespace {
 // One instance per user session: the name lives in the session's own namespace.
 constexpr wchar_t kInstanceMutex[] = L"Local\\snipvault-ovx-svlt-single-instance";
 
-// The program's main window class; a second start finds the first one's window by it.
-constexpr wchar_t kMainWindowClass[] = L"Snipvault.sv";
-// The running program may still be creating its window when the second one starts.
-constexpr int kFindTries = 20;
-constexpr DWORD kFindPause = 100, kShowTimeout = 5000;
-
 constexpr char16_t kPageCommand[] = u"explorer.exe ";
 
 int systemDpi() {
@@ -36,35 +30,12 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : m_pictures(instance) {
     m_ui.pictures = &m_pictures;
     m_ui.systemDpi = systemDpi();
     m_ui.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    m_ui.showRequest = RegisterWindowMessageW(L"Snipvault.ShowYourWindow");
 }
 
 Win32Desktop::~Win32Desktop() {
     m_views.clear();
     m_retired.clear();
     if (m_instanceMutex) CloseHandle(m_instanceMutex);
-}
-
-bool Win32Desktop::PrevInstance() {
-    if (m_prevInstance && !m_askedToShow) {
-        m_askedToShow = true;
-        askFirstToShow();
-    }
-    return m_prevInstance;
-}
-
-// The running program shows, raises and activates its window itself; this start lets it take the
-// foreground, which the system grants only to the program the user just started.
-void Win32Desktop::askFirstToShow() const {
-    HWND first = nullptr;
-    for (int i = 0; i < kFindTries && !(first = FindWindowW(kMainWindowClass, nullptr)); ++i)
-        Sleep(kFindPause);
-    if (!first) return;
-    DWORD process = 0;
-    GetWindowThreadProcessId(first, &process);
-    if (process) AllowSetForegroundWindow(process);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(first, m_ui.showRequest, 0, 0, SMTO_ABORTIFHUNG, kShowTimeout, &result);
 }
 
 double Win32Desktop::screenWidth() {

@@ -27,8 +27,7 @@ class Win32Desktop : public WindowSystem,
     Win32Desktop(const Win32Desktop&) = delete;
     Win32Desktop& operator=(const Win32Desktop&) = delete;
 
-    // When another instance runs, its window is asked (once) to show itself.
-    bool PrevInstance() override;
+    bool PrevInstance() override { return m_prevInstance; }
     double screenWidth() override;
     double screenHeight() override;
     double twipsPerPixelX() override { return m_ui.twipsPerPixel(); }
@@ -43,6 +42,10 @@ class Win32Desktop : public WindowSystem,
     HWND mainWindow() const;
     // Called when the system ends the session; the main runs the quit command there.
     void onSessionEnd(std::function<void()> handler) { m_ui.sessionEnd = std::move(handler); }
+    // Called with each request of another start of the program; returns the answer.
+    void onRequest(std::function<std::string(const std::string&)> handler) {
+        m_ui.request = std::move(handler);
+    }
     // Keyboard handling for the message loop; true when the message was used.
     bool preTranslate(MSG& msg);
     // Frees the views of detached forms once no message of theirs is being handled.
@@ -50,11 +53,9 @@ class Win32Desktop : public WindowSystem,
 
   private:
     Win32FormView* viewOf(HWND window) const;
-    void askFirstToShow() const;
 
     HANDLE m_instanceMutex = nullptr;
     bool m_prevInstance = false;
-    bool m_askedToShow = false;
     Win32Pictures m_pictures;
     Win32Ui m_ui;
     std::vector<std::unique_ptr<Win32FormView>> m_views;

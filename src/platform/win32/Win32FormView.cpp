@@ -1,6 +1,7 @@
 #include "platform/win32/Win32FormView.h"
 
 #include "platform/Types.h"
+#include "platform/win32/Win32InstanceChannel.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Pictures.h"
 
@@ -66,8 +67,7 @@ MouseButton buttonsHeld(WPARAM wParam) {
 } // namespace
 
 Win32FormView::Win32FormView(Form& form, const Win32Ui& ui)
-    : m_form(&form), m_ui(ui), m_scale(ui.systemDpi),
-      m_className(L"Snipvault." + wide(std::u16string(form.name().begin(), form.name().end()))),
+    : m_form(&form), m_ui(ui), m_scale(ui.systemDpi), m_className(formClassName(form.name())),
       m_menus(form.menuBar()) {
     registerClass();
     createWindow();
@@ -100,9 +100,9 @@ void Win32FormView::createWindow() {
     if (!m_hwnd) return;
     // A window that the system placed on a monitor of another scale takes that monitor's DPI.
     if (m_scale.setDpi(dpiOfWindow(m_hwnd, m_scale.dpi()))) applyGeometry();
-    // The shell's and the second start's messages may come from a process of another integrity.
-    if (m_ui.taskbarCreated) ChangeWindowMessageFilterEx(m_hwnd, m_ui.taskbarCreated, MSGFLT_ALLOW, nullptr);
-    if (m_ui.showRequest) ChangeWindowMessageFilterEx(m_hwnd, m_ui.showRequest, MSGFLT_ALLOW, nullptr);
+    // The shell's message comes from a process that may run at another integrity level.
+    if (m_ui.taskbarCreated)
+        ChangeWindowMessageFilterEx(m_hwnd, m_ui.taskbarCreated, MSGFLT_ALLOW, nullptr);
     m_children = std::make_unique<Win32Children>(*m_form, m_hwnd, m_ui, m_scale);
     applyIcon();
     if (Timer* timer = m_form->timer())
@@ -141,10 +141,6 @@ LRESULT CALLBACK Win32FormView::windowProc(HWND hwnd, UINT msg, WPARAM wParam, L
 LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg != 0 && msg == m_ui.taskbarCreated) {
         if (m_form->TrayRecreated) m_form->TrayRecreated();
-        return 0;
-    }
-    if (msg != 0 && msg == m_ui.showRequest) {
-        if (m_form->ShowRequested) m_form->ShowRequested();
         return 0;
     }
     switch (msg) {
@@ -196,6 +192,8 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case DM_GETDEFID:
         return onDefaultId();
+    case WM_COPYDATA:
+        return instance_channel::receive(wParam, lParam, m_ui.request);
     default:
         break;
     }

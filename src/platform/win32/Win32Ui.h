@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace snipvault::win32 {
 
@@ -18,10 +19,10 @@ struct Win32Ui {
     int systemDpi = 96;
     // The shell broadcasts it to every top-level window when its notification area is new.
     UINT taskbarCreated = 0;
-    // A second start of the program posts it to the main window of the first.
-    UINT showRequest = 0;
     // The system ends the session: the program quits instead of refusing.
     std::function<void()> sessionEnd;
+    // A request of another start of the program, received by the main window.
+    std::function<std::string(const std::string&)> request;
 
     double twipsPerPixel() const { return 1440.0 / systemDpi; }
     int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
@@ -58,6 +59,12 @@ class Win32Scale {
 int dpiOfWindow(HWND window, int fallback);
 BOOL adjustFrameForDpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, int dpi);
 int systemMetricForDpi(int index, int dpi);
+
+// The window class of a form's window; the main window's ("sv") is how another start of the
+// program finds the running one.
+inline std::wstring formClassName(const std::string& formName) {
+    return L"Snipvault." + std::wstring(formName.begin(), formName.end());
+}
 
 // Posted to a form window when one of its text boxes was double-clicked; lParam is the box's
 // window. Raised from the message loop, after the box has finished with its own click.

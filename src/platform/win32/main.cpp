@@ -1,12 +1,15 @@
 // The Windows program: builds the Win32 ports, starts the program and runs the message loop.
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Hotkeys.h"
+#include "platform/win32/Win32InstanceChannel.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32RunEntry.h"
 #include "platform/win32/Win32Tray.h"
 #include "platform/win32/Win32WindowProcHook.h"
 #include "storage/StorageLocation.h"
@@ -15,8 +18,13 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <shlwapi.h>
 #include <wininet.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace snipvault;
 using namespace snipvault::win32;
@@ -60,9 +68,56 @@ int runMessageLoop(Win32Desktop& desktop) {
     return 0;
 }
 
+std::vector<std::string> arguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; argv && i < count; ++i) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(n > 0 ? n - 1 : 0, '\0');
+        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
+        args.push_back(a);
+    }
+    if (argv) LocalFree(argv);
+    return args;
+}
+
+// --help, --version, a wrong command line and every request to a running instance end here;
+// nullopt when this process is to run the program itself.
+std::optional<int> answerCommandLine(const Invocation& invocation) {
+    using Action = Invocation::Action;
+    switch (invocation.action) {
+    case Action::Help: {
+        std::string text = helpText();
+        text.pop_back();
+        printLine(false, text);
+        return 0;
+    }
+    case Action::Version:
+        printLine(false, versionText());
+        return 0;
+    case Action::Error:
+        printLine(true, invocation.error);
+        return 2;
+    default:
+        break;
+    }
+    if (std::optional<std::string> answer = instance_channel::request(requestFor(invocation))) {
+        if (*answer == "ok") return 0;
+        printLine(true, "snipvault: " + (answer->rfind("error ", 0) == 0 ? answer->substr(6) : *answer));
+        return 1;
+    }
+    if (invocation.action == Action::Quit || invocation.action == Action::Hotkey) {
+        printLine(true, "snipvault: Snipvault is not running");
+        return 1;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    if (std::optional<int> done = answerCommandLine(parseCommandLine(arguments()))) return *done;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -75,14 +130,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Hotkeys hotkeys(mainWindow);
     Win32WindowProcHook wndProc(mainWindow);
     Win32Tray tray(desktop.pictures());
+    Win32RunEntry login;
 
     App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop, desktop,
-                  desktop, desktop, desktop},
+                  desktop, desktop, desktop, login},
             helpAddress());
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
     desktop.onSessionEnd([&app] {
         if (!app.ended()) app.quit();
     });
+    desktop.onRequest([&app](const std::string& line) { return app.request(line); });
     if (!app.start()) return 0;
     runMessageLoop(desktop);
     return 0;

@@ -1,0 +1,104 @@
+#include "app/CommandLine.h"
+
+#include "ui/Version.h"
+
+#include <cctype>
+
+namespace snipvault {
+
+namespace {
+
+// A letter, a digit or F1..F8, as Ctrl+Shift+KEY names it; "" when it is none of them.
+std::string hotkeyName(std::string key) {
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) return key;
+    if (key.size() == 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '8') return key;
+    return {};
+}
+
+Invocation failure(std::string message) {
+    Invocation i;
+    i.action = Invocation::Action::Error;
+    i.error = "snipvault: " + std::move(message);
+    return i;
+}
+
+} // namespace
+
+Invocation parseCommandLine(const std::vector<std::string>& args) {
+    Invocation result;
+    bool chosen = false;
+    for (std::size_t n = 0; n < args.size(); ++n) {
+        const std::string& a = args[n];
+        Invocation next;
+        if (a == "--help" || a == "-h") {
+            next.action = Invocation::Action::Help;
+        } else if (a == "--version") {
+            next.action = Invocation::Action::Version;
+        } else if (a == "--show") {
+            next.action = Invocation::Action::Show;
+        } else if (a == "--quit") {
+            next.action = Invocation::Action::Quit;
+        } else if (a == "--hotkey" || a.rfind("--hotkey=", 0) == 0) {
+            std::string key;
+            if (a == "--hotkey") {
+                if (n + 1 >= args.size()) return failure("--hotkey needs a key (a letter, a digit or F1 to F8)");
+                key = args[++n];
+            } else {
+                key = a.substr(9);
+            }
+            next.action = Invocation::Action::Hotkey;
+            next.key = hotkeyName(key);
+            if (next.key.empty())
+                return failure("--hotkey takes a letter, a digit or F1 to F8, not '" + key + "'");
+        } else {
+            return failure("unknown option '" + a + "' (try --help)");
+        }
+        if (chosen) return failure("one option at a time (try --help)");
+        result = next;
+        chosen = true;
+    }
+    return result;
+}
+
+std::string helpText() {
+    return "Usage: snipvault [OPTION]\n"
+           "Keeps ten saved texts on Ctrl+Shift+<key> and the last eight clipboard texts on\n"
+           "Ctrl+Shift+F1..F8, from the notification area.\n"
+           "\n"
+           "Without an option it starts, or shows the window of the one already running.\n"
+           "\n"
+           "  --show        show the running program's window (start it if none runs)\n"
+           "  --quit        save and end the running program\n"
+           "  --hotkey KEY  do what Ctrl+Shift+KEY does (KEY: a letter, a digit or F1..F8),\n"
+           "                for desktops where global keys do not reach the program\n"
+           "  --version     print the version and exit\n"
+           "  --help        print this help and exit\n"
+           "\n"
+           "Exit status: 0 done, 1 no running program or the key is not assigned (or no\n"
+           "display), 2 a wrong command line.\n";
+}
+
+std::string versionText() {
+    return "Snipvault " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
+           "." + std::to_string(kVersionRevision);
+}
+
+std::string requestFor(const Invocation& invocation) {
+    switch (invocation.action) {
+    case Invocation::Action::Run:
+    case Invocation::Action::Show:
+        return "show";
+    case Invocation::Action::Quit:
+        return "quit";
+    case Invocation::Action::Hotkey:
+        return "hotkey " + invocation.key;
+    case Invocation::Action::Help:
+    case Invocation::Action::Version:
+    case Invocation::Action::Error:
+        break;
+    }
+    return {};
+}
+
+} // namespace snipvault
