@@ -14,6 +14,12 @@ constexpr wchar_t kInstanceMutex[] = L"Local\\snipvault-ovx-svlt-single-instance
 
 constexpr char16_t kPageCommand[] = u"explorer.exe ";
 
+bool openAddress(const std::wstring& address, int windowStyle) {
+    auto done = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, windowStyle));
+    return done > 32;
+}
+
 int systemDpi() {
     HDC screen = GetDC(nullptr);
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
@@ -81,9 +87,12 @@ bool Win32Desktop::Shell(const std::u16string& commandLine, int windowStyle) {
     const std::u16string page(kPageCommand);
     if (commandLine.compare(0, page.size(), page) == 0) {
         std::wstring address = wide(commandLine.substr(page.size()));
-        auto done = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, windowStyle));
-        return done > 32;
+        if (openAddress(address, windowStyle)) return true;
+        // The shell opens a file: address only as the file it names: a place in the page
+        // ("#updates") is given up rather than the page.
+        std::size_t fragment = address.find(L'#');
+        return fragment != std::wstring::npos && address.rfind(L"file:", 0) == 0 &&
+               openAddress(address.substr(0, fragment), windowStyle);
     }
     std::wstring line = wide(commandLine);
     STARTUPINFOW startup{};

@@ -154,6 +154,11 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO:
         onMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
+    case WM_WINDOWPOSCHANGING:
+        return onPosChanging(wParam, *reinterpret_cast<WINDOWPOS*>(lParam));
+    case kMsgKeepMinimum:
+        keepMinimum();
+        return 0;
     case WM_COMMAND:
         onCommand(wParam, lParam);
         return 0;
@@ -272,6 +277,29 @@ void Win32FormView::onDpiChanged(WPARAM wParam, const RECT& suggested) {
 void Win32FormView::onMinMaxInfo(MINMAXINFO& info) const {
     if (m_form->minWidth() > 0) info.ptMinTrackSize.x = m_scale.pixels(m_form->minWidth());
     if (m_form->minHeight() > 0) info.ptMinTrackSize.y = m_scale.pixels(m_form->minHeight());
+}
+
+// The system holds a new size to the minimum here. A window manager that resizes the window
+// itself (Wine's, on X11) knows nothing of the minimum and keeps its smaller frame: the size the
+// window really has is then asserted again, once the change is over.
+LRESULT Win32FormView::onPosChanging(WPARAM wParam, WINDOWPOS& pos) {
+    const int cx = pos.cx, cy = pos.cy;
+    LRESULT result = DefWindowProcW(m_hwnd, WM_WINDOWPOSCHANGING, wParam, reinterpret_cast<LPARAM>(&pos));
+    if (!(pos.flags & SWP_NOSIZE) && (pos.cx != cx || pos.cy != cy) && !m_keepingMinimum) {
+        m_keepingMinimum = true;
+        PostMessageW(m_hwnd, kMsgKeepMinimum, 0, 0);
+    }
+    return result;
+}
+
+void Win32FormView::keepMinimum() {
+    m_keepingMinimum = false;
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(m_hwnd, nullptr, 0, 0, width + 1, height, flags);
+    SetWindowPos(m_hwnd, nullptr, 0, 0, width, height, flags);
 }
 
 void Win32FormView::onMouse(UINT msg, WPARAM wParam, LPARAM lParam) {

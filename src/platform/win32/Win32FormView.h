@@ -47,6 +47,8 @@ class Win32FormView : public FormView {
     void onMouse(UINT msg, WPARAM wParam, LPARAM lParam);
     void onDpiChanged(WPARAM wParam, const RECT& suggested);
     void onMinMaxInfo(MINMAXINFO& info) const;
+    LRESULT onPosChanging(WPARAM wParam, WINDOWPOS& pos);
+    void keepMinimum();
     void onDblClick(HWND edit);
     LRESULT onDefaultId() const;
 
@@ -70,6 +72,7 @@ class Win32FormView : public FormView {
     HWND m_lastFocus = nullptr;
     // While the view carries out a model change, the window's echoes of it are not events.
     int m_applying = 0;
+    bool m_keepingMinimum = false;
 };
 
 } // namespace snipvault::win32

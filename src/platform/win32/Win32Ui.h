@@ -72,5 +72,7 @@ inline constexpr UINT kMsgDblClick = WM_APP + 1;
 // Posted when a popup menu item was chosen; wParam is the item's command id.
 inline constexpr UINT kMsgMenuChosen = WM_APP + 2;
 // WM_APP + 3 is the tray icon's callback message (kWmTrayNotify).
+// Posted to itself by a window whose new size the system held to its minimum.
+inline constexpr UINT kMsgKeepMinimum = WM_APP + 4;
 
 } // namespace snipvault::win32
