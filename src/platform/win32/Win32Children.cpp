@@ -48,9 +48,11 @@ DWORD styleOf(const Control& c) {
         const auto& box = static_cast<const TextBox&>(c);
         style |= WS_TABSTOP | ES_LEFT;
         if (!box.multiLine()) return style | ES_AUTOHSCROLL;
-        style |= ES_MULTILINE | ES_AUTOVSCROLL;
-        // The editor's box scrolls both ways; the small multi-line boxes of the main window wrap.
-        if (box.scrollBars()) style |= WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL;
+        // Lines are kept as they are, never wrapped: an EDIT that wraps lays out the whole text
+        // again at every change, which takes it many seconds for a long text without blanks.
+        // The editor's box scrolls both ways with bars; a box one line high scrolls without.
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+        if (box.scrollBars()) style |= WS_HSCROLL | WS_VSCROLL;
         if (box.takesEnter()) style |= ES_WANTRETURN;
         return style;
     }

@@ -264,12 +264,35 @@ void Win32FormView::onActivate(WPARAM wParam) {
 
 // The window moved to a monitor of another scale, or the scale changed: the font, every control
 // and the icons follow, and the window takes the place and size the system suggests.
+// A window of fixed size keeps the size its layout gives at the new scale; its place is the one
+// suggested.
 void Win32FormView::onDpiChanged(WPARAM wParam, const RECT& suggested) {
     if (!m_scale.setDpi(HIWORD(wParam))) return;
     if (m_children) m_children->rescale();
     applyIcon();
-    SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame = suggested;
+    if (!m_form->sizable()) {
+        RECT laidOut = frameOf(m_form->rect());
+        frame.right = frame.left + (laidOut.right - laidOut.left);
+        frame.bottom = frame.top + (laidOut.bottom - laidOut.top);
+    }
+    SetWindowPos(m_hwnd, nullptr, frame.left, frame.top, frame.right - frame.left,
+                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClient();
+}
+
+// A fixed-border window's client area is exactly its layout's size, whatever the frame and the
+// menu bar really take (a menu bar may wrap; Wine draws frames at the system's scale only).
+void Win32FormView::fitClient() {
+    if (m_form->sizable() || IsIconic(m_hwnd) || IsZoomed(m_hwnd)) return;
+    RECT client{}, outer{};
+    GetClientRect(m_hwnd, &client);
+    GetWindowRect(m_hwnd, &outer);
+    const int dx = m_scale.pixels(m_form->rect().width) - client.right;
+    const int dy = m_scale.pixels(m_form->rect().height) - client.bottom;
+    if (dx == 0 && dy == 0) return;
+    SetWindowPos(m_hwnd, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window system keeps a drag from going below the form's minimum, so the window is never
@@ -415,6 +438,7 @@ void Win32FormView::applyGeometry() {
     }
     SetWindowPos(m_hwnd, nullptr, frame.left, frame.top, frame.right - frame.left,
                  frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClient();
 }
 
 // A fixed-border window's layout size is the room its controls are laid out in: the frame

@@ -49,6 +49,7 @@ class Win32FormView : public FormView {
     void onMinMaxInfo(MINMAXINFO& info) const;
     LRESULT onPosChanging(WPARAM wParam, WINDOWPOS& pos);
     void keepMinimum();
+    void fitClient();
     void onDblClick(HWND edit);
     LRESULT onDefaultId() const;
 

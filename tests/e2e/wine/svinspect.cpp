@@ -5,6 +5,7 @@
 //                            Snipvault, in twips inside its window's client area
 //   svinspect fits           prints "ok ..." or "fail ..." for each shown Snipvault window:
 //                            every visible control lies wholly inside the client area
+//   svinspect menus          prints how many popup menus are open on the desktop
 //   svinspect unicode        exits 0 when the main window is a Unicode window
 //   svinspect dpi DPI        sends the main window WM_DPICHANGED for DPI, with the rectangle
 //                            the system would suggest
@@ -218,6 +219,20 @@ int fits() {
     return shown > 0 && bad == 0 ? 0 : 1;
 }
 
+int menus() {
+    int open = 0;
+    EnumWindows(
+        [](HWND w, LPARAM count) -> BOOL {
+            wchar_t cls[16] = {};
+            GetClassNameW(w, cls, 16);
+            if (std::wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    std::printf("%d\n", open);
+    return 0;
+}
+
 int dpiChanged(int dpi) {
     HWND sv = mainWindow();
     if (!sv) return 1;
@@ -255,13 +270,14 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "balloons") == 0) return balloons();
     if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return focus();
     if (argc >= 2 && std::strcmp(argv[1], "fits") == 0) return fits();
+    if (argc >= 2 && std::strcmp(argv[1], "menus") == 0) return menus();
     if (argc >= 2 && std::strcmp(argv[1], "unicode") == 0) {
         HWND sv = mainWindow();
         return sv && IsWindowUnicode(sv) ? 0 : 1;
     }
     if (argc >= 3 && std::strcmp(argv[1], "dpi") == 0) return dpiChanged(std::atoi(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "shellrestart") == 0) return shellRestart();
-    std::fprintf(stderr, "usage: svinspect tips | balloons | focus | fits | unicode | dpi DPI | "
+    std::fprintf(stderr, "usage: svinspect tips | balloons | focus | fits | menus | unicode | dpi DPI | "
                          "shellrestart\n");
     return 64;
 }
