@@ -315,12 +315,19 @@ test_mouse_sweep() {
   origin=$(tool svhelper origin)
   read -r ox oy tpp <<<"$origin"
   before=$(xdotool getwindowgeometry "$(main_window)" | grep Position)
+  # Moves are spaced out: the window system merges moves that come faster than they are read.
   for y in 5 140 470 505; do
-    for x in $(seq 480 2 593) 513 514 517; do xdotool mousemove $((ox + x)) $((oy + y)); done
+    for x in $(seq 470 593); do
+      xdotool mousemove $((ox + x)) $((oy + y))
+      sleep 0.02
+    done
   done
   # A drag that starts on the background and runs over the right edge.
   xdotool mousemove $((ox + 500)) $((oy + 505)) mousedown 1
-  for x in $(seq 500 3 640); do xdotool mousemove $((ox + x)) $((oy + 505)); done
+  for x in $(seq 500 640); do
+    xdotool mousemove $((ox + x)) $((oy + 505))
+    sleep 0.02
+  done
   xdotool mouseup 1
   sleep 1
   check "a mouse sweep across the client area at 144 DPI opens no menu" test "$(popup_menus)" -eq 0
