@@ -9,12 +9,16 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth trayer fluxbox xclip xdotool x11-utils imagemagick \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-  wine wine64 xdg-utils python3 clang-format lintian
+  wine wine64 xdg-utils python3 clang-format lintian \
+  libwayland-dev libwayland-bin plasma-wayland-protocols
+# The Wayland end-to-end suite's desktops and tools.
+WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \
+  kwin-wayland weston libkf5globalaccel-bin qdbus-qt5
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
 
-.PHONY: deps build build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wine package test-package bench clean
+.PHONY: deps deps-wayland format format-check build layout-tool build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wayland test-e2e-wine package test-package bench clean
 
 # Installs only what is missing; refreshes the package lists once when something cannot be found.
 deps:
@@ -24,9 +28,28 @@ deps:
 	  $(APT) install -y --no-install-recommends $$missing || { $(APT) update && $(APT) install -y --no-install-recommends $$missing; }; \
 	fi
 
+deps-wayland: deps
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(WAYLAND_PACKAGES)"
+
+LINUX_CONFIGURE := cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Every C++ file of ours as clang-format writes it with the repository's .clang-format.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format: $(words $(FORMAT_FILES)) files as clang-format writes them"
+
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(LINUX_CONFIGURE)
 	cmake --build build -j $(JOBS)
+
+# Only the tool that says where the controls are, from the Linux build: the Wine suite clicks
+# by it, and needs no more of that build.
+layout-tool: deps
+	$(LINUX_CONFIGURE)
+	cmake --build build -j $(JOBS) --target layoutcentres
 
 build-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPVAULT_FRONTEND=none -DSNIPVAULT_SANITIZE=ON
@@ -59,6 +82,11 @@ bench: deps
 test-e2e-linux: build
 	tests/e2e/linux/run.sh build/snipvault
 
+# sway (and the GlobalShortcuts portal on a session bus of our own) headless, as an unprivileged
+# user in private namespaces; about a minute.
+test-e2e-wayland: build deps-wayland
+	tests/e2e/wayland/run.sh build/snipvault sway portal
+
 test-faults: build
 	tests/faults/run.sh build/snipvault
 
@@ -72,15 +100,16 @@ test-package: package
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
 
 # As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way.
-test-e2e-wine: build-win
-	tests/e2e/wine/run.sh build-win/snipvault.exe
-	tests/e2e/wine/users.sh build-win/snipvault.exe
+test-e2e-wine: build-win layout-tool
+	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
+	tests/e2e/wine/users.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) test-unit
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz
 	$(MAKE) test-e2e-linux
+	$(MAKE) test-e2e-wayland
 	$(MAKE) test-e2e-wine
 	$(MAKE) test-faults
 	$(MAKE) test-package

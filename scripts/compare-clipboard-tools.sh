@@ -49,7 +49,7 @@ PROGRAM=$(realpath "$PROGRAM")
 SVCLIP=$(realpath "${SVCLIP:-$(dirname "$PROGRAM")/tools/svclip}")
 [[ -x "$PROGRAM" && -x "$SVCLIP" ]] || { echo "build the program and svclip first" >&2; exit 1; }
 
-source "$ROOT/tests/e2e/linux/xsession.sh"
+source "$ROOT/tests/e2e/lib.sh"
 
 # The managers come from Debian. Debian's clipit command only announces that ClipIt is
 # deprecated; the program itself is clipit.real.

@@ -7,7 +7,7 @@ set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PROGRAM=$(realpath "${1:-$ROOT/build/snipvault}")
 IDLE=${2:-60}
-source "$ROOT/tests/e2e/linux/xsession.sh"
+source "$ROOT/tests/e2e/lib.sh"
 
 T=$(mktemp -d)
 PID=""
@@ -25,7 +25,7 @@ chmod 700 "$T/run"
     XDG_DATA_HOME="$T/home/.local/share" XDG_RUNTIME_DIR="$T/run" exec "$PROGRAM") \
     >"$T/program.log" 2>&1 &
 PID=$!
-xs_wait 20 sh -c 'xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+wait_for 20 sh -c 'xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
     { echo "the window did not show" >&2; exit 1; }
 
 sleep 10 # the figures are taken at a fixed age of the process

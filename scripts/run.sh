@@ -10,7 +10,7 @@ if [[ -n "${DISPLAY:-}" ]]; then
     exec "$PROGRAM"
 fi
 
-source "$ROOT/tests/e2e/linux/xsession.sh"
+source "$ROOT/tests/e2e/lib.sh"
 trap xs_stop EXIT
 xs_start || exit 1
 SHOT=$(mktemp --suffix=.png)

@@ -87,10 +87,16 @@ void App::wire() {
         p.watcher.Timer1_Timer();
         p.trayIcon.retryAdd();
     };
+    sv.Current->Change = [&p] { p.watcher.boxChanged(); };
+    for (int j = 0; j < SvForm::kRecent; ++j)
+        sv.Recent[j]->Change = [&p] { p.watcher.boxChanged(); };
 
     sv.Activate = [&p] { p.trayIcon.Form_Activate(); };
     sv.TrayMessage = [&p](long code) { p.trayUi.trayMessage(code); };
-    sv.TrayRecreated = [&p] { p.trayIcon.shellRestarted(); };
+    sv.TrayRecreated = [&p] {
+        p.trayIcon.shellRestarted();
+        p.watcher.wake(); // a refused add is tried again at the next ticks
+    };
     sv.Resize = [this] { Form_Resize(); };
     sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
@@ -118,7 +124,19 @@ bool App::start() {
     m_forms.loadSv();
     if (!Form_Load()) return false;
     m_forms.sv().Show();
+    // Before any save can write the replacements back, once the icon can carry the balloon.
+    if (m_parts->storage.loadedUnreadable()) tellUnreadableStore();
     return true;
+}
+
+void App::tellUnreadableStore() {
+    const std::u16string text =
+        u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
+        u"next save stores the texts as they show now.";
+    if (m_ports.tray.available())
+        m_ports.tray.showMessage(u"Snipvault", text);
+    else
+        m_ports.dialogs.MsgBox(text, kMbIconExclamation, u"Snipvault");
 }
 
 bool App::Form_Load() {
@@ -131,6 +149,7 @@ bool App::Form_Load() {
     p.storage.LoadData();
     p.login.refresh();
     p.wndProc.install();
+    p.watcher.restWhenIdle(sv.Timer1);
     if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
         sv.TextBut[n]->setToolTip(sv.Text[n]->text());

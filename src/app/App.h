@@ -48,6 +48,7 @@ class App {
   private:
     void wire();
     bool canHide();
+    void tellUnreadableStore();
     void hideSv();
     void unloadSv();
 

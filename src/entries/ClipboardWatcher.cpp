@@ -3,6 +3,7 @@
 #include "entries/EntryButtons.h"
 #include "entries/TrayIcon.h"
 #include "platform/Clipboard.h"
+#include "ui/Controls.h"
 #include "ui/SvForm.h"
 
 namespace snipvault {
@@ -11,7 +12,27 @@ ClipboardWatcher::ClipboardWatcher(Clipboard& clipboard, SvForm& sv, TrayIcon& t
                                    std::function<bool()> save)
     : m_clipboard(clipboard), m_sv(sv), m_tray(tray), m_save(std::move(save)) {}
 
+void ClipboardWatcher::restWhenIdle(Timer& timer) {
+    if (!m_clipboard.watchChanges([this] { wake(); })) return;
+    m_timer = &timer;
+}
+
+void ClipboardWatcher::wake() {
+    m_changed = true;
+    if (m_timer) m_timer->setEnabled(true);
+}
+
 bool ClipboardWatcher::Timer1_Timer() {
+    m_changed = false;
+    m_readFailed = false;
+    const bool ok = tick();
+    // A tray icon the shell has not taken yet is tried again at the next ticks.
+    if (m_timer && ok && !m_readFailed && !m_changed && IconAlert == 0 && !m_tray.waitingForShell())
+        m_timer->setEnabled(false);
+    return ok;
+}
+
+bool ClipboardWatcher::tick() {
     SvForm& sv = m_sv;
     Clipboard& clipboard = m_clipboard;
     std::optional<bool> hasText = clipboard.GetFormat(kFormatText);
@@ -23,6 +44,7 @@ bool ClipboardWatcher::Timer1_Timer() {
     // A text we cannot read, an over-long one and one its owner marked secret leave
     // everything as it was.
     std::optional<std::u16string> text = clipboard.GetText();
+    m_readFailed = !text;
     if (!text || text->size() > kLengthLimit || clipboard.textIsPrivate()) return true;
 
     std::u16string comparison = clipboard.GetText().value_or(u"");

@@ -8,6 +8,7 @@ namespace snipvault {
 
 class Clipboard;
 class SvForm;
+class Timer;
 class TrayIcon;
 
 // Once a second: takes a new clipboard text into Current and the recent list.
@@ -23,17 +24,31 @@ class ClipboardWatcher {
     // open), which the copy buttons retry on; every later failure is absorbed.
     bool Timer1_Timer();
 
+    // Lets the timer rest while a tick could only find what the last one found: no alert
+    // picture showing, the last reads succeeded, and neither the clipboard nor a box a tick
+    // reads has changed since. The clipboard's change notice and boxChanged() wake it again.
+    void restWhenIdle(Timer& timer);
+    // Current or a recent box changed: the next tick must look again.
+    void boxChanged() { wake(); }
+    // Something a tick waits for happened (the tray icon needs adding again): the timer runs.
+    void wake();
+
     // -1 while the tray icon shows the alert picture.
     std::int16_t IconAlert = 0;
 
   private:
     void takeNewText();
+    bool tick();
     bool previousSlot0Covered() const;
 
     Clipboard& m_clipboard;
     SvForm& m_sv;
     TrayIcon& m_tray;
     std::function<bool()> m_save;
+    Timer* m_timer = nullptr;
+    // Something happened since the last tick began that a tick must see.
+    bool m_changed = true;
+    bool m_readFailed = false;
 };
 
 } // namespace snipvault

@@ -32,6 +32,10 @@ class TrayIcon {
 
     // Whether the shell has taken the icon, so a hidden window can be brought back through it.
     bool inTray() const { return m_added; }
+    // A refused add that retryAdd() still tries again: the ticks must go on.
+    bool waitingForShell() const {
+        return !m_added && m_data.cbSize != 0 && m_retries < kAddRetries && !closing();
+    }
     // A balloon from the icon; while the icon is not in the tray yet it waits for the add.
     void showMessage(const std::u16string& text);
 
@@ -41,6 +45,7 @@ class TrayIcon {
     static constexpr int kAddRetries = 10;
 
   private:
+    bool closing() const { return m_closing && m_closing(); }
     void fill();
     void add();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,10 @@ class Clipboard {
     // manager's secret). Implementations remember the answer until the clipboard changes owner,
     // so asking on every tick costs nothing extra while the clipboard is unchanged.
     virtual bool textIsPrivate() = 0;
+    // Asks to hear, from the message loop, whenever the clipboard may have changed (a new owner,
+    // new content), so the program need not look while nothing happens. False when this
+    // clipboard cannot tell; the program then keeps looking every second.
+    virtual bool watchChanges(std::function<void()> changed) = 0;
 };
 
 } // namespace snipvault

@@ -16,9 +16,10 @@ struct RegValue {
     std::string data; // the stored bytes, as the registry returns them (a REG_SZ may end in NUL)
 };
 
-// Typed values under keys of HKEY_CURRENT_USER. Names and key paths are in the system ANSI code
-// page. Neither call reports failure to the program: a value that cannot be read is absent, a
-// write that fails leaves the old value.
+// Typed values under keys of HKEY_CURRENT_USER. Names, key paths and the data of string values
+// are UTF-8; a store of its own may also hand back the bytes an earlier version wrote. Neither
+// call reports failure to the program: a value that cannot be read is absent, a write that fails
+// leaves the old value.
 class SettingsBackend {
   public:
     virtual ~SettingsBackend() = default;

@@ -1,7 +1,8 @@
 #include "storage/Registry.h"
 
-#include "platform/CodePage.h"
 #include "platform/SettingsBackend.h"
+#include "storage/StoreEncoding.h"
+#include "storage/Utf8.h"
 
 namespace snipvault {
 
@@ -11,17 +12,16 @@ Registry::Registry(SettingsBackend& backend, const CodePage& codePage)
 std::u16string Registry::RegGetString(const std::u16string& subKey,
                                       const std::u16string& valueName,
                                       const std::u16string& defaultValue) {
-    auto value = m_backend.queryValue(m_codePage.toAnsi(subKey), m_codePage.toAnsi(valueName));
+    auto value = m_backend.queryValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName));
     // Any other type, REG_EXPAND_SZ included, counts as no value at all.
     if (!value || value->type != kRegSz) return defaultValue;
     const std::string& data = value->data;
-    return m_codePage.fromAnsi(data.substr(0, data.find('\0')));
+    return decodeValue(std::string_view(data).substr(0, data.find('\0')), m_codePage);
 }
 
 void Registry::RegSetString(const std::u16string& subKey, const std::u16string& valueName,
                             const std::u16string& data) {
-    m_backend.setValue(m_codePage.toAnsi(subKey), m_codePage.toAnsi(valueName), kRegSz,
-                       m_codePage.toAnsi(data));
+    m_backend.setValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName), kRegSz, utf16ToUtf8(data));
 }
 
 } // namespace snipvault

@@ -9,7 +9,8 @@ class CodePage;
 
 inline constexpr char16_t kSettingsKey[] = u"Software\\ovx\\svlt";
 
-// String values under HKEY_CURRENT_USER; every string is converted to the ANSI code page.
+// String values under HKEY_CURRENT_USER. Every string is written in UTF-8; a value read is
+// UTF-8 when it is valid UTF-8, else in the legacy code page, as earlier versions wrote it.
 class Registry {
   public:
     Registry(SettingsBackend& backend, const CodePage& codePage);

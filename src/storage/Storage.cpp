@@ -84,6 +84,7 @@ void Storage::LoadData() {
 void Storage::loadTexts(const std::string& bytes) {
     SvForm& sv = m_forms.sv();
     StoreSlots slots = TextStore(m_codePage).read(bytes);
+    m_loadedUnreadable = slots.unreadable;
     for (int n = 0; n < SvForm::kSaved; ++n)
         if (slots.saved[n]) sv.Text[n]->setText(*slots.saved[n]);
     for (int n = 0; n < SvForm::kRecent; ++n)

@@ -22,6 +22,8 @@ class Storage {
     [[nodiscard]] bool SaveData();
     // Start-up only: texts, hotkey characters, options, geometry, clipboard check, buttons.
     void LoadData();
+    // Whether the store LoadData read held bytes that could not be read (now U+FFFD).
+    bool loadedUnreadable() const { return m_loadedUnreadable; }
 
   private:
     void saveSettings();
@@ -39,6 +41,7 @@ class Storage {
     Clipboard& m_clipboard;
     Forms& m_forms;
     StorageLocation& m_location;
+    bool m_loadedUnreadable = false;
 };
 
 } // namespace snipvault

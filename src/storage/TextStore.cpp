@@ -1,6 +1,6 @@
 #include "storage/TextStore.h"
 
-#include "platform/CodePage.h"
+#include "storage/StoreEncoding.h"
 
 #include <cstdint>
 #include <limits>
@@ -41,45 +41,11 @@ class LineReader {
     std::size_t m_pos = 0;
 };
 
-} // namespace
-
-void TextStore::writeSection(std::string_view marker, const std::u16string& text) {
-    m_bytes += marker;
-    m_bytes += kLineEnd;
-    std::string ansi = m_codePage.toAnsi(text);
-    if (marker == kLastMarker)
-        m_bytes += ansi;
-    else
-        appendGuarded(ansi);
-    m_bytes += kLineEnd;
-}
-
-void TextStore::appendGuarded(const std::string& ansi) {
-    std::size_t start = 0;
-    while (true) {
-        std::size_t cr = ansi.find('\r', start);
-        std::size_t end = cr == std::string::npos ? ansi.size() : cr;
-        std::string_view line = std::string_view(ansi).substr(start, end - start);
-        m_bytes += line;
-        if (isMarker(line)) m_bytes += ' ';
-        if (cr == std::string::npos) return;
-        start = cr + 1;
-        if (start < ansi.size() && ansi[start] == '\n') ++start;
-        m_bytes.append(ansi, cr, start - cr);
-    }
-}
-
-std::string TextStore::takeBytes() {
-    std::string out;
-    out.swap(m_bytes);
-    return out;
-}
-
-StoreSlots TextStore::read(const std::string& bytes) const {
-    StoreSlots slots;
-    LineReader in(bytes);
+// Fills the slots as the load procedure does, stopping early at the end of the file or at a
+// text that has no slot.
+void readSlots(LineReader& in, StoreDecoder& decoder, StoreSlots& slots) {
     std::string_view line;
-    if (!in.next(line)) return slots; // the first line stands for saved entry 0's marker
+    if (!in.next(line)) return; // the first line stands for saved entry 0's marker
 
     int n = 0;
     bool firstLine = true;
@@ -87,35 +53,90 @@ StoreSlots TextStore::read(const std::string& bytes) const {
     while (!in.atEnd() && in.next(line)) {
         if (line == kTextMarker || line == kRecentMarker) {
             // The index is a 16-bit value; past its range nothing could be stored anyway.
-            if (n == std::numeric_limits<std::int16_t>::max()) return slots;
+            if (n == std::numeric_limits<std::int16_t>::max()) return;
             ++n;
             if (line == kRecentMarker) {
-                if (n == 10) n = 1;
+                if (n == kSavedCount) n = 1;
                 recent = true;
             }
             firstLine = true;
             continue;
         }
         if (line == kLastMarker) {
-            if (!in.next(line)) return slots;
-            std::u16string current = m_codePage.fromAnsi(std::string(line));
+            if (!in.next(line)) return;
+            std::u16string current = decoder.decode(line);
             while (in.next(line)) {
                 current += u"\r\n";
-                current += m_codePage.fromAnsi(std::string(line));
+                current += decoder.decode(line);
             }
             slots.current = std::move(current);
-            return slots;
+            return;
         }
         std::size_t bound = recent ? slots.recent.size() : slots.saved.size();
-        if (n < 0 || static_cast<std::size_t>(n) >= bound) return slots;
+        if (n < 0 || static_cast<std::size_t>(n) >= bound) return;
         auto& target = recent ? slots.recent[n] : slots.saved[n];
-        std::u16string text = m_codePage.fromAnsi(std::string(line));
+        std::u16string text = decoder.decode(line);
         if (firstLine || !target)
             target = std::move(text);
         else
             *target += u"\r\n" + text;
         firstLine = false;
     }
+}
+
+} // namespace
+
+void TextStore::writeSection(std::string_view marker, const std::u16string& text) {
+    m_sections.push_back({std::string(marker), text});
+}
+
+void TextStore::appendGuarded(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    while (true) {
+        std::size_t cr = text.find('\r', start);
+        std::size_t end = cr == std::string::npos ? text.size() : cr;
+        std::string_view line = text.substr(start, end - start);
+        out += line;
+        if (isMarker(line)) out += ' ';
+        if (cr == std::string::npos) return;
+        start = cr + 1;
+        if (start < text.size() && text[start] == '\n') ++start;
+        out += text.substr(cr, start - cr);
+    }
+}
+
+std::string TextStore::takeBytes() {
+    std::vector<std::u16string> texts;
+    texts.reserve(m_sections.size());
+    std::size_t size = 0;
+    for (auto& section : m_sections) {
+        size += section.marker.size() + section.text.size() + 2 * kLineEnd.size();
+        texts.push_back(std::move(section.text));
+    }
+    // The encoding is chosen for all texts at once, so the whole file is in one.
+    StoreEncoder encoder(texts, m_codePage);
+    std::string out(encoder.preamble());
+    out.reserve(out.size() + size); // exact for ASCII, and most texts are mostly ASCII
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        const std::string& marker = m_sections[i].marker;
+        out += marker;
+        out += kLineEnd;
+        if (marker == kLastMarker)
+            out += encoder.encode(i);
+        else
+            appendGuarded(out, encoder.encode(i));
+        out += kLineEnd;
+    }
+    m_sections.clear();
+    return out;
+}
+
+StoreSlots TextStore::read(const std::string& bytes) const {
+    StoreSlots slots;
+    StoreDecoder decoder(bytes, m_codePage);
+    LineReader in(bytes);
+    readSlots(in, decoder, slots);
+    slots.unreadable = decoder.unreadable();
     return slots;
 }
 

@@ -115,7 +115,9 @@ class MenuItem : public Control {
     std::vector<MenuItem*> m_items;
 };
 
-// The timer has no view of its own: the front end calls tick() every interval.
+// The timer has no view of its own: the front end calls tick() every interval while it is
+// enabled. Ticks keep one phase: a timer enabled again ticks at the next multiple of the interval
+// from its first start, as if it had run all along.
 class Timer {
   public:
     explicit Timer(int intervalMs) : m_interval(intervalMs) {}
@@ -123,10 +125,19 @@ class Timer {
     void tick() {
         if (Tick) Tick();
     }
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool on) {
+        if (m_enabled == on) return;
+        m_enabled = on;
+        if (EnabledChanged) EnabledChanged();
+    }
     std::function<void()> Tick;
+    // For the front end: start or stop its timer.
+    std::function<void()> EnabledChanged;
 
   private:
     int m_interval;
+    bool m_enabled = true;
 };
 
 } // namespace snipvault

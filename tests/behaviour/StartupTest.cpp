@@ -213,5 +213,19 @@ TEST_F(Shutdown, SaveFailuresAreToldOncePerRunOfFailures) {
     EXPECT_NE(platform.tray.messages[1].find(u"works again"), std::u16string::npos);
 }
 
+TEST_F(Startup, AStoreWithUnreadableBytesIsToldBeforeAnySave) {
+    storeCurrent("caf\xe9 \x81"); // not UTF-8, and 0x81 is no character of the code page
+    start();
+    EXPECT_EQ(sv().Current->text(), u"caf\u00e9 \uFFFD");
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+    EXPECT_NE(platform.tray.messages[0].find(u"could not be read"), std::u16string::npos);
+    for (const auto& line : platform.files.log) EXPECT_NE(line.rfind("replace", 0), 0u) << line;
+
+    fake::FakePlatform clean;
+    App second(clean.ports(), u"");
+    ASSERT_TRUE(second.start());
+    EXPECT_TRUE(clean.tray.messages.empty());
+}
+
 } // namespace
 } // namespace snipvault::test

@@ -124,6 +124,27 @@ TEST_F(AppFixture, AFailedAddIsTriedAgainAndNothingIsHiddenWhereItCannotComeBack
     EXPECT_FALSE(sv().visible());
 }
 
+// The watcher's timer rests while nothing can change; it does not while an add is to be tried
+// again, and a restarted shell wakes it.
+TEST_F(AppFixture, TheTimerGoesOnWhileTheShellHasNotTakenTheIcon) {
+    platform.tray.refuseAdds = 2;
+    start();
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_TRUE(sv().Timer1.enabled()) << t;
+        sv().Timer1.tick();
+    }
+    EXPECT_TRUE(platform.tray.shown);
+    sv().Timer1.tick();
+    EXPECT_FALSE(sv().Timer1.enabled()) << "then it rests as before";
+
+    platform.tray.restartShell();
+    platform.tray.refuseAdds = 1;
+    sv().TrayRecreated();
+    EXPECT_TRUE(sv().Timer1.enabled());
+    sv().Timer1.tick();
+    EXPECT_TRUE(platform.tray.shown);
+}
+
 TEST_F(AppFixture, AShellThatNeverTakesTheIconIsAskedOnlyAFewTimes) {
     platform.tray.refuseAdds = 1000;
     start();

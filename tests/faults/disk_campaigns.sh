@@ -19,7 +19,7 @@ saving_fails_and_recovers() {
     start_and_wait || return 1
     note_idle_icon || return 1
     take_text "kept-before-the-fault" || return 1
-    xs_wait "$LIMIT" stored "kept-before-the-fault" || fail "the first text was not saved" || return 1
+    wait_for "$LIMIT" stored "kept-before-the-fault" || fail "the first text was not saved" || return 1
     local kept shown
     kept=$(store_hash)
     "$break" || fail "could not $break" || return 1
@@ -27,7 +27,7 @@ saving_fails_and_recovers() {
     # The message comes with the failed save of the next text.
     shown=$(balloons)
     set_clipboard "taken-while-failing" || return 1
-    xs_wait "$LIMIT" new_balloon "$shown" || fail "no message after the failed save" || return 1
+    wait_for "$LIMIT" new_balloon "$shown" || fail "no message after the failed save" || return 1
     figure "failed save: message shown"
     dismiss_balloons || fail "the message did not go away" || return 1
     [[ "$(store_hash)" == "$kept" ]] || fail "the store changed: $(store_shape)" || return 1
@@ -37,8 +37,8 @@ saving_fails_and_recovers() {
     hotkey_copies ctrl+shift+F2 "kept-before-the-fault" ||
         fail "Ctrl+Shift+F2 did not copy the text before" || return 1
     # That copy is a new text for the watcher, so a second failing save follows: no new message.
-    xs_wait "$LIMIT" icon_alerts || fail "the copied text was not taken" || return 1
-    xs_wait "$LIMIT" icon_idle || return 1
+    wait_for "$LIMIT" icon_alerts || fail "the copied text was not taken" || return 1
+    wait_for "$LIMIT" icon_idle || return 1
     stays 2 no_balloons || fail "a second message for the same failure" || return 1
     [[ "$(store_hash)" == "$kept" ]] || fail "the store changed: $(store_shape)" || return 1
     figure "second failed save: no second message; store unchanged and whole, no temporary file"
@@ -46,10 +46,10 @@ saving_fails_and_recovers() {
 
     "$repair" || fail "could not $repair" || return 1
     set_clipboard "saved-after-the-repair" || return 1
-    xs_wait "$LIMIT" stored "saved-after-the-repair" || fail "saving did not work again" || return 1
+    wait_for "$LIMIT" stored "saved-after-the-repair" || fail "saving did not work again" || return 1
     store_shape >/dev/null || fail "the store is cut: $(store_shape)" || return 1
     stored "kept-before-the-fault" || fail "the older text is gone" || return 1
-    xs_wait "$LIMIT" new_balloon "" || fail "no message that saving works again" || return 1
+    wait_for "$LIMIT" new_balloon "" || fail "no message that saving works again" || return 1
     figure "after the repair: the new text saved, message that saving works again"
 }
 

@@ -31,15 +31,14 @@ store_differs_from() { [[ "$(md5sum <"$STORE")" != "$1" ]]; }
 no_temp_files() { [[ -z "$(temp_files)" ]]; }
 no_recent_temp_files() { [[ -z "$(temp_files -newermt '-11 seconds')" ]]; }
 
-# One worker: kill_worker INDEX ROUNDS SEED OUTPUT READY. Writes a line per round to OUTPUT:
+# One worker: kill_worker INDEX ROUNDS SEED OUTPUT. Writes a line per round to OUTPUT:
 # "round MODE WHEN RESULT TEMPS SIZE", RESULT one of old, new, cut:REASON.
 kill_worker() {
-    local w=$1 rounds=$2 seed=$3 out=$4 ready=$5
+    local w=$1 rounds=$2 seed=$3 out=$4
     XS_PIDS=() HELPERS=() PID="" FLOOD_PID="" T=""
     trap kill_worker_cleanup EXIT
     trap 'exit 1' TERM INT
-    xs_start || { echo failed >"$ready"; exit 1; }
-    echo ok >"$ready"
+    xs_start || exit 1
     new_home
     mkdir -p "$XDG_DATA_HOME/svlt"
     python3 "$HERE/storecheck.py" prime "$STORE" "$seed"
@@ -52,7 +51,7 @@ kill_worker() {
         local mode=${modes[r % 10]} before when result
         before=$(md5sum <"$STORE")
         start_program
-        [[ "$mode" == start ]] || xs_wait "$LIMIT" has_main_window || echo "$r no-window" >>"$out"
+        [[ "$mode" == start ]] || wait_for "$LIMIT" has_main_window || echo "$r no-window" >>"$out"
         when=$(python3 "$HERE/killer.py" "$PID" "$XDG_DATA_HOME/svlt" "$mode" "$seed$r")
         wait "$PID" 2>/dev/null
         PID=""
@@ -70,15 +69,15 @@ kill_worker() {
     done
     # A last run that ends normally, once the leftovers are old enough to be known as such (a
     # write in progress is never that old): its start and its saves leave nothing behind.
-    xs_wait 30 no_recent_temp_files
+    wait_for 30 no_recent_temp_files
     local before
     before=$(md5sum <"$STORE")
     echo "final start $(date +%s.%N)" >>"$(dirname "$out")/left$w"
     temp_files | xargs -r stat -c '%n %.9Y' >>"$(dirname "$out")/left$w"
     start_program
-    xs_wait "$LIMIT" store_differs_from "$before" || echo "final no-save" >>"$out"
+    wait_for "$LIMIT" store_differs_from "$before" || echo "final no-save" >>"$out"
     local left=0
-    xs_wait "$LIMIT" no_temp_files || left=$(temp_files | wc -l)
+    wait_for "$LIMIT" no_temp_files || left=$(temp_files | wc -l)
     temp_files | xargs -r stat -c '%n %.9Y' >>"$(dirname "$out")/left$w"
     stop_program
     kill "$FLOOD_PID" 2>/dev/null
@@ -108,12 +107,10 @@ campaign_kills() {
     check_sees_cuts "$dir" || { fail "the store check does not see a cut store"; rm -rf "$dir"; return 1; }
     echo "  $KILL_WORKERS workers x $KILL_ROUNDS rounds, seed $seed (FAULT_SEED=$seed to repeat)"
     for ((w = 1; w <= KILL_WORKERS; w++)); do
-        (kill_worker "$w" "$KILL_ROUNDS" "$((seed * 10 + w))" "$dir/out$w" "$dir/ready$w") \
+        (kill_worker "$w" "$KILL_ROUNDS" "$((seed * 10 + w))" "$dir/out$w") \
             >"$dir/log$w" 2>&1 &
         pids+=($!)
         KILL_PIDS=("${pids[@]}")
-        # One display at a time, so no two workers pick the same free display number.
-        xs_wait 30 test -s "$dir/ready$w"
     done
     for w in "${pids[@]}"; do wait "$w"; done
     KILL_PIDS=()

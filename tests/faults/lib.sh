@@ -50,7 +50,7 @@ dismiss_balloons() {
         eval "$(xdotool getwindowgeometry --shell "$b")"
         xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
     done
-    xs_wait "$LIMIT" no_balloons
+    wait_for "$LIMIT" no_balloons
 }
 
 # Waits for the condition to hold for the whole time given (a check that something does not
@@ -72,9 +72,9 @@ icon_idle() { [[ "$(icon_hash)" == "$IDLE_ICON" ]]; }
 
 # Waits for the icon to dock and notes its idle picture.
 note_idle_icon() {
-    xs_wait "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
     ICON=$(tray_icon_line | awk '{print $1}')
-    xs_wait "$LIMIT" sh -c '[ -n "$(import -window '"$ICON"' rgb:- 2>/dev/null | head -c1)" ]' ||
+    wait_for "$LIMIT" sh -c '[ -n "$(import -window '"$ICON"' rgb:- 2>/dev/null | head -c1)" ]' ||
         fail "cannot read the tray icon" || return 1
     IDLE_ICON=$(icon_hash)
 }
@@ -83,14 +83,14 @@ note_idle_icon() {
 # and goes).
 take_text() {
     set_clipboard "$1" || return 1
-    xs_wait "$LIMIT" icon_alerts || fail "the watcher did not take \"$1\"" || return 1
-    xs_wait "$LIMIT" icon_idle || fail "the icon stayed in alert"
+    wait_for "$LIMIT" icon_alerts || fail "the watcher did not take \"$1\"" || return 1
+    wait_for "$LIMIT" icon_idle || fail "the icon stayed in alert"
 }
 
 # A hotkey puts the text on the clipboard within a few seconds.
 hotkey_copies() {
     xdotool key "$1"
-    xs_wait 5 clipboard_says "$2"
+    wait_for 5 clipboard_says "$2"
 }
 
 mount_tmpfs() {

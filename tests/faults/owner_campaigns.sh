@@ -13,8 +13,8 @@ save_click_ms() {
     local before start
     before=$(mtime "$STORE")
     start=$(now_ms)
-    click_at 547 4807 # cmdSave
-    xs_wait 10 mtime_differs "$before" || return 1
+    click_control cmdSave
+    wait_for 10 mtime_differs "$before" || return 1
     echo $(($(now_ms) - start))
 }
 
@@ -22,10 +22,10 @@ save_click_ms() {
 hide_restore_ms() {
     local start
     start=$(now_ms)
-    click_at 1567 4807 # Minimizer
-    xs_wait 10 window_hidden || return 1
+    click_control Minimizer
+    wait_for 10 window_hidden || return 1
     click_tray_icon 1
-    xs_wait 10 has_main_window || return 1
+    wait_for 10 has_main_window || return 1
     echo $(($(now_ms) - start))
 }
 
@@ -34,15 +34,15 @@ hide_restore_ms() {
 owner_holds_and_program_answers() {
     new_home
     start_and_wait || return 1
-    xs_wait "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
     set_clipboard "before-the-owner" || return 1
-    xs_wait "$LIMIT" stored "before-the-owner" || fail "the first text was not saved" || return 1
+    wait_for "$LIMIT" stored "before-the-owner" || fail "the first text was not saved" || return 1
     local rss0 owner
     rss0=$(rss_kib "$PID")
     "$SVCLIP" own "owner text" "$@" >"$T/owner.log" 2>&1 &
     owner=$!
     HELPERS+=("$owner")
-    xs_wait "$LIMIT" grep -q owning "$T/owner.log" || fail "the owner did not start" || return 1
+    wait_for "$LIMIT" grep -q owning "$T/owner.log" || fail "the owner did not start" || return 1
     # Clicks for six seconds, so the probes meet several watcher ticks that ask the owner.
     local ms worst=0 total=0 count=0 end=$((SECONDS + 6))
     while ((SECONDS < end)); do
@@ -72,9 +72,9 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 campaign_flood() {
     new_home
     start_and_wait || return 1
-    xs_wait "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
     set_clipboard "before-the-flood" || return 1
-    xs_wait "$LIMIT" stored "before-the-flood" || fail "the first text was not saved" || return 1
+    wait_for "$LIMIT" stored "before-the-flood" || fail "the first text was not saved" || return 1
     local flood cpu0 end samples=() saves=0 last_mtime worst=0 ms probes=0
     "$SVCLIP" flood 10 "$FLOOD_SECONDS" >"$T/flood.out" 2>&1 &
     flood=$!
@@ -107,9 +107,9 @@ campaign_flood() {
     figure "VmRSS during the flood: first $((first / 1024)) MiB, last $((last / 1024)) MiB, max $((max / 1024)) MiB ($(printf '%s ' "${samples[@]}")KiB)"
     # The flood's last owner is gone; the program goes on taking texts and answering hotkeys.
     set_clipboard "after-the-flood-1" || return 1
-    xs_wait "$LIMIT" stored "after-the-flood-1" || fail "no text taken after the flood" || return 1
+    wait_for "$LIMIT" stored "after-the-flood-1" || fail "no text taken after the flood" || return 1
     set_clipboard "after-the-flood-2" || return 1
-    xs_wait "$LIMIT" stored "after-the-flood-2" || fail "no text taken after the flood" || return 1
+    wait_for "$LIMIT" stored "after-the-flood-2" || fail "no text taken after the flood" || return 1
     hotkey_copies ctrl+shift+F2 "after-the-flood-1" || fail "Ctrl+Shift+F2 did not copy" || return 1
     ((max - first <= 20 * 1024)) || fail "memory grew by $(((max - first) / 1024)) MiB" || return 1
     # Still climbing at the end: the last third of the samples all above the first third's top.

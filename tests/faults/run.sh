@@ -6,21 +6,17 @@
 set -u
 PROGRAM=$(realpath "${1:?usage: run.sh PROGRAM [CAMPAIGN...]}")
 HERE=$(cd "$(dirname "$0")" && pwd)
-E2E="$HERE/../e2e/linux"
-SVCLIP=$(dirname "$PROGRAM")/tools/svclip
-XHELPER="$E2E/xhelper.py"
+E2E="$HERE/../e2e"
+TOOLS=$(dirname "$PROGRAM")/tools
+SVCLIP=$TOOLS/svclip
 LIMIT=20
-source "$E2E/xsession.sh"
-source "$E2E/steps.sh"
+source "$E2E/lib.sh"
+source "$E2E/linux/steps.sh"
 source "$HERE/lib.sh"
 source "$HERE/kill_campaign.sh"
 source "$HERE/disk_campaigns.sh"
 source "$HERE/owner_campaigns.sh"
 
-PASSED=0
-FAILED=0
-SKIPPED=0
-FAILURES=()
 KILL_PIDS=()
 
 cleanup() {
@@ -36,20 +32,22 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' TERM INT
 
-# One campaign: 0 passed, 1 failed, 2 skipped (printed with its reason).
+# One campaign, on our own display with our own tray host: 0 passed, 1 failed, 2 skipped
+# (printed with its reason).
 run_campaign() {
     local name=$1 start=$SECONDS result=0
     echo "$name"
-    "$name" || result=$?
+    xs_check || result=1
+    ((result == 0)) && { "$name" || result=$?; }
     stop_program
     end_helpers
     unmount_all
     [[ -n "${T:-}" && -d "$T" ]] && rm -rf "$T"
     T=""
     case $result in
-    0) PASSED=$((PASSED + 1)); echo "PASS $name ($((SECONDS - start)) s)" ;;
-    2) SKIPPED=$((SKIPPED + 1)); echo "SKIP $name" ;;
-    *) FAILED=$((FAILED + 1)); FAILURES+=("$name"); echo "FAIL $name ($((SECONDS - start)) s)" ;;
+    0) report_pass "$name ($((SECONDS - start)) s)" ;;
+    2) report_skip "$name" ;;
+    *) report_fail "$name" "($((SECONDS - start)) s)" ;;
     esac
 }
 
@@ -57,11 +55,9 @@ shift
 SELECTED=("$@")
 ((${#SELECTED[@]})) || SELECTED=(campaign_kills campaign_full_disk campaign_read_only
     campaign_hanging_owner campaign_garbage_owner campaign_flood)
-xs_start || { echo "0 passed, 1 failed"; exit 1; }
+layout_load "$TOOLS/layoutcentres" || { report_fail "the layout is read"; report_summary; exit 1; }
+xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
 for c in "${SELECTED[@]}"; do
     run_campaign "$c"
 done
-((SKIPPED)) && echo "skipped: $SKIPPED (see above)"
-((FAILED)) && echo "failed: ${FAILURES[*]}"
-echo "$PASSED passed, $FAILED failed"
-((FAILED == 0))
+report_summary

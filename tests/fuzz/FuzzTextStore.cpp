@@ -23,6 +23,15 @@ class Latin1 : public CodePage {
         for (char b : bytes) out += static_cast<char16_t>(static_cast<unsigned char>(b));
         return out;
     }
+    std::optional<std::string> toLegacyExact(const std::u16string& text) const override {
+        for (char16_t c : text)
+            if (c > 255) return std::nullopt;
+        return toAnsi(text);
+    }
+    std::u16string fromLegacy(std::string_view bytes, bool&) const override {
+        return fromAnsi(std::string(bytes));
+    }
+    StoreWriting storeWriting() const override { return StoreWriting::LegacyWhenExact; }
 };
 
 void checkRoundTrip(const StoreSlots& first, const CodePage& codePage) {

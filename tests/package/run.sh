@@ -4,22 +4,8 @@
 set -u
 DEB=$(realpath "${1:?usage: run.sh PACKAGE.deb}")
 HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/../e2e/linux/xsession.sh"
+source "$HERE/../e2e/lib.sh"
 SUDO=$([[ $(id -u) == 0 ]] || echo sudo)
-PASSED=0
-FAILED=0
-
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        PASSED=$((PASSED + 1))
-        echo "PASS $name"
-    else
-        FAILED=$((FAILED + 1))
-        echo "FAIL $name"
-    fi
-}
 
 installed_files_present() {
     [[ -x /usr/bin/snipvault && -f /usr/share/applications/snipvault.desktop &&
@@ -34,7 +20,7 @@ runs_and_ends_on_sigterm() {
     (cd "$home" && HOME=$home XDG_RUNTIME_DIR=$home exec /usr/bin/snipvault >"$home/log" 2>&1) &
     local pid=$!
     local ok=0
-    xs_wait 20 sh -c "xdotool search --onlyvisible --name '^Snipvault\$'" || ok=1
+    wait_for 20 sh -c "xdotool search --onlyvisible --name '^Snipvault\$'" || ok=1
     kill -TERM "$pid"
     local i
     for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -60,9 +46,8 @@ trap 'xs_stop' EXIT
 if xs_start; then
     check runs_and_ends_on_sigterm runs_and_ends_on_sigterm
 else
-    FAILED=$((FAILED + 1))
+    report_fail "the X session starts"
 fi
 $SUDO dpkg -r snipvault >/dev/null
 check removed removed_cleanly
-echo "$PASSED passed, $FAILED failed"
-((FAILED == 0))
+report_summary

@@ -61,6 +61,7 @@ TEST_F(RegFileSettingsTest, ValuesComeBackWithTheirTypes) {
         {"quote \"and\\ backslash", kRegSz, "C:\\dir \"x\"\\", "\"quote \\\"and\\\\ backslash\"=\"C:\\\\dir \\\"x\\\"\\\\\""},
         {"embedded NUL", kRegSz, std::string("a\0b", 3), "\"embedded NUL\"=hex(1):61,00,62"},
         {"line break", kRegSz, "a\r\nb", "\"line break\"=hex(1):61,0d,0a,62"},
+        {"UTF-8", kRegSz, "caf\xc3\xa9 \xf0\x9f\x91\x8d", "\"UTF-8\"=\"caf\xc3\xa9 \xf0\x9f\x91\x8d\""},
         {"number", kRegDword, std::string("\x2a\0\0\0", 4), "\"number\"=dword:0000002a"},
         {"expandable", kRegExpandSz, std::string("T\0", 2), "\"expandable\"=hex(2):54,00"},
         {"binary", kRegBinary, "\xff\x01", "\"binary\"=hex:ff,01"},

@@ -39,7 +39,9 @@ TEST_F(RegistryTest, ReadsOnlyStringValues) {
         {"expandable string is absent", kRegExpandSz, "True", u"default"},
         {"number is absent", kRegDword, std::string("\1\0\0\0", 4), u"default"},
         {"binary is absent", kRegBinary, "True", u"default"},
-        {"code page bytes", kRegSz, "caf\xe9", u"caf\u00e9"},
+        {"legacy code page bytes", kRegSz, "caf\xe9 \x80", u"caf\u00e9 \u20ac"},
+        {"UTF-8 bytes", kRegSz, "caf\xc3\xa9 \xce\xa9", u"caf\u00e9 \u03a9"},
+        {"neither", kRegSz, "\x81", u"\uFFFD"},
     };
     for (const auto& c : cases) {
         store("v", c.type, c.data);
@@ -61,8 +63,18 @@ TEST_F(RegistryTest, WritesAStringWithoutTerminator) {
     EXPECT_EQ(values["Main X"].type, kRegSz);
     EXPECT_EQ(values["Main X"].data, " 4680");
     EXPECT_EQ(values["Empty"].data, "");
-    EXPECT_EQ(values["Euro"].data, "?");
+    EXPECT_EQ(values["Euro"].data, "\xe2\x82\xac");
     EXPECT_EQ(get(u"Main X"), u" 4680");
+}
+
+TEST_F(RegistryTest, AnyTextComesBackWhole) {
+    const std::u16string texts[] = {u"\u00e9", u"\u03a9\u221a", u"\u4e2d", u"\U0001F44D", u"e\u0301"};
+    for (const auto& text : texts) {
+        registry.RegSetString(kSettingsKey, u"v", text);
+        EXPECT_EQ(get(u"v"), text) << fake::utf8(text);
+    }
+    registry.RegSetString(kSettingsKey, u"v", std::u16string(u"a") + char16_t(0xDC00));
+    EXPECT_EQ(get(u"v"), u"a\uFFFD");
 }
 
 } // namespace

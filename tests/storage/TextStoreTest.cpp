@@ -64,11 +64,15 @@ TEST_F(TextStoreTest, WorkedExampleIsWrittenByteForByte) {
     t.saved[1] = u"Dear Sir,\r\nRegards";
     t.recent[1] = u"lunch at noon";
     t.recent[0] = u"invoice 42";
-    std::string bytes = write(t);
-    EXPECT_EQ(bytes, kWorkedExample);
-    std::size_t lines = 0;
-    for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
-    EXPECT_EQ(lines, 37u);
+    // ASCII is the same in every encoding, so both systems write the very same file.
+    for (StoreWriting writing : {StoreWriting::LegacyWhenExact, StoreWriting::Utf8}) {
+        codePage.writing = writing;
+        std::string bytes = write(t);
+        EXPECT_EQ(bytes, kWorkedExample);
+        std::size_t lines = 0;
+        for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+        EXPECT_EQ(lines, 37u);
+    }
 }
 
 TEST_F(TextStoreTest, WorkedExampleIsReadIntoItsSlots) {
@@ -145,21 +149,137 @@ TEST_F(TextStoreTest, AMarkerLineInATextLeavesEveryOtherTextInItsSlot) {
     t.saved[4] = u"[Begin new text entry]";
     t.recent[2] = u"a\r[Begin new text entry]\r\nb";
     t.recent[0] = u"[Begin new text entry]\r\nkept as it is";
-    StoreSlots s = store.read(write(t));
-    EXPECT_EQ(s.saved[3], u"x\r\n[Begin new recent entry] \r\n[Last text on clipboard] ");
-    EXPECT_EQ(s.saved[4], u"[Begin new text entry] ");
-    EXPECT_EQ(s.recent[2], u"a\r\n[Begin new text entry] \r\nb");
-    EXPECT_EQ(s.current, u"[Begin new text entry]\r\nkept as it is");
-    for (int n : {0, 1, 2, 5, 6, 7, 8, 9}) EXPECT_EQ(s.saved[n], t.saved[n]) << n;
-    for (int n : {1, 3, 7}) EXPECT_EQ(s.recent[n], u"") << n;
+    // In the code page, and in UTF-8 after the mark (a Greek text that 1252 cannot hold).
+    for (const char16_t* other : {u"caf\u00e9", u"\u039a\u03b1\u03bb\u03b7"}) {
+        t.saved[8] = other;
+        StoreSlots s = store.read(write(t));
+        EXPECT_EQ(s.saved[3], u"x\r\n[Begin new recent entry] \r\n[Last text on clipboard] ");
+        EXPECT_EQ(s.saved[4], u"[Begin new text entry] ");
+        EXPECT_EQ(s.recent[2], u"a\r\n[Begin new text entry] \r\nb");
+        EXPECT_EQ(s.current, u"[Begin new text entry]\r\nkept as it is");
+        for (int n : {0, 1, 2, 5, 6, 7, 8, 9}) EXPECT_EQ(s.saved[n], t.saved[n]) << n;
+        for (int n : {1, 3, 7}) EXPECT_EQ(s.recent[n], u"") << n;
+    }
 }
 
-TEST_F(TextStoreTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+const std::string kBom = "\xEF\xBB\xBF";
+
+// A store whose only text is saved entry 0, given as the bytes of that text.
+std::string storeWithFirstText(const std::string& textBytes) {
+    return T + textBytes + "\r\n" + repeat(T + "\r\n", 9) + repeat(R + "\r\n", 7) + L + "\r\n";
+}
+
+struct TextCase {
+    const char* name;
+    std::u16string text;
+    std::u16string back;     // what a reader gets
+    std::string utf8;        // the text's bytes in UTF-8
+    const char* cp1252;      // its bytes in Windows-1252, when the store may keep that code page
+};
+
+const TextCase kTexts[] = {
+    {"ASCII", u"plain text", u"plain text", "plain text", "plain text"},
+    {"inside 1252", u"caf\u00e9 \u20ac \u201cq\u201d", u"caf\u00e9 \u20ac \u201cq\u201d",
+     "caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d", "caf\xe9 \x80 \x93q\x94"},
+    {"Greek", u"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1",
+     u"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1",
+     "\xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1", nullptr},
+    {"CJK", u"\u4e2d\u6587", u"\u4e2d\u6587", "\xe4\xb8\xad\xe6\x96\x87", nullptr},
+    {"emoji", u"\U0001F44D", u"\U0001F44D", "\xf0\x9f\x91\x8d", nullptr},
+    {"combining marks", u"e\u0301n\u0303", u"e\u0301n\u0303", "e\xcc\x81n\xcc\x83", nullptr},
+    {"best fit only", u"\u03a9\u221a", u"\u03a9\u221a", "\xce\xa9\xe2\x88\x9a", nullptr},
+    // Exact in 1252, but those bytes would read back as the UTF-8 of "\u00e9".
+    {"1252 that spells UTF-8", u"\u00c3\u00a9", u"\u00c3\u00a9", "\xc3\x83\xc2\xa9", nullptr},
+    {"lone surrogate", std::u16string(u"a") + char16_t(0xD83D) + u"b", u"a\uFFFDb",
+     "a\xef\xbf\xbd" "b", nullptr},
+};
+
+TEST_F(TextStoreTest, EachTextComesBackAndIsWrittenByTheSystemsRule) {
+    for (const auto& c : kTexts) {
+        Texts t;
+        t.saved[0] = c.text;
+        codePage.writing = StoreWriting::LegacyWhenExact;
+        std::string onWindows = write(t);
+        std::string expected =
+            c.cp1252 ? storeWithFirstText(c.cp1252) : kBom + storeWithFirstText(c.utf8);
+        EXPECT_EQ(onWindows, expected) << c.name;
+        codePage.writing = StoreWriting::Utf8;
+        std::string onLinux = write(t);
+        EXPECT_EQ(onLinux, storeWithFirstText(c.utf8)) << c.name;
+        for (const std::string& bytes : {onWindows, onLinux}) {
+            StoreSlots s = store.read(bytes);
+            EXPECT_EQ(s.saved[0], c.back) << c.name;
+            EXPECT_FALSE(s.unreadable) << c.name;
+        }
+    }
+}
+
+TEST_F(TextStoreTest, MixedTextsComeBackFromOneFileInOneEncoding) {
     Texts t;
-    t.saved[0] = u"caf\u00e9 \u20ac";
-    std::string bytes = write(t);
-    EXPECT_EQ(bytes.substr(T.size(), 8), "caf\xe9 ?\r\n");
-    EXPECT_EQ(store.read(bytes).saved[0], u"caf\u00e9 ?");
+    std::size_t n = 0;
+    for (const auto& c : kTexts) t.saved[n++] = c.text;
+    t.recent[3] = u"\u4e2d\r\n\U0001F44D caf\u00e9";
+    t.recent[0] = u"\u03a9\r\n\u20ac";
+    for (StoreWriting writing : {StoreWriting::LegacyWhenExact, StoreWriting::Utf8}) {
+        codePage.writing = writing;
+        std::string bytes = write(t);
+        EXPECT_EQ(bytes.starts_with(kBom), writing == StoreWriting::LegacyWhenExact);
+        // One character outside 1252 puts every text in UTF-8, "caf\u00e9" included.
+        EXPECT_NE(bytes.find("caf\xc3\xa9"), std::string::npos);
+        StoreSlots s = store.read(bytes);
+        n = 0;
+        for (const auto& c : kTexts) EXPECT_EQ(s.saved[n++], c.back) << c.name;
+        EXPECT_EQ(s.recent[3], t.recent[3]);
+        EXPECT_EQ(s.current, t.recent[0]);
+    }
+}
+
+struct EncodingCase {
+    const char* name;
+    std::string file;
+    std::optional<std::u16string> saved0, saved1;
+    bool unreadable;
+};
+
+TEST_F(TextStoreTest, TheWholeFileIsReadInTheEncodingItsBytesShow) {
+    const std::string bad = "a\xff" "b";
+    const EncodingCase cases[] = {
+        {"1252 of earlier versions", T + "caf\xe9 \x80 \x93q\x94\r\n" + T + "x\r\n",
+         u"caf\u00e9 \u20ac \u201cq\u201d", u"x", false},
+        {"UTF-8 without the mark", T + "caf\xc3\xa9\r\n" + T + "\xe4\xb8\xad\r\n", u"caf\u00e9",
+         u"\u4e2d", false},
+        {"UTF-8 after the mark", kBom + T + "caf\xc3\xa9\r\n" + T + "\xf0\x9f\x91\x8d\r\n",
+         u"caf\u00e9", u"\U0001F44D", false},
+        // One line that is no UTF-8 makes every line legacy, the valid UTF-8 one included.
+        {"decided once for all lines", T + "caf\xc3\xa9\r\n" + T + "caf\xe9\r\n",
+         u"caf\u00c3\u00a9", u"caf\u00e9", false},
+        {"mark, then bytes that are no UTF-8", kBom + T + "caf\xc3\xa9\r\n" + T + bad + "\r\n",
+         u"caf\u00e9", u"a\uFFFDb", true},
+        {"neither UTF-8 nor 1252", T + "\xe9\r\n" + T + "\x81\r\n", u"\u00e9", u"\uFFFD", true},
+        {"what cannot be read on the skipped first line", kBom + "\xff\r\nx\r\n", u"x", {},
+         false},
+        {"a mark inside a text", T + kBom + "x\r\n", u"\uFEFFx", {}, false},
+        {"a mark inside a legacy text", T + kBom + "x\r\n" + T + "\xe9\r\n", u"\u00ef\u00bb\u00bfx",
+         u"\u00e9", false},
+        {"NUL in UTF-8", kBom + T + std::string("\xc3\xa9\0x\r\n", 6),
+         std::u16string(u"\u00e9\0x", 3), {}, false},
+        {"lone CR and LF around UTF-8",
+         kBom + "[Begin new text entry]\r\xce\xa9\nx\r\xe2\x82\xac", u"\u03a9\nx\r\n\u20ac", {},
+         false},
+        {"only the mark", kBom, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        StoreSlots s = store.read(c.file);
+        EXPECT_EQ(s.saved[0], c.saved0) << c.name;
+        EXPECT_EQ(s.saved[1], c.saved1) << c.name;
+        EXPECT_EQ(s.unreadable, c.unreadable) << c.name;
+    }
+}
+
+TEST_F(TextStoreTest, WhatCannotBeReadIsReportedFromTheLastTextToo) {
+    StoreSlots s = store.read(kBom + T + "\r\n" + L + "ok\r\n\xc0\r\n");
+    EXPECT_EQ(s.current, u"ok\r\n\uFFFD");
+    EXPECT_TRUE(s.unreadable);
 }
 
 } // namespace

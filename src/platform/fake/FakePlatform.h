@@ -22,6 +22,12 @@ class FakeClipboard : public Clipboard {
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override { return isPrivate; }
+    // Tells of every change another program makes, unless `silent` (a clipboard that cannot).
+    bool watchChanges(std::function<void()> changed) override {
+        if (silent) return false;
+        onChange = std::move(changed);
+        return true;
+    }
 
     // Another program puts a text (format 1) or other formats on the clipboard.
     void copyText(const std::u16string& text);
@@ -31,19 +37,31 @@ class FakeClipboard : public Clipboard {
     std::u16string text;
     bool isPrivate = false;
     int busy = 0;            // the next `busy` calls fail
+    bool silent = false;
+    std::function<void()> onChange;
     std::set<int> failCalls; // call numbers (1-based, counting every call) that fail
     int calls = 0;
     std::vector<std::string> log; // "GetFormat 1", "GetText", "Clear", "SetText <utf8>"
+
+    // Tells the watcher, as the system does after every change.
+    void changed();
 
   private:
     bool fails();
 };
 
-// Latin-1: one byte a character, "?" for anything above 255.
+// The ANSI code page is Latin-1: one byte a character, "?" for anything above 255. The legacy
+// code page is Windows-1252, its five unassigned bytes invalid. Stores are written as Windows
+// writes them unless `writing` says otherwise.
 class FakeCodePage : public CodePage {
   public:
     std::string toAnsi(const std::u16string& text) const override;
     std::u16string fromAnsi(const std::string& bytes) const override;
+    std::optional<std::string> toLegacyExact(const std::u16string& text) const override;
+    std::u16string fromLegacy(std::string_view bytes, bool& invalid) const override;
+    StoreWriting storeWriting() const override { return writing; }
+
+    StoreWriting writing = StoreWriting::LegacyWhenExact;
 };
 
 class FakeSettings : public SettingsBackend {

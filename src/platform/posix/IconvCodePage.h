@@ -21,14 +21,27 @@ class IconvCodePage : public CodePage {
 
     std::string toAnsi(const std::u16string& text) const override;
     std::u16string fromAnsi(const std::string& bytes) const override;
+    std::optional<std::string> toLegacyExact(const std::u16string& text) const override;
+    std::u16string fromLegacy(std::string_view bytes, bool& invalid) const override;
+    // Linux programs read UTF-8 whatever the locale, so the store is written in it always.
+    StoreWriting storeWriting() const override { return StoreWriting::Utf8; }
 
-    const std::string& charset() const { return m_charset; }
+    const std::string& charset() const { return m_ansi.name; }
+    const std::string& legacyCharset() const { return m_legacy.name; }
 
   private:
-    std::string m_charset;
-    bool m_utf8; // converted directly: the usual case, and several times faster than iconv
-    iconv_t m_toAnsi;
-    iconv_t m_fromAnsi;
+    // Both directions between the program's UTF-16 and one charset.
+    struct Converters {
+        std::string name;
+        iconv_t to;
+        iconv_t from;
+    };
+    static Converters open(const std::string& charset);
+    static std::string legacyFor(const Converters& ansi);
+    static void close(Converters& c);
+
+    Converters m_ansi;
+    Converters m_legacy;
 };
 
 } // namespace snipvault::posix

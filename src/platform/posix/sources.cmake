@@ -3,7 +3,6 @@ set(SNIPVAULT_POSIX_SOURCES
   src/platform/posix/PosixFs.cpp
   src/platform/posix/PosixFiles.cpp
   src/platform/posix/IconvCodePage.cpp
-  src/platform/posix/Utf8.cpp
   src/platform/posix/RegFile.cpp
   src/platform/posix/RegFileSettings.cpp
   src/platform/posix/AutostartEntry.cpp

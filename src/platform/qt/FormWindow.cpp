@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,15 +47,31 @@ FormWindow::FormWindow(Form& form, FormEnv& env) : QWidget(nullptr), m_form(&for
     setEnabled(form.enabled());
     winId(); // the handle stays the same for the window's life
     applyGeometry();
-    if (Timer* t = form.timer()) {
-        m_timer = new QTimer(this);
-        m_timer->setTimerType(Qt::CoarseTimer);
-        m_timer->setInterval(t->interval());
-        connect(m_timer, &QTimer::timeout, [this, t] {
-            if (m_form) t->tick();
-        });
-        m_timer->start();
-    }
+    if (Timer* t = form.timer()) runTimer(*t);
+}
+
+// The model's timer ticks every interval from its first start; after a rest it comes back on the
+// same phase, so the ticks that happen are the ones a timer that never rested would have had.
+void FormWindow::runTimer(Timer& t) {
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::CoarseTimer);
+    connect(m_timer, &QTimer::timeout, [this, &t] {
+        if (!m_form) return;
+        if (m_timer->interval() != t.interval()) m_timer->start(t.interval());
+        t.tick();
+    });
+    t.EnabledChanged = [this, &t] {
+        if (!m_form) return;
+        if (!t.enabled()) {
+            m_timer->stop();
+            return;
+        }
+        const qint64 late = m_phase.elapsed() % t.interval();
+        m_timer->start(static_cast<int>(t.interval() - late));
+    };
+    m_phase.start();
+    m_timer->start(t.interval());
+    if (!t.enabled()) m_timer->stop();
 }
 
 FormWindow::~FormWindow() = default;
@@ -97,6 +114,7 @@ void FormWindow::layoutChildren() {
 
 void FormWindow::detachModel() {
     if (m_timer) m_timer->stop();
+    if (Timer* t = m_form ? m_form->timer() : nullptr) t->EnabledChanged = nullptr;
     m_controls->detachModel();
     m_menus->detachModel();
     m_form = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/qt/Twips.h"
 #include "ui/Form.h"
 
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QWidget>
 
@@ -57,6 +58,7 @@ class FormWindow : public QWidget, public FormView {
 
   private:
     void buildFrame();
+    void runTimer(Timer& t);
     void applyForm(Prop p);
     void applyVisible();
     void applyWindowState();
@@ -76,6 +78,7 @@ class FormWindow : public QWidget, public FormView {
     std::unique_ptr<FormControls> m_controls;
     std::unique_ptr<FormMenus> m_menus;
     QTimer* m_timer = nullptr;
+    QElapsedTimer m_phase;
     int m_applying = 0;
     // Where the client area was last put, and the frame that was assumed for it.
     QRect m_placed;

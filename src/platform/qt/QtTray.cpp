@@ -3,6 +3,7 @@
 #include "platform/qt/Artwork.h"
 #include "platform/qt/EditSupport.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/TrayMenu.h"
 
 namespace snipvault::qt {
 namespace {
@@ -48,6 +49,19 @@ void QtTray::show(const TrayData& data) {
     if (newTip) m_icon->setToolTip(toQt(data.tip()));
     if (!m_shown) m_icon->show();
     m_shown = true;
+    offerMenu();
+}
+
+// A StatusNotifierItem host shows the icon's menu itself, where the icon is; an XEmbed tray
+// would pop it up beside the program's own, so it gets none.
+void QtTray::offerMenu() {
+    if (m_menuOffered) return;
+    m_menuOffered = true;
+    if (!TrayMenu::hostPresent()) return;
+    QMenu* file = TrayMenu::firstMenuOf(m_data.hWnd);
+    if (!file) return;
+    m_menu = std::make_unique<TrayMenu>(*file, [this] { deliver(kTrayRightUp); });
+    m_icon->setContextMenu(m_menu->menu());
 }
 
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {

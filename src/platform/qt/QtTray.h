@@ -10,6 +10,7 @@ namespace snipvault::qt {
 
 class Artwork;
 class QtDesktop;
+class TrayMenu;
 
 // The notification-area icon. Clicks reach the form named in the record as the mouse messages
 // the shell would report (513 and 514 for a left click, 517 for a right click).
@@ -26,12 +27,15 @@ class QtTray : public Tray {
     void show(const TrayData& data);
     void activated(QSystemTrayIcon::ActivationReason reason);
     void deliver(long message);
+    void offerMenu();
 
     Artwork& m_art;
     QtDesktop& m_desktop;
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::unique_ptr<TrayMenu> m_menu;
     TrayData m_data;
     bool m_shown = false;
+    bool m_menuOffered = false;
 };
 
 } // namespace snipvault::qt

@@ -25,6 +25,7 @@ class XcbClipboard : public Clipboard {
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override;
+    bool watchChanges(std::function<void()>) override { return false; }
 
     bool ok() const { return m_x.ok(); }
 

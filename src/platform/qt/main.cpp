@@ -12,8 +12,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtTray.h"
 #include "platform/qt/SignalPipe.h"
-#include "platform/qt/XcbClipboard.h"
-#include "platform/qt/XcbHotkeys.h"
+#include "platform/qt/wayland/SessionPorts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,7 +99,9 @@ int main(int argc, char** argv) {
     if (std::optional<int> done = answerCommandLine(
             parseCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
         return *done;
-    // Global hotkeys, the clipboard and the tray are X11 services.
+    // The windows stay on X11 (XWayland on a Wayland session): only there can a window keep on
+    // top and be placed where the program puts it. The clipboard and the keys pick their own
+    // path (SessionPorts).
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (!displayAvailable()) {
         const char* name = std::getenv("DISPLAY");
@@ -115,21 +116,24 @@ int main(int argc, char** argv) {
     qt::CaretBlink caretBlink;
     qt::Artwork art;
     QApplication::setWindowIcon(art.icon(Picture::AppIcon));
-    qt::XcbClipboard clipboard;
+    qt::SessionPorts session;
+    Clipboard& clipboard = session.clipboard();
     qt::EditClipboard edit{[&clipboard] { return clipboard.GetText(); },
                            [&clipboard](const std::u16string& t) {
                                clipboard.Clear();
                                clipboard.SetText(t);
                            }};
     qt::QtDesktop desktop(art, edit);
-    qt::XcbHotkeys hotkeys([&desktop] { return desktop.mainWindow(); });
+    session.makeHotkeys([&desktop] { return desktop.mainWindow(); });
+    Hotkeys& hotkeys = session.hotkeys();
+    WindowProcHook& hotkeyProc = session.windowProc();
     qt::QtTray tray(art, desktop);
     posix::PosixFiles files;
     posix::IconvCodePage codePage;
     posix::RegFileSettings settings;
     posix::AutostartEntry login;
 
-    App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeys, tray, desktop, desktop,
+    App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeyProc, tray, desktop, desktop,
                   desktop, desktop, desktop, login},
             helpAddress(), updateAddress());
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP, SIGCHLD}, [&app](int s) {
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
                      [&app](QSessionManager&) { app.quit(); });
 #endif
     if (!app.start() || app.ended()) return 0;
+    session.started(settings);
     // Only the instance that holds the lock answers other starts.
     qt::InstanceChannel channel;
     channel.serve([&app](const std::string& line) { return app.request(line); });

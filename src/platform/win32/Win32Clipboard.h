@@ -21,6 +21,7 @@ class Win32Clipboard : public Clipboard {
     bool Clear() override;
     // Password managers' markers; the answer is kept until the clipboard sequence number moves.
     bool textIsPrivate() override;
+    bool watchChanges(std::function<void()>) override { return false; }
 
   private:
     bool open();

@@ -105,11 +105,39 @@ void Win32FormView::createWindow() {
         ChangeWindowMessageFilterEx(m_hwnd, m_ui.taskbarCreated, MSGFLT_ALLOW, nullptr);
     m_children = std::make_unique<Win32Children>(*m_form, m_hwnd, m_ui, m_scale);
     applyIcon();
-    if (Timer* timer = m_form->timer())
+    if (Timer* timer = m_form->timer()) runTimer(*timer);
+}
+
+// The model's timer ticks every interval from its first start; after a rest it comes back on the
+// same phase, so the ticks that happen are the ones a timer that never rested would have had.
+void Win32FormView::runTimer(Timer& timer) {
+    m_timerStart = GetTickCount64();
+    timer.EnabledChanged = [this, &timer] {
+        if (!m_hwnd) return;
+        if (!timer.enabled()) {
+            KillTimer(m_hwnd, kTimerId);
+            return;
+        }
+        const auto interval = static_cast<ULONGLONG>(timer.interval());
+        const ULONGLONG late = (GetTickCount64() - m_timerStart) % interval;
+        m_timerRephased = true;
+        SetTimer(m_hwnd, kTimerId, static_cast<UINT>(interval - late), nullptr);
+    };
+    if (timer.enabled()) SetTimer(m_hwnd, kTimerId, static_cast<UINT>(timer.interval()), nullptr);
+}
+
+void Win32FormView::onTimer() {
+    Timer* timer = m_form->timer();
+    if (!timer) return;
+    if (m_timerRephased) {
+        m_timerRephased = false;
         SetTimer(m_hwnd, kTimerId, static_cast<UINT>(timer->interval()), nullptr);
+    }
+    timer->tick();
 }
 
 void Win32FormView::destroy() {
+    if (Timer* timer = m_form ? m_form->timer() : nullptr) timer->EnabledChanged = nullptr;
     if (m_form && m_form->view() == this) m_form->setView(nullptr);
     m_form = nullptr;
     if (m_hwnd) {
@@ -184,7 +212,7 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         onMouse(msg, wParam, lParam);
         return 0;
     case WM_TIMER:
-        if (wParam == kTimerId && m_form->timer()) m_form->timer()->tick();
+        if (wParam == kTimerId) onTimer();
         return 0;
     case WM_CLOSE:
         // Closing is the program's decision, never the window's own.

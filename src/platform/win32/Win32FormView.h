@@ -40,6 +40,8 @@ class Win32FormView : public FormView {
     void registerClass() const;
     void createWindow();
 
+    void runTimer(Timer& timer);
+    void onTimer();
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onTextChanged(TextBox& box, HWND edit);
     void onSizeOrMove(WPARAM wParam, bool sized);
@@ -74,6 +76,8 @@ class Win32FormView : public FormView {
     // While the view carries out a model change, the window's echoes of it are not events.
     int m_applying = 0;
     bool m_keepingMinimum = false;
+    ULONGLONG m_timerStart = 0;
+    bool m_timerRephased = false;
 };
 
 } // namespace snipvault::win32

@@ -2,24 +2,55 @@
 
 #include <windows.h>
 
+#include <climits>
+#include <cstring>
+
 namespace snipvault::win32 {
 
 namespace {
 
-// A value read in two steps: its size and type, then its bytes. The A functions may report a
-// size larger than the ANSI data; the second call gives the real length.
-std::optional<RegValue> readValue(HKEY key, const std::string& name) {
+// The program passes UTF-8; the registry keeps UTF-16. Either way what has no form on the other
+// side (bytes that are no UTF-8, a lone surrogate) becomes U+FFFD.
+std::wstring fromUtf8(const std::string& s) {
+    if (s.empty() || s.size() > INT_MAX) return {};
+    int n = static_cast<int>(s.size());
+    int size = MultiByteToWideChar(CP_UTF8, 0, s.data(), n, nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), n, out.data(), size);
+    return out;
+}
+
+std::string toUtf8(const wchar_t* s, std::size_t units) {
+    if (units == 0 || units > INT_MAX / 4) return {};
+    int n = static_cast<int>(units);
+    int size = WideCharToMultiByte(CP_UTF8, 0, s, n, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return {};
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s, n, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+bool isText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// A value read in two steps: its size and type, then its bytes. The second call gives the real
+// length, should the value have changed in between.
+std::optional<RegValue> readValue(HKEY key, const std::wstring& name) {
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
-    std::string data(size, ' ');
+    std::string data(size, '\0');
     DWORD readType = 0;
     auto* buffer = reinterpret_cast<BYTE*>(data.data());
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &readType, buffer, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &readType, buffer, &size) != ERROR_SUCCESS)
         return std::nullopt;
     data.resize(size < data.size() ? size : data.size());
-    return RegValue{readType, std::move(data)};
+    if (!isText(readType)) return RegValue{readType, std::move(data)};
+    // A string value of an odd length ends in half a unit, which no text can hold.
+    std::wstring units(data.size() / sizeof(wchar_t), L'\0');
+    if (!units.empty()) std::memcpy(units.data(), data.data(), units.size() * sizeof(wchar_t));
+    return RegValue{readType, toUtf8(units.data(), units.size())};
 }
 
 } // namespace
@@ -27,8 +58,9 @@ std::optional<RegValue> readValue(HKEY key, const std::string& name) {
 std::optional<RegValue> Win32Registry::queryValue(const std::string& subKey,
                                                   const std::string& name) {
     HKEY key = nullptr;
-    if (RegOpenKeyA(HKEY_CURRENT_USER, subKey.c_str(), &key) != ERROR_SUCCESS) return std::nullopt;
-    std::optional<RegValue> value = readValue(key, name);
+    if (RegOpenKeyW(HKEY_CURRENT_USER, fromUtf8(subKey).c_str(), &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::optional<RegValue> value = readValue(key, fromUtf8(name));
     RegCloseKey(key);
     return value;
 }
@@ -36,9 +68,16 @@ std::optional<RegValue> Win32Registry::queryValue(const std::string& subKey,
 void Win32Registry::setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                              const std::string& data) {
     HKEY key = nullptr;
-    if (RegCreateKeyA(HKEY_CURRENT_USER, subKey.c_str(), &key) != ERROR_SUCCESS) return;
-    RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                   static_cast<DWORD>(data.size()));
+    if (RegCreateKeyW(HKEY_CURRENT_USER, fromUtf8(subKey).c_str(), &key) != ERROR_SUCCESS) return;
+    std::wstring name16 = fromUtf8(name);
+    if (isText(type)) {
+        std::wstring text = fromUtf8(data);
+        RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(text.data()),
+                       static_cast<DWORD>(text.size() * sizeof(wchar_t)));
+    } else {
+        RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size()));
+    }
     RegCloseKey(key);
 }
 

@@ -9,15 +9,16 @@ PROGRAM=$(realpath "${1:?usage: screenshots.sh PROGRAM OUTDIR}")
 OUT=$(realpath "${2:?usage: screenshots.sh PROGRAM OUTDIR}")
 HERE=$(cd "$(dirname "$0")" && pwd)
 LIMIT=20
-source "$HERE/xsession.sh"
+source "$HERE/../lib.sh"
 source "$HERE/steps.sh"
 trap 'stop_program; end_helpers; xs_stop; rm -rf "$T"' EXIT
+layout_load "$(dirname "$PROGRAM")/tools/layoutcentres" || exit 1
 xs_start || exit 1
 new_home
 start_and_wait || exit 1
 
 for text in "https://example.org/a/long/address" "Kind regards, Ann" "git status"; do
-    set_clipboard "$text" && xs_wait "$LIMIT" stored "$text"
+    set_clipboard "$text" && wait_for "$LIMIT" stored "$text"
 done
 click_text_box 0 && xdotool type --delay 10 "Ann Example, 12 Long Road"
 click_hot_box 0 && xdotool type "A"
@@ -47,13 +48,13 @@ xdotool key Escape Escape Escape
 
 # the editor on Text(0), changed, then its close box: the save prompt
 click_text_box 0 && xdotool click --repeat 2 --delay 80 1
-xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Text 1" | grep -q .' || exit 1
+wait_for "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Text 1" | grep -q .' || exit 1
 EDIT=$(xdotool search --onlyvisible --name "^Text 1" | head -1)
 xdotool key --window "$EDIT" End Return && xdotool type --delay 10 "Flat 3"
 sleep 1
 shot_window screenshot-linux-editor.png "$EDIT"
-python3 "$HERE/xhelper.py" close "$EDIT"
-xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Save Changes$" | grep -q .' || exit 1
+python3 "$XHELPER" close "$EDIT"
+wait_for "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Save Changes$" | grep -q .' || exit 1
 BOX=$(xdotool search --onlyvisible --name "^Save Changes$" | head -1)
 sleep 1
 shot_window screenshot-linux-msgbox.png "$BOX"
@@ -61,15 +62,15 @@ xdotool key Escape
 
 # No to the prompt, then the About box from the Help menu
 sleep 0.5
-python3 "$HERE/xhelper.py" close "$EDIT"
-xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Save Changes$" | grep -q .' || exit 1
+python3 "$XHELPER" close "$EDIT"
+wait_for "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Save Changes$" | grep -q .' || exit 1
 xdotool key n
-xs_wait "$LIMIT" no_editor || exit 1
+wait_for "$LIMIT" no_editor || exit 1
 xdotool windowactivate --sync "$WIN" 2>/dev/null
 xdotool key alt+h
 sleep 0.5
 xdotool key a
-xs_wait "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^About Snipvault" | grep -q .' || exit 1
+wait_for "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^About Snipvault" | grep -q .' || exit 1
 ABOUT=$(xdotool search --onlyvisible --name "^About Snipvault" | head -1)
 sleep 1
 shot_window screenshot-linux-about.png "$ABOUT"

@@ -1,8 +1,7 @@
-# Steps the Linux end-to-end tests are made of. Sourced by run.sh after xsession.sh.
+# Steps the Linux end-to-end tests are made of. Sourced by run.sh after ../lib.sh.
 
 PID=""
 HELPERS=()
-TWIPS=15          # Xvfb runs at 96 DPI
 CLIENT_HEIGHT=341 # sv's controls end at 4995 twips, plus the 120-twip margin, in pixels
 
 new_home() {
@@ -25,7 +24,7 @@ running() { [[ -n "$PID" ]] && kill -0 "$PID" 2>/dev/null; }
 # Waits for the program to end; its exit status is left in EXIT_STATUS.
 wait_exit() {
     local limit=$1
-    xs_wait "$limit" sh -c "! kill -0 $PID" || return 1
+    wait_for "$limit" sh -c "! kill -0 $PID" || return 1
     wait "$PID"
     EXIT_STATUS=$?
     PID=""
@@ -61,14 +60,14 @@ has_main_window() { [[ -n "$(main_window)" ]]; }
 
 start_and_wait() {
     start_program
-    xs_wait "$LIMIT" has_main_window || fail "the window did not show"
+    wait_for "$LIMIT" has_main_window || fail "the window did not show"
 }
 
 # Puts a text on the clipboard from another client, which keeps it until another owner comes.
 set_clipboard() {
     printf '%s' "$1" >"$T/clip.txt"
     start_helper xclip -quiet -selection clipboard -i "$T/clip.txt"
-    xs_wait "$LIMIT" clipboard_is "$1"
+    wait_for "$LIMIT" clipboard_is "$1"
 }
 
 clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
@@ -76,24 +75,30 @@ clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 # A line of the text store equals the text.
 stored() { [[ -f "$STORE" ]] && tr -d '\r' <"$STORE" | grep -qxF -- "$1"; }
 
-# Clicks sv's client area at a point given in twips.
-click_at() {
-    local win x y w h
-    win=$(main_window)
-    [[ -n "$win" ]] || return 1
-    eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
-    local bar=$((h - CLIENT_HEIGHT))
-    xdotool mousemove $((x + $1 / TWIPS)) $((y + bar + $2 / TWIPS)) click "${3:-1}"
+# Puts the geometry of a window into x, y, w and h.
+window_geometry() {
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
 }
 
-# The middle of RecentBut(j) and of Text(i), Hot(i), as the layout places them.
-click_recent_button() { click_at 3187 $((577 + 420 * $1)); }
-click_text_box() { click_at 1500 $((577 + 420 * $1)) "${2:-1}"; }
-click_hot_box() { click_at 757 $((577 + 420 * $1)); }
+# click_control NAME [INDEX] [BUTTON]: clicks a control of sv at the centre the layout gives
+# it. The menu bar above the client area is what the window is taller than its controls need.
+click_control() {
+    local win at x y w h
+    win=$(main_window)
+    [[ -n "$win" ]] || return 1
+    at=$(layout_centre sv "$1" "${2:--1}") || return 1
+    window_geometry "$win"
+    local bar=$((h - CLIENT_HEIGHT))
+    ((bar > 0 && bar < 60)) || fail "a menu bar of $bar pixels: sv's client area is not $CLIENT_HEIGHT high" || return 1
+    xdotool mousemove $((x + ${at% *})) $((y + bar + ${at#* })) click "${3:-1}"
+}
 
-tray_panel() { xdotool search --name '^panel$' 2>/dev/null | head -1; }
-tray_icon_line() { xwininfo -tree -id "$(tray_panel)" 2>/dev/null | grep '"snipvault"'; }
-tray_docked() { [[ -n "$(tray_panel)" && -n "$(tray_icon_line)" ]]; }
+click_recent_button() { click_control RecentBut "$1"; }
+click_text_box() { click_control Text "$1" "${2:-1}"; }
+click_hot_box() { click_control Hot "$1"; }
+
+tray_icon_line() { xwininfo -tree -id "$(xs_tray_panel)" 2>/dev/null | grep '"snipvault"'; }
+tray_docked() { [[ -n "$(xs_tray_panel)" && -n "$(tray_icon_line)" ]]; }
 
 click_tray_icon() {
     local line size pos
@@ -125,17 +130,18 @@ has_prompt() { [[ -n "$(prompt_window)" ]]; }
 # Opens the editor on Text(0), types at the end of its text and asks it to close.
 edit_first_entry_and_close() {
     click_text_box 0 && xdotool click --repeat 2 --delay 80 1
-    xs_wait "$LIMIT" has_editor || fail "the editor did not open" || return 1
-    local win x y w h
+    wait_for "$LIMIT" has_editor || fail "the editor did not open" || return 1
+    local win at x y w h
     win=$(editor_window)
-    eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
-    xdotool mousemove $((x + w / 2)) $((y + h / 3)) click 1
+    at=$(layout_centre TextEdit Text1) || return 1
+    window_geometry "$win" # the editor has no menu bar: its window is its client area
+    xdotool mousemove $((x + ${at% *})) $((y + ${at#* })) click 1
     xdotool key ctrl+End
     xdotool type --delay 20 " $1"
-    xs_wait "$LIMIT" sh -c "xdotool getwindowname $win | grep -q '\*\$'" ||
+    wait_for "$LIMIT" sh -c "xdotool getwindowname $win | grep -q '\*\$'" ||
         fail "no change marker in the caption" || return 1
     python3 "$XHELPER" close "$win"
-    xs_wait "$LIMIT" has_prompt || fail "no save prompt"
+    wait_for "$LIMIT" has_prompt || fail "no save prompt"
 }
 
 offers() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qxF -- "$1"; }
@@ -149,10 +155,10 @@ own_with_svclip() {
     local text=$1 flag=${2:-}
     start_helper "$SVCLIP" own "$text" $flag
     case "$flag" in
-    --image-only) xs_wait "$LIMIT" offers image/png ;;
-    --secret) xs_wait "$LIMIT" offers x-kde-passwordManagerHint ;;
-    --hang) xs_wait "$LIMIT" owner_hangs ;;
-    *) xs_wait "$LIMIT" offers UTF8_STRING ;;
+    --image-only) wait_for "$LIMIT" offers image/png ;;
+    --secret) wait_for "$LIMIT" offers x-kde-passwordManagerHint ;;
+    --hang) wait_for "$LIMIT" owner_hangs ;;
+    *) wait_for "$LIMIT" offers UTF8_STRING ;;
     esac || fail "the test owner did not take the clipboard"
 }
 

@@ -42,6 +42,18 @@ DWORD storedUnits(const wchar_t* name) {
     return size / sizeof(wchar_t);
 }
 
+// The value's text as other programs see it through the W functions, up to its NUL.
+std::u16string storedText(const wchar_t* name) {
+    HKEY key = nullptr;
+    DWORD size = 0, type = 0;
+    RegOpenKeyW(HKEY_CURRENT_USER, L"Software\\ovx\\svlt-regcheck", &key);
+    RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
+    std::u16string text(size / sizeof(wchar_t), u'\0');
+    RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    RegCloseKey(key);
+    return text.substr(0, text.find(u'\0'));
+}
+
 } // namespace
 
 int main() {
@@ -74,6 +86,19 @@ int main() {
     registry.RegSetString(kKey16, u"Round", u"Hello w\u00f6rld");
     check(registry.RegGetString(kKey16, u"Round", kDefault) == u"Hello w\u00f6rld",
           "a written text reads back whole");
+
+    const std::u16string wide = u"\u039a\u03b1\u03bb\u03b7 \u4e2d \U0001F44D \u03a9\u221a";
+    registry.RegSetString(kKey16, u"Wide", wide);
+    check(registry.RegGetString(kKey16, u"Wide", kDefault) == wide && storedText(L"Wide") == wide,
+          "Greek, CJK and an emoji are stored as UTF-16 and read back whole");
+
+    rawSet("Ansi", REG_SZ, "caf\xe9 \x80");
+    check(registry.RegGetString(kKey16, u"Ansi", kDefault) == u"caf\u00e9 \u20ac",
+          "a value an earlier version wrote in the code page reads exactly");
+
+    registry.RegSetString(kKey16, u"Lone", std::u16string(u"a") + char16_t(0xD800));
+    check(registry.RegGetString(kKey16, u"Lone", kDefault) == u"a\uFFFD",
+          "a lone surrogate is stored as U+FFFD");
 
     registry.RegSetString(kKey16, u"Blank", u"");
     check(storedUnits(L"Blank") == 0 && registry.RegGetString(kKey16, u"Blank", kDefault).empty(),

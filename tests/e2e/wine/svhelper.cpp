@@ -5,11 +5,15 @@
 //   svhelper endsession     asks the main window to end as the system does at log-off
 //   svhelper origin         prints the screen position of the main window's client area and
 //                           the screen's twips per pixel: "X Y TPP"
+//   svhelper text X Y       prints, as UTF-8, the text of the main window's control at the
+//                           client-area point (X, Y) in pixels
 // Exits 0 on success.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -90,6 +94,24 @@ int origin() {
     return 0;
 }
 
+// The control's own text, asked of it: another process's edit box is not known to the system.
+int controlText(int x, int y) {
+    HWND sv = FindWindowW(L"Snipvault.sv", nullptr);
+    if (!sv) return 1;
+    HWND control = ChildWindowFromPointEx(sv, POINT{x, y}, CWP_SKIPINVISIBLE);
+    if (!control || control == sv) return 1;
+    wchar_t text[4096] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
+                             SMTO_NORMAL, 5000, &copied))
+        return 3;
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    std::fwrite(out.c_str(), 1, out.size() - 1, stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +120,9 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "get") == 0) return getText();
     if (argc >= 2 && std::strcmp(argv[1], "endsession") == 0) return endSession();
     if (argc >= 2 && std::strcmp(argv[1], "origin") == 0) return origin();
-    std::fprintf(stderr, "usage: svhelper private TEXT | set TEXT | get | endsession | origin\n");
+    if (argc >= 4 && std::strcmp(argv[1], "text") == 0)
+        return controlText(std::atoi(argv[2]), std::atoi(argv[3]));
+    std::fprintf(
+        stderr, "usage: svhelper private TEXT | set TEXT | get | endsession | origin | text X Y\n");
     return 64;
 }

@@ -1,8 +1,9 @@
 // Looks at Snipvault's windows from outside, as another program under Wine can:
 //   svinspect tips           prints the text of every tooltip of the main window, one a line
 //   svinspect balloons       prints "TITLE: TEXT" of every balloon tooltip on the desktop
-//   svinspect focus          prints "LEFT TOP" of the control holding the keyboard focus in
-//                            Snipvault, in twips inside its window's client area
+//   svinspect focus          prints "X Y", the centre of the control holding the keyboard focus
+//                            in Snipvault inside its window's client area, in pixels at 96 DPI
+//                            (as the layout's centres are given)
 //   svinspect fits           prints "ok ..." or "fail ..." for each shown Snipvault window:
 //                            every visible control lies wholly inside the client area
 //   svinspect menus          prints how many popup menus are open on the desktop
@@ -162,8 +163,8 @@ int focus() {
     RECT r{};
     GetWindowRect(info.hwndFocus, &r);
     MapWindowPoints(nullptr, GetAncestor(info.hwndFocus, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
-    const double twips = 1440.0 / screenDpi();
-    std::printf("%.0f %.0f\n", r.left * twips, r.top * twips);
+    const double scale = 96.0 / screenDpi();
+    std::printf("%.0f %.0f\n", (r.left + r.right) / 2.0 * scale, (r.top + r.bottom) / 2.0 * scale);
     return 0;
 }
 

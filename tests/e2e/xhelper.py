@@ -5,6 +5,9 @@
   xhelper.py grab KEY [--hold]  grabs Ctrl+Shift+KEY on the root window; prints "grabbed" or
                                 "refused"; with --hold keeps the grab until killed
   xhelper.py above WINDOW       exit 0 when the window manager keeps the window above others
+  xhelper.py owner SELECTION    prints the window owning the selection, 0x0 when none does
+  xhelper.py same-client WINDOW OTHER...
+                                exit 0 when one connection made WINDOW and one of the others
 """
 import ctypes
 import ctypes.util
@@ -35,6 +38,8 @@ xlib.XGetWindowProperty.argtypes = [
     ctypes.POINTER(ctypes.c_void_p)]
 xlib.XFree.argtypes = [ctypes.c_void_p]
 xlib.XSetErrorHandler.restype = ctypes.c_void_p
+xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 errors = []
@@ -115,6 +120,34 @@ def above(d, window):
     return 0 if found else 1
 
 
+def owner(d, selection):
+    print(hex(xlib.XGetSelectionOwner(d, xlib.XInternAtom(d, selection.encode(), 0))))
+    return 0
+
+
+def resource_mask():
+    """The bits of a resource id a client picks; the rest name the client's connection."""
+    xcb = ctypes.CDLL(ctypes.util.find_library("xcb") or "libxcb.so.1")
+    xcb.xcb_connect.restype = ctypes.c_void_p
+    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+    xcb.xcb_get_setup.restype = ctypes.POINTER(ctypes.c_uint32)
+    xcb.xcb_get_setup.argtypes = [ctypes.c_void_p]
+    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+    c = xcb.xcb_connect(None, None)
+    if xcb.xcb_connection_has_error(c):
+        sys.exit("cannot open the display")
+    mask = xcb.xcb_get_setup(c)[4]  # resource_id_mask: bytes 16 to 19 of the setup reply
+    xcb.xcb_disconnect(c)
+    return mask
+
+
+def same_client(windows):
+    mask = resource_mask()
+    first = windows[0] & ~mask
+    return 0 if any(w & ~mask == first for w in windows[1:]) else 1
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -126,6 +159,10 @@ def main():
         return grab(d, arg, "--hold" in sys.argv)
     if command == "above":
         return above(d, int(arg, 0))
+    if command == "owner":
+        return owner(d, arg)
+    if command == "same-client":
+        return same_client([int(w, 0) for w in sys.argv[2:]])
     sys.exit(__doc__)
 
 

@@ -1,0 +1,106 @@
+#include "platform/qt/KGlobalAccelHotkeys.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QList>
+
+#include <cstdio>
+
+namespace snipvault::qt {
+namespace {
+
+const QString kService = QStringLiteral("org.kde.kglobalaccel");
+const QString kPath = QStringLiteral("/kglobalaccel");
+const QString kInterface = QStringLiteral("org.kde.KGlobalAccel");
+const QString kComponentInterface = QStringLiteral("org.kde.kglobalaccel.Component");
+const QString kComponent = QStringLiteral("snipvault");
+const QString kFriendly = QStringLiteral("Snipvault");
+// The service's setShortcut flags: the action is present, and the keys given are the ones to
+// use rather than any the service remembers from an earlier run.
+constexpr uint kSetPresent = 2, kNoAutoloading = 4;
+// A service that does not answer must not hold up the start for long.
+constexpr int kCallTimeoutMs = 3000;
+
+QDBusMessage call(const QString& method, const QList<QVariant>& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, kCallTimeoutMs);
+}
+
+} // namespace
+
+KGlobalAccelHotkeys::KGlobalAccelHotkeys(std::function<std::uintptr_t()> mainWindow)
+    : DesktopHotkeys(std::move(mainWindow)) {}
+
+KGlobalAccelHotkeys::~KGlobalAccelHotkeys() {
+    while (!m_keys.empty())
+        UnregisterHotKey(m_keys.begin()->first);
+}
+
+bool KGlobalAccelHotkeys::available() {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(kService).value();
+}
+
+QStringList KGlobalAccelHotkeys::actionId(int id) const {
+    return {kComponent, actionName(id), kFriendly, description(id)};
+}
+
+bool KGlobalAccelHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
+    const int key = qtKey(modifiers, vk);
+    if (!key || m_keys.count(id)) return false;
+    for (const auto& [other, held] : m_keys)
+        if (held == key) return false;
+    const QStringList action = actionId(id);
+    if (call(QStringLiteral("doRegister"), {action}).type() == QDBusMessage::ErrorMessage)
+        return false;
+    const QDBusMessage r =
+        call(QStringLiteral("setShortcut"),
+             {action, QVariant::fromValue(QList<int>{key}), kSetPresent | kNoAutoloading});
+    QList<int> given;
+    if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty())
+        given = qdbus_cast<QList<int>>(r.arguments().first());
+    if (!given.contains(key)) {
+        // Another component holds the key: the action goes again, holding nothing.
+        forget(id);
+        return false;
+    }
+    m_keys[id] = key;
+    listen();
+    return true;
+}
+
+bool KGlobalAccelHotkeys::UnregisterHotKey(int id) {
+    auto it = m_keys.find(id);
+    if (it == m_keys.end()) return false;
+    m_keys.erase(it);
+    forget(id);
+    return true;
+}
+
+void KGlobalAccelHotkeys::forget(int id) {
+    call(QStringLiteral("unregister"), {kComponent, actionName(id)});
+}
+
+bool KGlobalAccelHotkeys::listen() {
+    if (m_listening) return true;
+    const QDBusMessage r = call(QStringLiteral("getComponent"), {kComponent});
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return false;
+    const QString path = qdbus_cast<QDBusObjectPath>(r.arguments().first()).path();
+    m_listening = QDBusConnection::sessionBus().connect(
+        kService, path, kComponentInterface, QStringLiteral("globalShortcutPressed"), this,
+        SLOT(onPressed(QString, QString, qlonglong)));
+    return m_listening;
+}
+
+void KGlobalAccelHotkeys::onPressed(const QString& component, const QString& action, qlonglong) {
+    if (component != kComponent) return;
+    const int id = idOf(action);
+    if (id >= 0 && m_keys.count(id)) deliver(id);
+}
+
+} // namespace snipvault::qt

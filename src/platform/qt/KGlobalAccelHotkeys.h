@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/qt/DesktopHotkeys.h"
+
+#include <QStringList>
+
+#include <map>
+
+namespace snipvault::qt {
+
+// The program's keys as global shortcuts of KDE's KGlobalAccel service, over D-Bus: one action
+// per hotkey id under the component "snipvault". A key that another component holds is refused
+// and nothing of it stays registered; every key left is given back when the object goes.
+class KGlobalAccelHotkeys : public DesktopHotkeys {
+    Q_OBJECT
+  public:
+    explicit KGlobalAccelHotkeys(std::function<std::uintptr_t()> mainWindow);
+    ~KGlobalAccelHotkeys() override;
+
+    // Whether the service runs on the session bus now.
+    static bool available();
+
+    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
+    bool UnregisterHotKey(int id) override;
+
+  private slots:
+    void onPressed(const QString& component, const QString& action, qlonglong timestamp);
+
+  private:
+    QStringList actionId(int id) const;
+    bool listen();
+    void forget(int id);
+
+    std::map<int, int> m_keys; // hotkey id to the Qt key held for it
+    bool m_listening = false;
+};
+
+} // namespace snipvault::qt

@@ -1,0 +1,75 @@
+#include "platform/qt/wayland/BindingHint.h"
+
+#include "platform/SettingsBackend.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include <cctype>
+#include <cstdio>
+
+namespace snipvault::qt {
+namespace {
+
+const std::string kKey = "Software\\ovx\\svlt\\Desktop";
+const std::string kValue = "Key bindings hint shown";
+
+std::string keyName(unsigned vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
+    if (vk >= kVkF1 && vk < kVkF1 + 24) return "F" + std::to_string(vk - kVkF1 + 1);
+    return {};
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+bool BindingHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
+    // The command line does what Ctrl+Shift+KEY does; other combinations have no line.
+    if (modifiers == kModControlShift && !keyName(vk).empty()) m_names[id] = keyName(vk);
+    return m_keys.RegisterHotKey(id, modifiers, vk);
+}
+
+bool BindingHotkeys::UnregisterHotKey(int id) {
+    m_names.erase(id);
+    return m_keys.UnregisterHotKey(id);
+}
+
+std::string BindingHotkeys::hint(const std::string& program, bool sway) const {
+    std::string text =
+        "This desktop passes global keys to Snipvault only while one of its windows has focus. "
+        "To use them everywhere, bind each key in the desktop's keyboard settings to a command "
+        "line:\n\n";
+    std::map<std::string, bool> seen;
+    for (const auto& [id, key] : m_names) {
+        if (seen[key]) continue;
+        seen[key] = true;
+        const std::string line = program + " --hotkey " + key;
+        if (sway)
+            text += "bindsym ctrl+shift+" + lower(key) + " exec " + line + "\n";
+        else
+            text += "Ctrl+Shift+" + key + ":  " + line + "\n";
+    }
+    text += sway ? "\n(in sway's config file, then reload sway)"
+                 : "\nand so for each key you give a saved text: " + program + " --hotkey KEY";
+    return text;
+}
+
+void BindingHotkeys::tellOnce(SettingsBackend& settings, const std::string& program, bool sway) {
+    if (settings.queryValue(kKey, kValue)) return;
+    const std::string text = hint(program, sway);
+    std::fprintf(stderr, "snipvault: %s\n", text.c_str());
+    settings.setValue(kKey, kValue, kRegSz, "1");
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Snipvault keys"),
+                                QString::fromStdString(text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setModal(false);
+    box->show();
+}
+
+} // namespace snipvault::qt

@@ -1,0 +1,100 @@
+#include "platform/qt/wayland/SessionPorts.h"
+
+#include "platform/qt/KGlobalAccelHotkeys.h"
+#include "platform/qt/PortalHotkeys.h"
+#include "platform/qt/XcbClipboard.h"
+#include "platform/qt/XcbHotkeys.h"
+#include "platform/qt/wayland/BindingHint.h"
+#include "platform/qt/wayland/WaylandClipboard.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace snipvault::qt {
+namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// "snipvault" when that name finds this program, else its full path.
+std::string programName() {
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("snipvault"));
+    if (!found.isEmpty() &&
+        QFileInfo(found).canonicalFilePath() == QFileInfo(self).canonicalFilePath())
+        return "snipvault";
+    return self.toStdString();
+}
+
+template <class T> std::pair<std::shared_ptr<void>, T*> own(std::unique_ptr<T> p) {
+    T* raw = p.get();
+    return {std::shared_ptr<void>(std::move(p)), raw};
+}
+
+} // namespace
+
+SessionPorts::SessionPorts() {
+    m_facts.wayland = envSet("WAYLAND_DISPLAY");
+    if (m_facts.wayland) {
+        if (auto wl = WaylandClipboard::open()) {
+            m_facts.dataControl = wl->protocolName();
+            m_clipboard = std::move(wl);
+        }
+    }
+    if (!m_clipboard) m_clipboard = std::make_unique<XcbClipboard>();
+}
+
+SessionPorts::~SessionPorts() = default;
+
+void SessionPorts::makeHotkeys(std::function<std::uintptr_t()> mainWindow) {
+    if (m_facts.wayland) {
+        m_facts.portalShortcuts = PortalHotkeys::available();
+        m_facts.kglobalaccel = KGlobalAccelHotkeys::available();
+        if (const char* v = std::getenv("KDE_SESSION_VERSION"))
+            m_facts.plasmaVersion = std::atoi(v);
+    }
+    m_choice = choosePorts(m_facts);
+    switch (m_choice.keys) {
+    case KeysPath::Portal: {
+        auto [owner, keys] = own(std::make_unique<PortalHotkeys>(std::move(mainWindow)));
+        m_keysOwner = owner;
+        m_keys = keys;
+        m_hook = keys;
+        break;
+    }
+    case KeysPath::KGlobalAccel: {
+        auto [owner, keys] = own(std::make_unique<KGlobalAccelHotkeys>(std::move(mainWindow)));
+        m_keysOwner = owner;
+        m_keys = keys;
+        m_hook = keys;
+        break;
+    }
+    case KeysPath::X11Grabs:
+    case KeysPath::X11GrabsWithBindings: {
+        auto [owner, keys] = own(std::make_unique<XcbHotkeys>(std::move(mainWindow)));
+        m_keysOwner = owner;
+        m_keys = keys;
+        m_hook = keys;
+        if (m_choice.keys == KeysPath::X11GrabsWithBindings) {
+            m_binding = std::make_unique<BindingHotkeys>(*keys, *keys);
+            m_keys = m_binding.get();
+            m_hook = m_binding.get();
+        }
+        break;
+    }
+    }
+    if (m_facts.wayland) std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
+}
+
+void SessionPorts::started(SettingsBackend& settings) {
+    if (m_binding) m_binding->tellOnce(settings, programName(), envSet("SWAYSOCK"));
+}
+
+} // namespace snipvault::qt

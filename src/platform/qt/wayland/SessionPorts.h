@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/Hotkeys.h"
+#include "platform/qt/wayland/PortChoice.h"
+
+#include <functional>
+#include <memory>
+
+namespace snipvault {
+class SettingsBackend;
+}
+
+namespace snipvault::qt {
+
+class BindingHotkeys;
+
+// The clipboard and hotkey ports for the session at hand. On X11 they are the X11 ones. On a
+// Wayland session each port takes the native path the compositor and the desktop offer (data
+// control; the portal or KGlobalAccel) and falls back to XWayland; the choice is made once and
+// logged in one line on standard error.
+class SessionPorts {
+  public:
+    SessionPorts();
+    ~SessionPorts();
+
+    Clipboard& clipboard() { return *m_clipboard; }
+    // Builds the hotkeys; mainWindow gives the handle their messages carry.
+    void makeHotkeys(std::function<std::uintptr_t()> mainWindow);
+    Hotkeys& hotkeys() { return *m_keys; }
+    WindowProcHook& windowProc() { return *m_hook; }
+    // Once the program runs: where keys must be bound by the user, the first start says how.
+    void started(SettingsBackend& settings);
+
+  private:
+    SessionFacts m_facts;
+    PortChoice m_choice;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::shared_ptr<void> m_keysOwner;
+    Hotkeys* m_keys = nullptr;
+    WindowProcHook* m_hook = nullptr;
+    std::unique_ptr<BindingHotkeys> m_binding;
+};
+
+} // namespace snipvault::qt

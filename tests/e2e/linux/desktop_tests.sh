@@ -1,0 +1,178 @@
+# The program as a desktop citizen: its command line, the socket to the running instance, a
+# desktop without a notification area, start at login. Sourced by run.sh after steps.sh.
+
+# Runs the program with arguments in the test's home; its output and exit status are left in
+# OUT and STATUS.
+run_cli() {
+    OUT=$(cd "$T/cwd" && timeout 40 "$PROGRAM" "$@" 2>&1)
+    STATUS=$?
+}
+
+expect_cli() {
+    local status=$1 pattern=$2
+    shift 2
+    run_cli "$@"
+    ((STATUS == status)) || fail "'$*': exit status $STATUS, not $status ($OUT)" || return 1
+    grep -qE -- "$pattern" <<<"$OUT" || fail "'$*' printed '$OUT'"
+}
+
+socket_file() { ls "$XDG_RUNTIME_DIR"/snipvault-*.sock 2>/dev/null | head -1; }
+iconic() { xprop -id "$1" WM_STATE | grep -q Iconic; }
+hidden() { ! xdotool search --onlyvisible --name '^Snipvault$' | grep -q .; }
+
+test_command_line_without_a_running_instance() {
+    expect_cli 0 '^Snipvault 3\.0\.19$' --version || return 1
+    expect_cli 0 '--hotkey KEY' --help || return 1
+    expect_cli 2 "unknown option '--frobnicate'" --frobnicate || return 1
+    expect_cli 2 'F1 to F8' --hotkey F9 || return 1
+    expect_cli 1 'is not running' --quit || return 1
+    expect_cli 1 'is not running' --hotkey K || return 1
+    local display=$DISPLAY
+    unset DISPLAY
+    local ok=0
+    expect_cli 0 '^Snipvault 3\.0\.19$' --version || ok=1
+    ((ok == 0)) && { expect_cli 1 'cannot open display' || ok=1; }
+    ((ok == 0)) && { DISPLAY=:999 expect_cli 1 'cannot open display :999' --show || ok=1; }
+    export DISPLAY=$display
+    ((ok == 0)) || return 1
+    [[ ! -e "$STORE" ]] || fail "a start without a display wrote the store"
+}
+
+# A second start (plain or --show) brings back the hidden window and touches nothing.
+test_second_start_shows_the_hidden_window() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    wait_for "$LIMIT" test -f "$SETTINGS" || { click_control cmdSave; wait_for "$LIMIT" test -f "$SETTINGS"; } ||
+        fail "nothing saved" || return 1
+    local before
+    before=$(cat "$STORE" "$SETTINGS" | md5sum)
+    for how in "" --show; do
+        click_control Minimizer
+        wait_for "$LIMIT" hidden || fail "Minimize did not hide the window" || return 1
+        run_cli $how
+        ((STATUS == 0)) || fail "start '$how' exited $STATUS: $OUT" || return 1
+        wait_for "$LIMIT" has_main_window || fail "start '$how' did not show the window" || return 1
+    done
+    running || fail "the first instance ended" || return 1
+    [[ "$(cat "$STORE" "$SETTINGS" | md5sum)" == "$before" ]] || fail "files changed"
+}
+
+test_quit_option_saves_and_ends() {
+    start_and_wait || return 1
+    set_clipboard marker || return 1
+    local owner=${HELPERS[-1]}
+    wait_for "$LIMIT" stored marker || return 1
+    click_text_box 3 || return 1
+    xdotool type --delay 20 "typed before --quit"
+    # Once the copy button has taken the clipboard from the owner, the typing was handled too.
+    click_recent_button 0
+    wait_for "$LIMIT" sh -c "! kill -0 $owner" || fail "the copy button did not copy" || return 1
+    run_cli --quit
+    ((STATUS == 0)) || fail "--quit exited $STATUS: $OUT" || return 1
+    ! running || fail "the program still runs after --quit returned" || return 1
+    wait_exit "$LIMIT"
+    stored "typed before --quit" || fail "the typed text was not saved"
+}
+
+# The keys work from the command line also with "Don't use hotkeys" ticked.
+test_hotkey_option_with_hotkeys_off() {
+    mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"
+    {
+        printf '[Begin new text entry]\r\nsaved for K\r\n'
+        for i in $(seq 9); do printf '[Begin new text entry]\r\n\r\n'; done
+        printf '[Begin new recent entry]\r\nolder recent\r\n'
+        for i in $(seq 6); do printf '[Begin new recent entry]\r\n\r\n'; done
+        printf '[Last text on clipboard]\r\nnewest\r\n'
+    } >"$STORE"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Shortcut Key For Entry 0"="K"\r\n"Don'"'"'t Use Hotkeys"="True"\r\n' >"$SETTINGS"
+    start_and_wait || return 1
+    [[ "$(python3 "$XHELPER" grab F2)" == grabbed ]] || fail "hotkeys were registered" || return 1
+    set_clipboard elsewhere || return 1
+    expect_cli 0 '^$' --hotkey k || return 1
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "--hotkey K did not copy" || return 1
+    expect_cli 0 '^$' --hotkey F2 || return 1
+    wait_for "$LIMIT" clipboard_is "older recent" || fail "--hotkey F2 did not copy Recent(1)" || return 1
+    expect_cli 1 'Ctrl\+Shift\+Q is not assigned' --hotkey Q
+}
+
+# A killed instance leaves its socket behind: callers are not misled, the next start takes over.
+test_stale_socket_after_sigkill() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" sh -c "ls $XDG_RUNTIME_DIR/snipvault-*.sock" || fail "no socket" || return 1
+    kill -9 "$PID"
+    wait "$PID" 2>/dev/null
+    PID=""
+    [[ -S "$(socket_file)" ]] || fail "the socket went with the process" || return 1
+    expect_cli 1 'is not running' --quit || return 1
+    start_and_wait || return 1
+    wait_for "$LIMIT" sh -c "'$PROGRAM' --hotkey Q 2>&1 | grep -q 'not assigned'" ||
+        fail "the new instance does not answer on the socket"
+}
+
+# A socket by our name that another user owns is neither trusted nor replaced.
+test_foreign_socket_is_refused() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" sh -c "ls $XDG_RUNTIME_DIR/snipvault-*.sock" || fail "no socket" || return 1
+    local sock
+    sock=$(socket_file)
+    stop_program
+    rm -f "$sock"
+    python3 -c 'import socket,sys; s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(1)' "$sock"
+    chown 65534:65534 "$sock"
+    expect_cli 1 'is not running' --hotkey F1 || return 1
+    start_and_wait || return 1
+    expect_cli 1 'is not running' --quit || return 1
+    [[ "$(stat -c %u "$sock")" == 65534 ]] || fail "the foreign socket was replaced"
+}
+
+# Without a notification area the close box and Minimize leave sv minimized, the user hears
+# once how to reach it, and --show brings it back.
+test_no_tray_says_so_once_and_show_restores() {
+    xs_stop_tray || fail "the tray host did not stop" || return 1
+    local ok=0
+    no_tray_steps || ok=1
+    xs_start_tray
+    return $ok
+}
+
+no_tray_steps() {
+    start_and_wait || return 1
+    local win
+    win=$(main_window)
+    python3 "$XHELPER" close "$win"
+    wait_for "$LIMIT" sh -c "xdotool search --onlyvisible --name '^Snipvault\$' | grep -v $win" ||
+        fail "no message about the missing notification area" || return 1
+    xdotool key Return
+    wait_for "$LIMIT" iconic "$win" || fail "the window was not left minimized" || return 1
+    run_cli --show
+    ((STATUS == 0)) || fail "--show exited $STATUS" || return 1
+    wait_for "$LIMIT" sh -c "! xprop -id $win WM_STATE | grep -q Iconic" || fail "--show did not restore" || return 1
+    click_control Minimizer
+    wait_for "$LIMIT" iconic "$win" || fail "Minimize did not minimize" || return 1
+    local boxes
+    boxes=$(xdotool search --onlyvisible --name '^Snipvault$' | grep -vc "$win")
+    ((boxes == 0)) || fail "the message came a second time"
+}
+
+# "Start at login" is the autostart entry itself: ticking writes it, unticking removes it, and
+# an entry removed by hand shows as unticked at the next start.
+test_start_at_login_entry() {
+    local entry=$XDG_CONFIG_HOME/autostart/snipvault.desktop
+    start_and_wait || return 1
+    click_control Label3
+    xdotool key alt+f p l
+    wait_for "$LIMIT" test -f "$entry" || fail "ticking wrote no entry" || return 1
+    grep -qxF "Exec=\"$PROGRAM\"" "$entry" || fail "the entry starts $(grep Exec "$entry")" || return 1
+    click_control Label3
+    xdotool key alt+f p l
+    wait_for "$LIMIT" sh -c "! test -e '$entry'" || fail "unticking left the entry" || return 1
+    click_control Label3
+    xdotool key alt+f p l
+    wait_for "$LIMIT" test -f "$entry" || return 1
+    stop_program
+    rm -f "$entry"
+    start_and_wait || return 1
+    click_control Label3
+    xdotool key alt+f p l
+    wait_for "$LIMIT" test -f "$entry" || fail "the mark did not follow the entry removed by hand"
+}

@@ -1,0 +1,50 @@
+// Presses keys through KWin's fake input, for the Wayland suite:
+//   kwinkey CODE...   evdev key codes, pressed in order and released in reverse
+// KWin lets only clients whose desktop file names the interface use it.
+
+#include "fake-input-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+org_kde_kwin_fake_input* g_input = nullptr;
+
+void global(void*, wl_registry* r, uint32_t name, const char* iface, uint32_t version) {
+    if (!std::strcmp(iface, org_kde_kwin_fake_input_interface.name) && version >= 4)
+        g_input = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(r, name, &org_kde_kwin_fake_input_interface, 4));
+}
+
+void globalRemove(void*, wl_registry*, uint32_t) {}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<uint32_t> codes;
+    for (int i = 1; i < argc; ++i)
+        codes.push_back(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)));
+    wl_display* d = wl_display_connect(nullptr);
+    if (!d || codes.empty()) return 2;
+    wl_registry* r = wl_display_get_registry(d);
+    static const wl_registry_listener rl = {global, globalRemove};
+    wl_registry_add_listener(r, &rl, nullptr);
+    wl_display_roundtrip(d);
+    if (!g_input) {
+        std::fprintf(stderr, "kwinkey: no fake input (version 4)\n");
+        return 1;
+    }
+    org_kde_kwin_fake_input_authenticate(g_input, "kwinkey", "Snipvault's end-to-end tests");
+    for (uint32_t c : codes)
+        org_kde_kwin_fake_input_keyboard_key(g_input, c, WL_KEYBOARD_KEY_STATE_PRESSED);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        org_kde_kwin_fake_input_keyboard_key(g_input, *it, WL_KEYBOARD_KEY_STATE_RELEASED);
+    const int rc = wl_display_roundtrip(d) < 0 ? 1 : 0;
+    wl_display_disconnect(d);
+    return rc;
+}

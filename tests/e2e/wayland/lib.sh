@@ -1,0 +1,127 @@
+# Steps the Wayland tests are made of. Sourced by desktop.sh.
+
+PID=""
+HELPERS=()
+PASSED=0
+FAILED=0
+FAILURES=()
+
+wait_for() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    while ! "$@" >/dev/null 2>&1; do
+        ((SECONDS >= end)) && return 1
+        sleep 0.1
+    done
+}
+
+# The condition stays false for the whole time: a negative needs a window of time.
+stays_false() {
+    local limit=$1
+    shift
+    ! wait_for "$limit" "$@"
+}
+
+fail() {
+    echo "    $*"
+    return 1
+}
+
+new_home() {
+    T=$(mktemp -d /tmp/test.XXXXXX)
+    mkdir -p "$T/home" "$T/cwd"
+    export HOME="$T/home" XDG_CONFIG_HOME="$T/home/.config" XDG_DATA_HOME="$T/home/.local/share"
+    STORE="$XDG_DATA_HOME/svlt/svlt.ini"
+    SETTINGS="$XDG_CONFIG_HOME/ovx/svlt.reg"
+    LOG="$T/program.log"
+}
+
+start_program() {
+    (cd "$T/cwd" && exec "$PROGRAM" "$@") >>"$LOG" 2>&1 &
+    PID=$!
+}
+
+running() { [[ -n "$PID" ]] && kill -0 "$PID" 2>/dev/null; }
+
+wait_exit() {
+    wait_for "$1" sh -c "! kill -0 $PID" || return 1
+    wait "$PID"
+    EXIT_STATUS=$?
+    PID=""
+}
+
+stop_program() {
+    [[ -z "$PID" ]] && return 0
+    kill -TERM "$PID" 2>/dev/null
+    wait_exit "$LIMIT" || { kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; PID=""; }
+    return 0
+}
+
+start_helper() {
+    local log=$1
+    shift
+    "$@" >>"$log" 2>&1 &
+    HELPERS+=($!)
+}
+
+end_helpers() {
+    local p
+    for p in "${HELPERS[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${HELPERS[@]}"; do wait "$p" 2>/dev/null; done
+    HELPERS=()
+}
+
+run_test() {
+    local name=$1 result=0
+    new_home
+    "$name" || result=1
+    stop_program
+    end_helpers
+    if ((result == 0)); then
+        PASSED=$((PASSED + 1))
+        echo "PASS $name"
+    else
+        FAILED=$((FAILED + 1))
+        FAILURES+=("$name")
+        echo "FAIL $name"
+        [[ -s "$LOG" ]] && sed 's/^/    | /' "$LOG" | tail -20
+    fi
+    rm -rf "$T"
+}
+
+# A line of the text store equals the text.
+stored() { [[ -f "$STORE" ]] && tr -d '\r' <"$STORE" | grep -qxF -- "$1"; }
+clipboard_is() { [[ "$(timeout 5 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
+logged() { grep -qF -- "$1" "$LOG"; }
+
+# A text copied by a native client, which keeps it until another owner comes.
+wl_copy() {
+    printf '%s' "$1" | wl-copy --foreground >>"$T/helpers.log" 2>&1 &
+    HELPERS+=($!)
+    wait_for "$LIMIT" clipboard_is "$1"
+}
+
+# The test owner (wlclip) holds the clipboard; its requests are logged in $T/owner.log.
+own_with_wlclip() {
+    start_helper "$T/owner.log" "$TOOLS/wlclip" own "$@"
+    wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the test owner did not take the clipboard"
+}
+
+# Settings lines that say the key-binding hint was shown already.
+HINT_SHOWN=$'\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt\\Desktop]\r\n"Key bindings hint shown"="1"\r\n'
+
+# A store with a saved text for Ctrl+Shift+K and recent texts, and its settings.
+prepare_store() {
+    mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"
+    {
+        printf '[Begin new text entry]\r\nsaved for K\r\n'
+        for i in $(seq 9); do printf '[Begin new text entry]\r\n\r\n'; done
+        printf '[Begin new recent entry]\r\nrecent one\r\n'
+        printf '[Begin new recent entry]\r\nrecent two\r\n'
+        for i in $(seq 5); do printf '[Begin new recent entry]\r\n\r\n'; done
+        printf '[Last text on clipboard]\r\nlast before\r\n'
+    } >"$STORE"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Shortcut Key For Entry 0"="K"\r\n%s' \
+        "${1:-}" >"$SETTINGS"
+}

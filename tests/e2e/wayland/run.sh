@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Linux program on real Wayland compositors, headless:
+#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin (default: all three)
+# Each desktop runs in new mount and network namespaces with a private /tmp (no other X or
+# Wayland server can be met there), as an unprivileged user, with a private session bus. The
+# program is driven from outside (wl-copy, wl-paste, wtype, swaymsg, KWin's fake input, D-Bus)
+# and conditions are waited for with generous limits. Prints "N passed, N failed".
+set -u
+PROGRAM=$(realpath "${1:?usage: run.sh PROGRAM [DESKTOP...]}")
+shift
+HERE=$(cd "$(dirname "$0")" && pwd)
+TOOLS=$(dirname "$PROGRAM")/tools
+DESKTOPS=("$@")
+((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin)
+RUNAS=65534
+# Outside /tmp, which each desktop's namespace covers.
+RESULTS=$(dirname "$PROGRAM")/e2e-wayland
+rm -rf "$RESULTS" && mkdir -p "$RESULTS"
+
+for desktop in "${DESKTOPS[@]}"; do
+    echo "== $desktop"
+    out="$RESULTS/$desktop"
+    mkdir -p "$out" && chown "$RUNAS:$RUNAS" "$out"
+    # The tmpfs hides the old /tmp: what the suite needs from there is bound back in first.
+    unshare -mn sh -c '
+        mount --make-rprivate / && mount -t tmpfs tmpfs /tmp &&
+        mkdir -p /tmp/.X11-unix /tmp/out && chmod 1777 /tmp /tmp/.X11-unix &&
+        mount --bind "$1" /tmp/out && ip link set lo up &&
+        exec setpriv --reuid="$2" --regid="$2" --clear-groups env -i PATH=/usr/bin:/bin \
+            LANG=C.UTF-8 HOME=/tmp TESTS="$7" "$3/desktop.sh" "$4" "$5" "$6" /tmp/out
+    ' sh "$out" "$RUNAS" "$HERE" "$desktop" "$PROGRAM" "$TOOLS" "${TESTS:-}"
+    echo "exit $?" >>"$out/status"
+done
+
+passed=0 failed=0
+for desktop in "${DESKTOPS[@]}"; do
+    line=$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$RESULTS/$desktop/summary" 2>/dev/null)
+    if [[ -z "$line" ]]; then
+        echo "$desktop: the suite did not finish"
+        failed=$((failed + 1))
+        continue
+    fi
+    p=${line%% passed*}
+    f=${line#*passed, }
+    f=${f%% failed*}
+    passed=$((passed + p))
+    failed=$((failed + f))
+done
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -1,0 +1,125 @@
+# sway 1.7: our window hidden and foot focused, the clipboard through wlr data control, the keys
+# bound to "snipvault --hotkey KEY". Each test starts with a fresh HOME.
+
+test_start_line_names_the_paths() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: xwayland grabs and --hotkey bindings" ||
+        fail "no start line naming the paths"
+}
+
+# A text copied in a native window is recorded while ours is hidden, within two seconds.
+test_wl_copy_recorded_while_hidden() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    wl_copy "from foot" || return 1
+    wait_for 2 stored "from foot" || fail "not recorded within 2 s" || return 1
+    wl_copy "second from foot" || return 1
+    wait_for 2 stored "second from foot" || fail "the next text was not recorded"
+}
+
+test_secret_text_not_recorded() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    own_with_wlclip hunter2-secret --secret || return 1
+    stays_false 3 stored hunter2-secret || fail "the secret reached the store" || return 1
+    wl_copy after-secret || return 1
+    wait_for "$LIMIT" stored after-secret || fail "the next text was not recorded" || return 1
+    ! grep -q hunter2-secret "$STORE" || fail "the secret reached the store"
+}
+
+# Only the types are looked at: the image itself is never asked for.
+test_image_only_offer_not_read() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    own_with_wlclip picture --image-only || return 1
+    stays_false 3 grep -q '^send' "$T/owner.log" || fail "the image was read" || return 1
+    wl_copy after-image || return 1
+    wait_for "$LIMIT" stored after-image || fail "the watcher stopped after an image"
+}
+
+# Each read gives up after 500 ms and the owner is then left alone: the program keeps
+# answering, and takes the next text.
+test_owner_that_never_writes() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    own_with_wlclip stuck --hang || return 1
+    wait_for "$LIMIT" grep -q '^send text/plain;charset=utf-8' "$T/owner.log" ||
+        fail "the text was never asked for" || return 1
+    local i start
+    for i in 1 2 3; do
+        start=$(date +%s%N)
+        "$PROGRAM" --show || fail "--show failed" || return 1
+        (($(date +%s%N) - start < 1500000000)) || fail "an answer took over 1.5 s" || return 1
+    done
+    wl_copy after-stuck || return 1
+    wait_for "$LIMIT" stored after-stuck || fail "no text taken after the silent owner"
+}
+
+# A copy button and "--hotkey KEY" (as a sway binding runs it) put texts that native programs
+# paste; foot keeps the focus for the keys.
+test_copy_button_and_hotkey_reach_wl_paste() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    wait_for "$LIMIT" clipboard_is "last before" || fail "the last text was not put back" || return 1
+    # A click goes to the window under the pointer, which is then ours.
+    swaymsg '[title="^Snipvault$"] focus' >/dev/null
+    wait_for "$LIMIT" focused_is Snipvault || fail "our window did not get the focus" || return 1
+    click_recent_button 1 || fail "no window to click" || return 1
+    wait_for "$LIMIT" clipboard_is "recent one" || fail "RecentBut(1) did not reach wl-paste" || return 1
+    hide_and_focus_foot || return 1
+    wl_copy "older from foot" && wait_for "$LIMIT" stored "older from foot" || return 1
+    wl_copy "newer from foot" && wait_for "$LIMIT" stored "newer from foot" || return 1
+    "$PROGRAM" --hotkey F2 || fail "--hotkey F2 failed" || return 1
+    wait_for "$LIMIT" clipboard_is "older from foot" || fail "--hotkey F2 did not reach wl-paste" || return 1
+    "$PROGRAM" --hotkey K || fail "--hotkey K failed" || return 1
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "--hotkey K did not reach wl-paste"
+}
+
+# The user's own binding, pressed with foot focused.
+test_sway_binding_runs_the_hotkey_line() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    # sway runs the line with its own environment; ours names the test's home.
+    swaymsg "bindsym ctrl+shift+k exec env HOME=$HOME XDG_CONFIG_HOME=$XDG_CONFIG_HOME XDG_DATA_HOME=$XDG_DATA_HOME $PROGRAM --hotkey K" >/dev/null ||
+        fail "no binding" || return 1
+    wl_copy "something else" || return 1
+    press -M ctrl -M shift -k k -m shift -m ctrl
+    local ok=0
+    wait_for "$LIMIT" clipboard_is "saved for K" || ok=1
+    swaymsg "unbindsym ctrl+shift+k" >/dev/null
+    ((ok == 0)) || fail "the bound key did not copy the saved text"
+}
+
+# The first start names the lines to bind, once; a later start says nothing of it.
+test_binding_hint_shown_once() {
+    prepare_store
+    start_and_wait || return 1
+    wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
+    logged "bindsym ctrl+shift+k exec " || fail "the hint does not name the K line" || return 1
+    logged "--hotkey F8" || fail "the hint does not name the F8 line" || return 1
+    stop_program
+    : >"$LOG"
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "keys: xwayland grabs" || return 1
+    stays_false 3 has_window "Snipvault keys" || fail "the hint came again" || return 1
+    ! logged "bindsym" || fail "the hint was printed again"
+}
+
+# swaybar shows the icon; its menu is exported for the host to show itself, and Activate (a
+# left click) brings the window back.
+test_tray_menu_and_activate() {
+    start_and_wait || return 1
+    # Opened by the host while the window shows: the program answers and stays.
+    "$PY" "$HERE/snihost.py" open-menu >/dev/null || fail "the menu did not open" || return 1
+    running || fail "the program ended" || return 1
+    hide_and_focus_foot || return 1
+    wait_for "$LIMIT" "$PY" "$HERE/snihost.py" menu || fail "no icon with a menu" || return 1
+    "$PY" "$HERE/snihost.py" open-menu >"$T/menu.txt" || return 1
+    grep -qP '^Options\tTrue' "$T/menu.txt" || fail "no Options in the menu" || return 1
+    grep -qP '^Close\tTrue' "$T/menu.txt" || fail "no Close in the menu" || return 1
+    grep -qP '^  Keep On Top\tTrue' "$T/menu.txt" || fail "no Options submenu" || return 1
+    grep -qP '^Open\tTrue' "$T/menu.txt" || fail "Open is not offered while the window is hidden" || return 1
+    "$PY" "$HERE/snihost.py" activate || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "Activate did not bring the window back"
+}
