@@ -7,7 +7,8 @@
 # LAYOUTCENTRES says where the layout puts the controls (build/tools/layoutcentres of the Linux
 # build by default). Run as root: it makes the unprivileged user's Wine prefix itself. Every test prints
 # "PASS <name>" or "FAIL <name>"; the last line is "N passed, N failed". Set SNIPVAULT_SCREENSHOTS
-# to a folder to keep a picture of each window there.
+# to a folder to keep a picture of each window there, SNIPVAULT_PARTS to the parts to run (the
+# test_... functions below, in order).
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../lib.sh"
@@ -520,10 +521,10 @@ xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
 check "a standard user's prefix with the profile $PROFILE_NAME" make_user
 check "the program starts as a standard user at 144 DPI" start_sv
 if sv_running; then
-    for part in test_standard_user_store test_high_dpi_windows test_dpi_change test_mouse_sweep \
-        test_tray_click test_shell_restart test_read_only_store test_store_held_open test_tab_order \
-        test_editor_minimum test_help test_second_start_shows test_long_text \
-        test_elevated_run_then_normal test_hotkeys_held_elsewhere test_busy_clipboard quit_sv; do
+    for part in ${SNIPVAULT_PARTS:-test_standard_user_store test_high_dpi_windows test_dpi_change \
+        test_mouse_sweep test_tray_click test_shell_restart test_read_only_store test_store_held_open \
+        test_tab_order test_editor_minimum test_help test_second_start_shows test_long_text \
+        test_elevated_run_then_normal test_hotkeys_held_elsewhere test_busy_clipboard quit_sv}; do
         run_part "$part"
     done
 fi
