@@ -34,7 +34,9 @@ HFONT messageFontFor(int dpi) {
 
 } // namespace
 
-Win32Scale::Win32Scale(int dpi) : m_dpi(0) { setDpi(dpi); }
+Win32Scale::Win32Scale(int dpi) : m_dpi(0) {
+    setDpi(dpi);
+}
 
 Win32Scale::~Win32Scale() {
     if (m_font) DeleteObject(m_font);

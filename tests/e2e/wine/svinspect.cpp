@@ -27,7 +27,9 @@
 
 namespace {
 
-HWND mainWindow() { return FindWindowW(L"Snipvault.sv", nullptr); }
+HWND mainWindow() {
+    return FindWindowW(L"Snipvault.sv", nullptr);
+}
 
 std::string utf8(const std::wstring& s) {
     int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -50,7 +52,8 @@ class Remote {
     Remote(HWND window, std::size_t size) : m_size(size) {
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
-        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        m_process =
+            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
         if (m_process)
             m_base = static_cast<char*>(
                 VirtualAllocEx(m_process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
@@ -66,7 +69,8 @@ class Remote {
                WriteProcessMemory(m_process, m_base + offset, data, n, nullptr);
     }
     bool read(std::size_t offset, void* data, std::size_t n) const {
-        return offset + n <= m_size && ReadProcessMemory(m_process, m_base + offset, data, n, nullptr);
+        return offset + n <= m_size &&
+               ReadProcessMemory(m_process, m_base + offset, data, n, nullptr);
     }
 
   private:
@@ -89,7 +93,8 @@ std::vector<std::wstring> toolTexts(HWND tooltip) {
         info.cbSize = sizeof info;
         info.lpszText = textAt;
         remote.write(0, &info, sizeof info);
-        if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote.at(0)))) continue;
+        if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote.at(0))))
+            continue;
         remote.read(0, &info, sizeof info);
         info.lpszText = textAt;
         remote.write(0, &info, sizeof info);
@@ -128,7 +133,8 @@ std::vector<HWND> tooltipWindows() {
         [](HWND w, LPARAM list) -> BOOL {
             wchar_t cls[64] = {};
             GetClassNameW(w, cls, 64);
-            if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+            if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0)
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&found));
@@ -140,13 +146,15 @@ int tips() {
     if (!sv) return 1;
     for (HWND tooltip : tooltipWindows())
         if (GetWindow(tooltip, GW_OWNER) == sv)
-            for (const std::wstring& text : toolTexts(tooltip)) std::printf("%s\n", utf8(text).c_str());
+            for (const std::wstring& text : toolTexts(tooltip))
+                std::printf("%s\n", utf8(text).c_str());
     return 0;
 }
 
 int balloons() {
     for (HWND tooltip : tooltipWindows()) {
-        if (!(GetWindowLongW(tooltip, GWL_STYLE) & TTS_BALLOON) || !IsWindowVisible(tooltip)) continue;
+        if (!(GetWindowLongW(tooltip, GWL_STYLE) & TTS_BALLOON) || !IsWindowVisible(tooltip))
+            continue;
         const std::string title = utf8(tooltipTitle(tooltip));
         for (const std::wstring& text : toolTexts(tooltip))
             if (!text.empty()) std::printf("%s: %s\n", title.c_str(), utf8(text).c_str());
@@ -159,7 +167,8 @@ int focus() {
     if (!sv) return 1;
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(sv, nullptr), &info) || !info.hwndFocus) return 1;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(sv, nullptr), &info) || !info.hwndFocus)
+        return 1;
     RECT r{};
     GetWindowRect(info.hwndFocus, &r);
     MapWindowPoints(nullptr, GetAncestor(info.hwndFocus, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
@@ -193,7 +202,8 @@ int fits() {
                 RECT r{};
                 GetWindowRect(child, &r);
                 MapWindowPoints(nullptr, c.top, reinterpret_cast<POINT*>(&r), 2);
-                if (r.left >= 0 && r.top >= 0 && r.right <= c.client.right && r.bottom <= c.client.bottom) {
+                if (r.left >= 0 && r.top >= 0 && r.right <= c.client.right &&
+                    r.bottom <= c.client.bottom) {
                     ++c.inside;
                     return TRUE;
                 }
@@ -212,8 +222,8 @@ int fits() {
                         check.inside, check.client.right, check.client.bottom);
         }
         for (const std::string& line : check.outside) {
-            std::printf("fail %s: %s, outside its %ldx%ld client area\n", form.c_str(), line.c_str(),
-                        check.client.right, check.client.bottom);
+            std::printf("fail %s: %s, outside its %ldx%ld client area\n", form.c_str(),
+                        line.c_str(), check.client.right, check.client.bottom);
             ++bad;
         }
     }
@@ -226,7 +236,8 @@ int menus() {
         [](HWND w, LPARAM count) -> BOOL {
             wchar_t cls[16] = {};
             GetClassNameW(w, cls, 16);
-            if (std::wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) ++*reinterpret_cast<int*>(count);
+            if (std::wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w))
+                ++*reinterpret_cast<int*>(count);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&open));
@@ -245,8 +256,8 @@ int dpiChanged(int dpi) {
     Remote remote(sv, sizeof suggested);
     if (!remote.ok() || !remote.write(0, &suggested, sizeof suggested)) return 1;
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(sv, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote.at(0)),
-                        SMTO_NORMAL, 10000, &result);
+    SendMessageTimeoutW(sv, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                        reinterpret_cast<LPARAM>(remote.at(0)), SMTO_NORMAL, 10000, &result);
     return 0;
 }
 
@@ -278,7 +289,8 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "dpi") == 0) return dpiChanged(std::atoi(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "shellrestart") == 0) return shellRestart();
-    std::fprintf(stderr, "usage: svinspect tips | balloons | focus | fits | menus | unicode | dpi DPI | "
-                         "shellrestart\n");
+    std::fprintf(stderr,
+                 "usage: svinspect tips | balloons | focus | fits | menus | unicode | dpi DPI | "
+                 "shellrestart\n");
     return 64;
 }

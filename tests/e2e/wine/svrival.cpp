@@ -56,7 +56,8 @@ HWND makeWindow(WNDPROC proc) {
 
 // "F1".."F8" or one letter or digit, as a virtual-key code; 0 for anything else.
 UINT keyCode(const char* key) {
-    if (key[0] == 'F' && key[1] >= '1' && key[1] <= '8' && key[2] == 0) return VK_F1 + (key[1] - '1');
+    if (key[0] == 'F' && key[1] >= '1' && key[1] <= '8' && key[2] == 0)
+        return VK_F1 + (key[1] - '1');
     if (key[1] == 0 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9')))
         return static_cast<UINT>(key[0]);
     return 0;
@@ -108,8 +109,10 @@ int holdFile(const char* utf8, UINT ms) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "hotkeys") == 0) return holdHotkeys(argc - 2, argv + 2);
     if (argc >= 3 && std::strcmp(argv[1], "listen") == 0) return listen(std::atoi(argv[2]));
-    if (argc >= 3 && std::strcmp(argv[1], "clipboard") == 0) return holdClipboard(std::atoi(argv[2]));
-    if (argc >= 4 && std::strcmp(argv[1], "file") == 0) return holdFile(argv[2], std::atoi(argv[3]));
+    if (argc >= 3 && std::strcmp(argv[1], "clipboard") == 0)
+        return holdClipboard(std::atoi(argv[2]));
+    if (argc >= 4 && std::strcmp(argv[1], "file") == 0)
+        return holdFile(argv[2], std::atoi(argv[3]));
     std::fprintf(stderr,
                  "usage: svrival hotkeys KEY... | listen MS | clipboard MS | file PATH MS\n");
     return 64;

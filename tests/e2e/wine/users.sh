@@ -453,7 +453,7 @@ test_editor_minimum() {
     xdotool windowactivate --sync "$e" >/dev/null 2>&1
     xdotool key --clearmodifiers alt+s
     wait_for 20 registry_has "Text Edit W" ' 3230'
-    check "the size the program saves is the minimum it shows" registry_has "Text Edit H" ' 2000'
+    check "the size the program saves is the minimum the window has" registry_has "Text Edit H" ' 2000'
     xdotool key --clearmodifiers alt+c
     wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Text 5"'
 }
