@@ -2,7 +2,7 @@
 //   svrival hotkeys KEY...      holds Ctrl+Shift+KEY (a letter, a digit or F1..F8) for itself
 //   svrival listen MS           a clipboard listener that opens the clipboard for MS
 //                               milliseconds after every change, as the clipboard history of
-//                               Windows 10 and 11 does
+//                               Windows 10 and 11 does; prints "change" for each change
 //   svrival clipboard MS        holds the clipboard open for MS milliseconds, then ends
 //   svrival file PATH MS        holds the file open without sharing for MS milliseconds, then
 //                               ends
@@ -35,6 +35,8 @@ int loop() {
 
 LRESULT CALLBACK listenerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLIPBOARDUPDATE) {
+        std::printf("change\n");
+        std::fflush(stdout);
         if (OpenClipboard(hwnd)) {
             Sleep(g_holdMs);
             CloseClipboard();

@@ -392,8 +392,14 @@ test_busy_clipboard() {
         xdotool key --clearmodifiers "ctrl+shift+$key"
         wait_for 10 clip_is "$text" && landed=$((landed + 1))
     done
-    echo "  $landed of 20 hotkey copies landed beside a listener holding the clipboard 40 ms"
+    local changes
+    changes=$(grep -c change "$ready")
+    echo "    $landed of 20 hotkey copies landed beside a listener holding the clipboard 40 ms;" \
+        "the clipboard changed $changes times"
     check "beside a clipboard listener 20 of 20 hotkey copies land" test "$landed" -eq 20
+    # Emptied and filled in one opening, a copy is one change: never an empty clipboard between
+    # two openings that the listener could take.
+    check "each copy changes the clipboard once" test "$changes" -eq 20
     pkill -u "$RUN_AS" -f 'svrival.exe listen'
     rm -f "$ready"
 
