@@ -45,9 +45,8 @@ class Win32Scale {
     double twipsPerPixel() const { return 1440.0 / m_dpi; }
     int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
     double twips(int pixels) const { return pixels * twipsPerPixel(); }
-    // The side of a small icon (a title bar's, a button's picture) at this DPI.
+    // The side of a button's picture at this DPI.
     int smallIcon() const { return MulDiv(16, m_dpi, 96); }
-    int largeIcon() const { return MulDiv(32, m_dpi, 96); }
 
   private:
     int m_dpi;
