@@ -99,8 +99,10 @@ test-package: package
 	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
 
+# As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way.
 test-e2e-wine: build-win layout-tool
 	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
+	tests/e2e/wine/users.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) test-unit

@@ -1,140 +1,99 @@
 #!/usr/bin/env python3
-"""Writes the program's 16x16, 16-colour icons as .ico files into the folder given, or with
---png the application icon as PNG files for the icon theme (16, 32 and 48 pixels, scaled by
-whole pixels).
+"""Draws the program's pictures and writes them into art/icons/ (or the folder given):
+for each picture a multi-size .ico (16, 20, 24, 32, 48 and 256 pixels) for the Windows
+program, and the same frames as PNG files (NAME-SIZE.png) for the Linux program and its
+desktop icon. Needs ImageMagick's convert. The files it writes are kept in the repository, so
+building needs neither this script nor ImageMagick; run it again after changing a picture.
 
-Each picture is drawn below as 16 rows of 16 letters, one letter a pixel, in the
-standard 16-colour palette; "." is transparent.
+Every picture is drawn once, on a 16 x 16 grid in the shapes the Linux program's artwork uses,
+at 64 times that size, and scaled down to each frame: all sizes and both systems show one
+picture.
 """
-import struct
+import subprocess
 import sys
-import zlib
+import tempfile
 from pathlib import Path
 
-PALETTE = "kmgonptsdrlybfaw"  # index order of the standard 16-colour palette
-RGB = [
-    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
-    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
-    (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
-    (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
-]
+SIZES = (16, 20, 24, 32, 48, 256)
+UNIT = 64  # drawing pixels per grid unit
+CANVAS = 16 * UNIT
 
-BOARD_TOP = [
-    "................",
-    "......kkkk......",
-    ".mmmmksddskmmmm.",
-    ".moookkkkkkooom.",
-]
-BOARD_BOTTOM = [
-    ".moooooooooooom.",
-    ".mmmmmmmmmmmmmm.",
-    "................",
-]
+BLUE = "#3060a0"
+
+
+def n(v):
+    return f"{v * UNIT:g}"
+
+
+def shape(fill, stroke, width, primitive):
+    return ["-fill", fill, "-stroke", stroke, "-strokewidth", n(width), "-draw", primitive]
+
+
+def rect(x, y, w, h):
+    return f"rectangle {n(x)},{n(y)} {n(x + w)},{n(y + h)}"
+
+
+def rounded(x, y, w, h, r):
+    return f"roundrectangle {n(x)},{n(y)} {n(x + w)},{n(y + h)} {n(r)},{n(r)}"
+
+
+def line(x0, y0, x1, y1, colour, width):
+    return shape("none", colour, width, f"line {n(x0)},{n(y0)} {n(x1)},{n(y1)}")
+
+
+def board():
+    out = shape("#a86c32", "#5c3a1a", 1, rounded(2.5, 1.5, 11, 14, 1.5))
+    out += shape("white", "#707070", 0.8, rect(4, 3.5, 8, 10.5))
+    out += shape("#c8ccd0", "#404040", 1, rounded(5.5, 0.5, 5, 3, 1))
+    for y in (6.5, 8.5, 10.5):
+        out += line(5.5, y, 10.5, y, BLUE, 1)
+    return out + line(5.5, 12.5, 8.5, 12.5, BLUE, 1)
+
+
+def badge():
+    out = shape("#e03020", "white", 1, f"circle {n(12)},{n(12)} {n(12)},{n(8.5)}")
+    out += line(12, 10, 12, 12.6, "white", 1.4)
+    return out + shape("white", "none", 0, f"circle {n(12)},{n(14.1)} {n(12)},{n(13.4)}")
+
+
+def page(x, y, w, h, edge):
+    out = shape("white", edge, 1, rect(x, y, w, h))
+    yy = y + 2.5
+    while yy < y + h - 1:
+        out += line(x + 2, yy, x + w - 2, yy, BLUE, 1)
+        yy += 2
+    return out
+
 
 PICTURES = {
-    # The tray's normal picture: a clipboard with a written sheet.
-    "normal": BOARD_TOP + [
-        ".mowwwwwwwwwwom.",
-        ".mowkkkkkkkwwom.",
-        ".mowwwwwwwwwwom.",
-        ".mowkkkkkwwwwom.",
-        ".mowwwwwwwwwwom.",
-        ".mowkkkkkkkwwom.",
-        ".mowwwwwwwwwwom.",
-        ".mowkkkkwwwwwom.",
-        ".mowwwwwwwwwwom.",
-    ] + BOARD_BOTTOM,
+    # The tray's normal picture and the program's own icon: a clipboard with a written sheet.
+    "normal": board,
+    "app": board,
     # The alert picture: a new text is on the clipboard.
-    "alert": BOARD_TOP + [
-        ".moyyyyrryyyyom.",
-        ".moyyyyrryyyyom.",
-        ".moyyyyrryyyyom.",
-        ".moyyyyrryyyyom.",
-        ".moyyyyrryyyyom.",
-        ".moyyyyyyyyyyom.",
-        ".moyyyyrryyyyom.",
-        ".moyyyyrryyyyom.",
-        ".moyyyyyyyyyyom.",
-    ] + BOARD_BOTTOM,
-    # The windows' icon: the clipboard with the product's initial.
-    "app": BOARD_TOP + [
-        ".mobbbbbbbbbbom.",
-        ".mobbbwwwwbbbom.",
-        ".mobbwwbbbbbbom.",
-        ".mobbwwbbbbbbom.",
-        ".mobbbwwwwbbbom.",
-        ".mobbbbbbwwbbom.",
-        ".mobbbbbbwwbbom.",
-        ".mobbwwwwwbbbom.",
-        ".mobbbbbbbbbbom.",
-    ] + BOARD_BOTTOM,
+    "alert": lambda: board() + badge(),
     # The copy buttons' picture: two sheets, one over the other.
-    "copy": [
-        "................",
-        ".kkkkkkkk.......",
-        ".kwwwwwwk.......",
-        ".kwddddwk.......",
-        ".kwwwwwwk.......",
-        ".kwdddkkkkkkkk..",
-        ".kwwwwkwwwwwwk..",
-        ".kwdddkwnnnnwk..",
-        ".kwwwwkwwwwwwk..",
-        ".kkkkkkwnnnnwk..",
-        "......kwwwwwwk..",
-        "......kwnnnnwk..",
-        "......kwwwwwwk..",
-        "......kkkkkkkk..",
-        "................",
-        "................",
-    ],
+    "copy": lambda: page(1.5, 1.5, 8, 10, "#808080") + page(6.5, 4.5, 8, 10, "#204080"),
 }
 
 
-def ico_bytes(rows):
-    if len(rows) != 16 or any(len(r) != 16 for r in rows):
-        raise ValueError("a picture is 16 rows of 16 pixels")
-    header = struct.pack("<IiiHHIIiiII", 40, 16, 32, 1, 4, 0, 0, 0, 0, 16, 0)
-    palette = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in RGB)
-    colour = bytearray()
-    mask = bytearray()
-    for row in reversed(rows):  # bitmaps are stored bottom-up
-        indexes = [0 if c == "." else PALETTE.index(c) for c in row]
-        colour += bytes((indexes[i] << 4) | indexes[i + 1] for i in range(0, 16, 2))
-        bits = sum(1 << (15 - i) for i, c in enumerate(row) if c == ".")
-        mask += struct.pack(">HH", bits, 0)  # rows padded to 32 bits
-    image = header + palette + bytes(colour) + bytes(mask)
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", 16, 16, 16, 0, 1, 4, len(image), 6 + 16)
-    return directory + entry + image
-
-
-def png_bytes(rows, scale):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    size = 16 * scale
-    raw = bytearray()
-    for row in rows:
-        line = bytearray([0])  # no filter
-        for c in row:
-            rgba = (0, 0, 0, 0) if c == "." else RGB[PALETTE.index(c)] + (255,)
-            line += bytes(rgba) * scale
-        raw += bytes(line) * scale
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+def convert(*args):
+    subprocess.run(["convert", *args], check=True)
 
 
 def main():
-    png = "--png" in sys.argv[1:]
-    out = Path([a for a in sys.argv[1:] if a != "--png"][0])
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).parent / "icons")
     out.mkdir(parents=True, exist_ok=True)
-    if png:
-        for scale in (1, 2, 3):
-            (out / f"snipvault-{16 * scale}.png").write_bytes(png_bytes(PICTURES["app"], scale))
-        return
-    for name, rows in PICTURES.items():
-        (out / f"{name}.ico").write_bytes(ico_bytes(rows))
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, draw in PICTURES.items():
+            big = Path(tmp) / f"{name}.png"
+            convert("-size", f"{CANVAS}x{CANVAS}", "xc:none", *draw(), f"PNG32:{big}")
+            frames = []
+            for size in SIZES:
+                png = out / f"{name}-{size}.png"
+                convert(big, "-filter", "Box" if CANVAS % size == 0 else "Triangle",
+                        "-resize", f"{size}x{size}", "-strip", f"PNG32:{png}")
+                frames.append(str(png))
+            convert(*frames, str(out / f"{name}.ico"))
 
 
 if __name__ == "__main__":

@@ -26,14 +26,9 @@ if(SNIPVAULT_FRONTEND STREQUAL "qt")
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/snipvault/help)
 
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  set(icons ${CMAKE_BINARY_DIR}/icons)
-  add_custom_command(OUTPUT ${icons}/snipvault-16.png ${icons}/snipvault-32.png ${icons}/snipvault-48.png
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/art/make_icons.py --png ${icons}
-    DEPENDS ${CMAKE_SOURCE_DIR}/art/make_icons.py)
-  add_custom_target(snipvault_icons ALL DEPENDS ${icons}/snipvault-16.png)
-  foreach(size 16 32 48)
-    install(FILES ${icons}/snipvault-${size}.png
+  # The program's icon, the one the Windows program carries too (art/make_icons.py draws both).
+  foreach(size 16 32 48 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/art/icons/app-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME snipvault.png)
   endforeach()

@@ -9,7 +9,6 @@
 #include "storage/Storage.h"
 #include "storage/StorageLocation.h"
 #include "ui/About.h"
-#include "ui/Decimal.h"
 #include "ui/Editor.h"
 #include "ui/LoginOption.h"
 #include "ui/TrayInteraction.h"
@@ -21,13 +20,14 @@ class Parts {
   public:
     Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
           std::u16string updateAddress, std::function<bool()> closing)
-        : tray(ports.tray), registry(ports.settings, ports.codePage),
+        : registry(ports.settings, ports.codePage),
           location(ports.files, *forms.sv().mnuSameDir),
           storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
-          trayIcon(ports.tray, forms.sv()),
+          trayIcon(ports.tray, forms.sv(), closing),
           watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(); }),
-          entries(ports.clipboard, forms.sv(), watcher), assignment(ports.hotkeys, forms.sv()),
-          wndProc(ports.wndProc, ports.clipboard, forms.sv()), trayUi(forms, ports.screen),
+          entries(ports.clipboard, forms.sv(), watcher, trayIcon),
+          assignment(ports.hotkeys, forms.sv(), trayIcon),
+          wndProc(ports.wndProc, ports.clipboard, forms.sv(), trayIcon), trayUi(forms, ports.screen),
           editor(forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
           login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
@@ -38,15 +38,13 @@ class Parts {
         bool ok = storage.SaveData();
         if (ok == saveFailing) {
             saveFailing = !ok;
-            tray.showMessage(u"Snipvault",
-                             ok ? u"Saving works again; your texts are stored."
-                                : u"Your texts could not be saved. The last stored copy is kept; "
-                                  u"saving is tried again at the next change.");
+            trayIcon.showMessage(ok ? u"Saving works again; your texts are stored."
+                                    : u"Your texts could not be saved. The last stored copy is "
+                                      u"kept; saving is tried again at the next change.");
         }
         return ok;
     }
 
-    Tray& tray;
     Registry registry;
     StorageLocation location;
     Storage storage;
@@ -61,14 +59,6 @@ class Parts {
     LoginOption login;
     bool saveFailing = false;
 };
-
-namespace {
-
-std::u16string recentTip(int j) {
-    return u"Press Ctrl+Shift+F" + decimal(j + 1) + u" to copy this text to your clipboard";
-}
-
-} // namespace
 
 App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
     : m_ports(ports), m_forms(ports.windows),
@@ -93,18 +83,23 @@ void App::wire() {
     }
     for (int j = 0; j < SvForm::kRecent; ++j)
         sv.RecentBut[j]->Click = [&p, j] { p.entries.RecentBut_Click(j); };
-    sv.Timer1.Tick = [&p] { p.watcher.Timer1_Timer(); };
+    sv.Timer1.Tick = [&p] {
+        p.watcher.Timer1_Timer();
+        p.trayIcon.retryAdd();
+    };
     sv.Current->Change = [&p] { p.watcher.boxChanged(); };
     for (int j = 0; j < SvForm::kRecent; ++j)
         sv.Recent[j]->Change = [&p] { p.watcher.boxChanged(); };
 
     sv.Activate = [&p] { p.trayIcon.Form_Activate(); };
+    sv.TrayMessage = [&p](long code) { p.trayUi.trayMessage(code); };
+    sv.TrayRecreated = [&p] {
+        p.trayIcon.shellRestarted();
+        p.watcher.wake(); // a refused add is tried again at the next ticks
+    };
     sv.Resize = [this] { Form_Resize(); };
     sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
-    sv.MouseMove = [&p](MouseButton b, int s, double x, double y) {
-        p.trayUi.Form_MouseMove(b, s, x, y);
-    };
     sv.MouseDown = [&p](MouseButton b, int s, double x, double y) {
         p.trayUi.Form_MouseDown(b, s, x, y);
     };
@@ -180,22 +175,24 @@ bool App::Form_Load() {
     }
     sv.Recent[0]->setText(sv.Current->text());
     for (int n = 0; n < SvForm::kRecent; ++n) {
-        sv.RecentBut[n]->setToolTip(recentTip(n));
+        sv.RecentBut[n]->setToolTip(p.assignment.recentToolTip(n));
         sv.RecentBut[n]->setPicture(sv.Picbut->picture());
     }
     return true;
 }
 
-// Without a notification area a hidden window could never come back: it stays minimized, and
-// the user hears once how to reach it.
+// Without an icon in a notification area a hidden window could never come back: it stays
+// minimized, and where there is no notification area at all the user hears once how to reach it.
+bool App::canHide() { return m_ports.tray.available() && m_parts->trayIcon.inTray(); }
+
 void App::hideSv() {
     SvForm& sv = m_forms.sv();
-    if (m_ports.tray.available()) {
+    if (canHide()) {
         sv.Hide();
         return;
     }
     sv.setWindowState(WindowState::Minimized);
-    if (m_toldNoTray) return;
+    if (m_toldNoTray || m_ports.tray.available()) return;
     m_toldNoTray = true;
     m_ports.dialogs.MsgBox(u"This desktop has no notification area, so Snipvault stays minimized "
                            u"instead of hiding there.\n\nBring the window back with "
@@ -205,7 +202,7 @@ void App::hideSv() {
 
 void App::Form_Resize() {
     SvForm& sv = m_forms.sv();
-    if (sv.windowState() == WindowState::Minimized && m_ports.tray.available()) sv.Hide();
+    if (sv.windowState() == WindowState::Minimized && canHide()) sv.Hide();
 }
 
 void App::Form_Unload(std::int16_t& Cancel) {

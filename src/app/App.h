@@ -51,6 +51,7 @@ class App {
 
   private:
     void wire();
+    bool canHide();
     // What start-up found amiss with the stored data, in one message.
     void tellAboutStore();
     void hideSv();

@@ -26,7 +26,9 @@ bool ClipboardWatcher::Timer1_Timer() {
     m_changed = false;
     m_readFailed = false;
     const bool ok = tick();
-    if (m_timer && ok && !m_readFailed && !m_changed && IconAlert == 0) m_timer->setEnabled(false);
+    // A tray icon the shell has not taken yet is tried again at the next ticks.
+    if (m_timer && ok && !m_readFailed && !m_changed && IconAlert == 0 && !m_tray.waitingForShell())
+        m_timer->setEnabled(false);
     return ok;
 }
 

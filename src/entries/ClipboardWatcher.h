@@ -30,6 +30,8 @@ class ClipboardWatcher {
     void restWhenIdle(Timer& timer);
     // Current or a recent box changed: the next tick must look again.
     void boxChanged() { wake(); }
+    // Something a tick waits for happened (the tray icon needs adding again): the timer runs.
+    void wake();
 
     // -1 while the tray icon shows the alert picture.
     std::int16_t IconAlert = 0;
@@ -37,7 +39,6 @@ class ClipboardWatcher {
   private:
     void takeNewText();
     bool tick();
-    void wake();
     bool previousSlot0Covered() const;
 
     Clipboard& m_clipboard;

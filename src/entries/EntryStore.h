@@ -6,12 +6,18 @@ class Clipboard;
 class ClipboardWatcher;
 class SvForm;
 class TextBox;
+class TrayIcon;
+
+// What the user hears when a copy found the clipboard held by another program twice.
+inline constexpr char16_t kClipboardHeld[] =
+    u"Another program is holding the clipboard, so the text was not copied. Try again in a moment.";
 
 // The saved and recent entries are the text boxes of sv; this keeps a saved entry's button and
 // menu item in step with its text and puts entries back on the clipboard.
 class EntryStore {
   public:
-    EntryStore(Clipboard& clipboard, SvForm& sv, ClipboardWatcher& watcher);
+    // tray: where the user hears that a copy could not be made.
+    EntryStore(Clipboard& clipboard, SvForm& sv, ClipboardWatcher& watcher, TrayIcon& tray);
 
     void Text_Change(int index);
     void TextBut_Click(int index);
@@ -24,6 +30,7 @@ class EntryStore {
     Clipboard& m_clipboard;
     SvForm& m_sv;
     ClipboardWatcher& m_watcher;
+    TrayIcon& m_tray;
 };
 
 } // namespace snipvault

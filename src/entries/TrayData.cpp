@@ -1,7 +1,5 @@
 #include "entries/TrayData.h"
 
-#include "platform/CodePage.h"
-
 namespace snipvault {
 
 namespace {
@@ -13,7 +11,7 @@ void put(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, int by
 } // namespace
 
 std::vector<std::uint8_t> encodeTrayRecord(const TrayData& d, std::uintptr_t hIcon,
-                                           const CodePage& codePage, int pointerSize) {
+                                           int pointerSize) {
     const bool wide = pointerSize == 8;
     std::vector<std::uint8_t> out(trayRecordSize(pointerSize), 0);
     const std::size_t hWnd = wide ? 8 : 4;
@@ -26,10 +24,7 @@ std::vector<std::uint8_t> encodeTrayRecord(const TrayData& d, std::uintptr_t hIc
     put(out, uID + 4, d.uFlags, 4);
     put(out, uID + 8, d.uCallbackMessage, 4);
     put(out, hIconAt, hIcon, pointerSize);
-    for (int i = 0; i < kTipLength; ++i) {
-        std::string b = codePage.toAnsi(std::u16string(1, d.szTip[i]));
-        out[tip + i] = b.size() == 1 ? static_cast<std::uint8_t>(b[0]) : '?';
-    }
+    for (int i = 0; i < kTipLength; ++i) put(out, tip + 2 * i, d.szTip[i], 2);
     return out;
 }
 

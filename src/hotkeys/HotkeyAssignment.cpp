@@ -1,5 +1,6 @@
 #include "hotkeys/HotkeyAssignment.h"
 
+#include "entries/TrayIcon.h"
 #include "hotkeys/HotkeyIds.h"
 #include "platform/Hotkeys.h"
 #include "ui/Decimal.h"
@@ -11,46 +12,80 @@ namespace {
 
 constexpr char16_t kNoShortcut[] = u"No shortcut key has been set";
 
+static_assert(SvForm::kSaved == 10 && SvForm::kRecent == 8, "one taken mark per hotkey");
+
 bool clears(int code) { return code == 8 || code == 32 || code == 46; }
 
 bool assignable(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
 
+std::u16string recentKey(int j) { return u"F" + decimal(j + 1); }
+
+std::u16string takenTip(const std::u16string& key) {
+    return u"Ctrl+Shift+" + key + u" is taken by another program; type " + key +
+           u" here again to try once more";
+}
+
+// "F1, F2 and G": the list the balloon names after one "Ctrl+Shift+".
+std::u16string joined(const std::vector<std::u16string>& keys) {
+    std::u16string out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) out += i + 1 == keys.size() ? u" and " : u", ";
+        out += keys[i];
+    }
+    return out;
+}
+
 } // namespace
 
-HotkeyAssignment::HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv) : m_hotkeys(hotkeys), m_sv(sv) {}
+HotkeyAssignment::HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv, TrayIcon& tray)
+    : m_hotkeys(hotkeys), m_sv(sv), m_tray(tray) {}
 
 int HotkeyAssignment::upperCode(int code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
 
 void HotkeyAssignment::Hot_KeyPress(int Index, std::int16_t& KeyAscii) {
     SvForm& sv = m_sv;
     const int c = upperCode(KeyAscii);
-    for (const TextBox* box : sv.Hot) {
-        if (!box->text().empty() && box->text()[0] == c) {
-            KeyAscii = 0;
-            return;
-        }
+    for (int j = 0; j < SvForm::kSaved; ++j) {
+        const std::u16string& shown = sv.Hot[j]->text();
+        if (shown.empty() || shown[0] != c) continue;
+        // The box's own character again is a retry while another program holds its key.
+        if (j == Index && m_savedTaken[Index]) break;
+        KeyAscii = 0;
+        return;
     }
-    if (sv.noHotkeys->checked() == 0) RegHotKey2(Index, KeyAscii);
+    if (sv.noHotkeys->checked() == 0) {
+        RegHotKey2(Index, KeyAscii);
+        if (m_savedTaken[Index]) tellTaken({sv.Hot[Index]->text()});
+    }
     KeyAscii = 0;
 }
 
 void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
-    SvForm& sv = m_sv;
-    Hotkeys& hotkeys = m_hotkeys;
     const int code = upperCode(KeyAscii);
-    TextBox& box = *sv.Hot[Index];
+    TextBox& box = *m_sv.Hot[Index];
     if (clears(code)) {
-        hotkeys.UnregisterHotKey(Index);
+        m_hotkeys.UnregisterHotKey(Index);
+        m_savedTaken[Index] = false;
         box.setToolTip(kNoShortcut);
         box.setText(u"");
     } else if (assignable(code)) {
-        const std::u16string character(1, static_cast<char16_t>(code));
-        hotkeys.UnregisterHotKey(Index);
-        hotkeys.RegisterHotKey(Index, kModControlShift, static_cast<unsigned>(code));
-        box.setToolTip(u"Press Ctrl+Shift+" + character + u" to copy the text " +
-                       decimal(Index + 1) + u" to your clipboard");
-        box.setText(character);
+        assign(Index, code);
     }
+}
+
+// The box shows the character whatever the outcome, so it is stored and tried again at the next
+// start; only the tooltip tells a taken key from a working one.
+bool HotkeyAssignment::assign(int Index, int code) {
+    const std::u16string character(1, static_cast<char16_t>(code));
+    TextBox& box = *m_sv.Hot[Index];
+    m_hotkeys.UnregisterHotKey(Index);
+    const bool ok = m_hotkeys.RegisterHotKey(Index, kModControlShift, static_cast<unsigned>(code));
+    m_savedTaken[Index] = !ok;
+    box.setToolTip(ok ? u"Press Ctrl+Shift+" + character + u" to copy the text " +
+                            decimal(Index + 1) + u" to your clipboard"
+                      : takenTip(character));
+    box.setText(character);
+    return ok;
 }
 
 int HotkeyAssignment::idForKey(const std::u16string& key) const {
@@ -62,34 +97,61 @@ int HotkeyAssignment::idForKey(const std::u16string& key) const {
     return -1;
 }
 
-void HotkeyAssignment::registerRecent() {
-    for (int j = 0; j < SvForm::kRecent; ++j)
-        m_hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
+std::u16string HotkeyAssignment::recentToolTip(int j) const {
+    if (m_recentTaken[j])
+        return u"Ctrl+Shift+" + recentKey(j) +
+               u" is taken by another program, so it does not copy this text";
+    return u"Press Ctrl+Shift+" + recentKey(j) + u" to copy this text to your clipboard";
 }
 
-void HotkeyAssignment::registerSaved() {
+void HotkeyAssignment::registerRecent(std::vector<std::u16string>& taken) {
+    for (int j = 0; j < SvForm::kRecent; ++j) {
+        m_recentTaken[j] = !m_hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
+        if (m_recentTaken[j]) taken.push_back(recentKey(j));
+        m_sv.RecentBut[j]->setToolTip(recentToolTip(j));
+    }
+}
+
+void HotkeyAssignment::registerSaved(std::vector<std::u16string>& taken) {
     for (int i = 0; i < SvForm::kSaved; ++i) {
         const std::u16string& text = m_sv.Hot[i]->text();
-        if (!text.empty()) RegHotKey2(i, upperCode(text[0]));
+        if (text.empty()) continue;
+        RegHotKey2(i, upperCode(text[0]));
+        if (m_savedTaken[i]) taken.push_back(m_sv.Hot[i]->text());
     }
 }
 
 void HotkeyAssignment::unregisterRecent() {
-    for (int j = 0; j < SvForm::kRecent; ++j) m_hotkeys.UnregisterHotKey(kFirstRecentId + j);
+    for (int j = 0; j < SvForm::kRecent; ++j) {
+        m_hotkeys.UnregisterHotKey(kFirstRecentId + j);
+        m_recentTaken[j] = false;
+        m_sv.RecentBut[j]->setToolTip(recentToolTip(j));
+    }
 }
 
 void HotkeyAssignment::unregisterSaved() {
-    for (int i = 0; i < SvForm::kSaved; ++i) m_hotkeys.UnregisterHotKey(i);
+    for (int i = 0; i < SvForm::kSaved; ++i) {
+        m_hotkeys.UnregisterHotKey(i);
+        if (!m_savedTaken[i]) continue;
+        m_savedTaken[i] = false;
+        const std::u16string& character = m_sv.Hot[i]->text();
+        m_sv.Hot[i]->setToolTip(character.empty() ? kNoShortcut
+                                                  : u"Press Ctrl+Shift+" + character +
+                                                        u" to copy the text " + decimal(i + 1) +
+                                                        u" to your clipboard");
+    }
 }
 
 void HotkeyAssignment::registerAll(Order order) {
+    std::vector<std::u16string> taken;
     if (order == Order::SavedFirst) {
-        registerSaved();
-        registerRecent();
+        registerSaved(taken);
+        registerRecent(taken);
     } else {
-        registerRecent();
-        registerSaved();
+        registerRecent(taken);
+        registerSaved(taken);
     }
+    if (!taken.empty()) tellTaken(taken);
 }
 
 void HotkeyAssignment::unregisterAll(Order order) {
@@ -100,6 +162,14 @@ void HotkeyAssignment::unregisterAll(Order order) {
         unregisterRecent();
         unregisterSaved();
     }
+}
+
+void HotkeyAssignment::tellTaken(const std::vector<std::u16string>& keys) {
+    const bool one = keys.size() == 1;
+    m_tray.showMessage(u"Another program already uses Ctrl+Shift+" + joined(keys) + u", so " +
+                       (one ? u"that key does" : u"these keys do") +
+                       u" nothing here. Type a key into its box again, or turn \"Don't use hotkeys\" on and "
+                       u"off, to try once more.");
 }
 
 void HotkeyAssignment::noHotkeys_Click() {

@@ -1,21 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace snipvault {
 
 class Hotkeys;
 class SvForm;
+class TrayIcon;
 
 // A letter or digit typed into Hot(i) becomes Ctrl+Shift+<it> for saved entry i; the recent
 // entries have Ctrl+Shift+F1..F8. Every registration and release of the program's hotkeys
-// goes through here.
+// goes through here. A key another program holds keeps its box and character, but the box (or
+// the recent entry's button) says so in its tooltip, and the user hears once which keys are
+// taken.
 class HotkeyAssignment {
   public:
-    HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv);
+    // tray: where the user is told about keys that could not be registered.
+    HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv, TrayIcon& tray);
 
-    // Every typed character is consumed: the box shows only what RegHotKey2 writes.
+    // Every typed character is consumed: the box shows only what RegHotKey2 writes. Typing the
+    // character of a box whose key is taken tries that key again.
     void Hot_KeyPress(int Index, std::int16_t& KeyAscii);
     // Backspace, Space or "." clear the entry's hotkey; A-Z, a-z, 0-9 assign it; else nothing.
     void RegHotKey2(int Index, int KeyAscii);
@@ -24,11 +31,14 @@ class HotkeyAssignment {
     // Which entries' keys go first; start-up and quit take the saved ones first, the option
     // the recent ones.
     enum class Order { SavedFirst, RecentFirst };
-    // Registers Ctrl+Shift+F1..F8 (ids 20..27) and every saved entry whose box holds a character.
+    // Registers Ctrl+Shift+F1..F8 (ids 20..27) and every saved entry whose box holds a character;
+    // one balloon names the keys that could not be registered.
     void registerAll(Order order);
-    // Gives back every id the program may hold.
+    // Gives back every id the program may hold; no key counts as taken any more.
     void unregisterAll(Order order);
 
+    // The tooltip of RecentBut(j): its key, or that another program holds it.
+    std::u16string recentToolTip(int j) const;
     // The hotkey id that Ctrl+Shift+key stands for now ("K", "7", "F2"), whether or not keys
     // are registered; -1 when no entry has that key.
     int idForKey(const std::u16string& key) const;
@@ -37,13 +47,19 @@ class HotkeyAssignment {
     static int upperCode(int code);
 
   private:
-    void registerSaved();
-    void registerRecent();
+    bool assign(int Index, int code);
+    void registerSaved(std::vector<std::u16string>& taken);
+    void registerRecent(std::vector<std::u16string>& taken);
     void unregisterSaved();
     void unregisterRecent();
+    void tellTaken(const std::vector<std::u16string>& keys);
 
     Hotkeys& m_hotkeys;
     SvForm& m_sv;
+    TrayIcon& m_tray;
+    // Keys whose last registration another program refused.
+    std::array<bool, 10> m_savedTaken{};
+    std::array<bool, 8> m_recentTaken{};
 };
 
 } // namespace snipvault

@@ -9,12 +9,14 @@ namespace snipvault {
 class Clipboard;
 class SvForm;
 class TextBox;
+class TrayIcon;
 
 // Stands in front of sv's window procedure: a hotkey message copies the entry its id names;
 // every message, hotkeys included, then goes on to the window's own procedure.
 class HotkeyWindowProc : public MessageHandler {
   public:
-    HotkeyWindowProc(WindowProcHook& hook, Clipboard& clipboard, SvForm& sv);
+    // tray: where the user hears that a copy could not be made.
+    HotkeyWindowProc(WindowProcHook& hook, Clipboard& clipboard, SvForm& sv, TrayIcon& tray);
 
     std::intptr_t handleMessage(const WindowMessage& m) override { return HotkeyWndProc(m); }
     std::intptr_t HotkeyWndProc(const WindowMessage& m);
@@ -31,10 +33,12 @@ class HotkeyWindowProc : public MessageHandler {
     bool copy(long id);
 
   private:
+    void tellNotCopied(long id);
 
     WindowProcHook& m_hook;
     Clipboard& m_clipboard;
     SvForm& m_sv;
+    TrayIcon& m_tray;
     // The main window's own procedure while ours stands in front of it; 0 otherwise.
     std::uintptr_t OldWndProc = 0;
 };

@@ -6,8 +6,8 @@
 
 namespace snipvault {
 
-// Files and folders. Paths are in the system ANSI code page; a relative path is taken from the
-// process's current directory.
+// Files and folders. Paths are UTF-8 (on Linux the bytes the system holds, as they are); a
+// relative path is taken from the process's current directory.
 class Files {
   public:
     virtual ~Files() = default;
@@ -15,9 +15,11 @@ class Files {
     // neither read nor created (folder missing or not writable, file locked).
     virtual std::optional<std::string> readOrCreate(const std::string& path) = 0;
     // Replaces the file by the given bytes: written to a temporary file in the same folder,
-    // flushed, then renamed over the old one, so a failure leaves the old file whole.
-    // False when anything failed. Where files have owners, a file or a link that is not the
-    // user's is never replaced, nor written through.
+    // flushed, then put in the old one's place (keeping its attributes and permissions where
+    // the system has them), so a failure leaves the old file whole. A file that is only held
+    // open elsewhere for a moment is waited for. False when anything failed, a read-only file
+    // included. Where files have owners, a file or a link that is not the user's is never
+    // replaced, nor written through.
     virtual bool replace(const std::string& path, const std::string& bytes) = 0;
     // Whether an ordinary file (not hidden, not a directory) matches the path or pattern.
     virtual bool exists(const std::string& pattern) = 0;

@@ -7,12 +7,12 @@ namespace snipvault {
 inline constexpr unsigned kModControlShift = 6; // MOD_CONTROL | MOD_SHIFT
 inline constexpr unsigned kVkF1 = 112;
 
-// System-wide hotkeys, all owned by the main window. Results are for tests and logs only: the
-// program never looks at them.
+// System-wide hotkeys, all owned by the main window.
 class Hotkeys {
   public:
     virtual ~Hotkeys() = default;
-    // vk is a Windows virtual-key code: 65..90 letters, 48..57 digits, 112..119 F1..F8.
+    // vk is a Windows virtual-key code: 65..90 letters, 48..57 digits, 112..119 F1..F8. False
+    // when the key could not be had, most often because another program holds it.
     virtual bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) = 0;
     virtual bool UnregisterHotKey(int id) = 0;
 };
@@ -33,8 +33,8 @@ class MessageHandler {
     virtual std::intptr_t handleMessage(const WindowMessage& m) = 0;
 };
 
-// Replacing the main window's procedure. On Windows this is SetWindowLongPtrA with
-// GWL_WNDPROC; elsewhere the front end routes hotkey presses to the handler as WM_HOTKEY.
+// Replacing the main window's procedure. On Windows this is SetWindowLongPtrW with
+// GWLP_WNDPROC, which keeps the window a Unicode one; elsewhere the front end routes hotkey presses to the handler as WM_HOTKEY.
 class WindowProcHook {
   public:
     virtual ~WindowProcHook() = default;

@@ -10,14 +10,14 @@ inline constexpr std::uint32_t kNimAdd = 0;
 inline constexpr std::uint32_t kNimModify = 1;
 inline constexpr std::uint32_t kNimDelete = 2;
 
-// The notification area. Mouse actions on the icon come back to the main form as MouseMove with
-// x = message number (513, 514, 517) times the screen's twips per pixel, as the shell delivers
-// them.
+// The notification area. Mouse actions on the icon come back to the form the record names as
+// its TrayMessage event with the mouse message's number (513, 514, 517); a restart of the shell
+// comes back as the form's TrayRecreated.
 class Tray {
   public:
     virtual ~Tray() = default;
-    // Shell_NotifyIconA: an add for an icon that is already shown is refused and changes
-    // nothing. The result is never looked at.
+    // Shell_NotifyIconW: an add for an icon that is already shown is refused and changes
+    // nothing; an add also fails while the shell is not there (yet). False when refused.
     virtual bool Shell_NotifyIcon(std::uint32_t message, const TrayData& data) = 0;
     // Whether the desktop has a notification area at all.
     virtual bool available() = 0;

@@ -44,10 +44,13 @@ inline constexpr std::uint32_t kNifMessage = 1;
 inline constexpr std::uint32_t kNifIcon = 2;
 inline constexpr std::uint32_t kNifTip = 4;
 inline constexpr std::uint32_t kWmMouseMove = 0x200;
+// The icon's own callback message (WM_APP + 3), so that the main window's mouse moves, whose x
+// can be any number at a large scale, are never taken for the icon's notifications.
+inline constexpr std::uint32_t kWmTrayNotify = 0x8000 + 3;
 inline constexpr int kTipLength = 64;
 
 // The tray icon record, held with a wide tip and a named picture; the Windows front end turns it
-// into the shell's first-version layout for each call.
+// into the shell's first-version layout of the wide (W) record for each call.
 struct TrayData {
     std::uint32_t cbSize = 0;
     std::uintptr_t hWnd = 0;
@@ -68,7 +71,8 @@ struct TrayData {
     }
 };
 
-// Size of the first-version record: 88 bytes with 32-bit pointers, 104 with 64-bit ones.
-constexpr std::uint32_t trayRecordSize(int pointerSize) { return pointerSize == 8 ? 104 : 88; }
+// Size of the first-version wide record: six fields and 64 UTF-16 units of tip, aligned for the
+// pointer size.
+constexpr std::uint32_t trayRecordSize(int pointerSize) { return pointerSize == 8 ? 168 : 152; }
 
 } // namespace snipvault

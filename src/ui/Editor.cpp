@@ -21,6 +21,7 @@ Editor::Editor(Forms& forms, Dialogs& dialogs, std::function<bool()> save,
 
 void Editor::wire(TextEditForm& form) {
     form.setIcon(m_forms.sv().icon());
+    form.setMinimumSize(kMinWidth, kMinHeight);
     form.Text1->Change = [this] { Text1_Change(); };
     form.Sav->Click = [this] { Sav_Click(); };
     form.Clos->Click = [this] { CloseEditor(); };

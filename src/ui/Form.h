@@ -29,6 +29,15 @@ class Form : public Control {
     void setIcon(Picture p);
     ScaleMode scaleMode() const { return m_scaleMode; }
 
+    // The smallest outer size the user may drag the window to, in twips; 0 for no limit. The
+    // front end hands it to the window system, so a drag stops there instead of being undone.
+    double minWidth() const { return m_minWidth; }
+    double minHeight() const { return m_minHeight; }
+    void setMinimumSize(double width, double height) {
+        m_minWidth = width;
+        m_minHeight = height;
+    }
+
     bool sizable() const { return m_sizable; }
     bool minButton() const { return m_minButton; }
     bool maxButton() const { return m_maxButton; }
@@ -62,6 +71,11 @@ class Form : public Control {
     std::function<void(MouseButton button, int shift, double x, double y)> MouseDown;
     // A request to close the window (close box, Alt+F4, the system); the owner decides.
     std::function<void()> CloseRequested;
+    // A mouse action over the notification-area icon whose record names this window; the code is
+    // the mouse message's number (kTrayLeftDown, kTrayLeftUp, kTrayRightUp, ...).
+    std::function<void(long code)> TrayMessage;
+    // The notification area was created anew (the shell restarted): every icon in it is gone.
+    std::function<void()> TrayRecreated;
 
     // Called by the front end when its window became the active one.
     void activated() {
@@ -86,6 +100,7 @@ class Form : public Control {
     Picture m_icon = Picture::None;
     ScaleMode m_scaleMode = ScaleMode::Twips;
     bool m_sizable = false, m_minButton = true, m_maxButton = false;
+    double m_minWidth = 0, m_minHeight = 0;
     FormView* m_view = nullptr;
     std::vector<std::unique_ptr<Control>> m_owned;
     std::vector<Control*> m_controls;

@@ -3,8 +3,6 @@
 #include "platform/Screen.h"
 #include "ui/Forms.h"
 
-#include <cmath>
-
 namespace snipvault {
 
 namespace {
@@ -15,17 +13,9 @@ constexpr double kBackFromRight = 6030, kBackFromBottom = 5790;
 TrayInteraction::TrayInteraction(Forms& forms, Screen& screen)
     : m_forms(forms), m_screen(screen) {}
 
-long TrayInteraction::messageNumber(double X, ScaleMode mode, double twipsPerPixel) {
-    double n = mode == ScaleMode::Pixels ? X : X / twipsPerPixel;
-    if (!std::isfinite(n) || std::fabs(n) > 1e9) return 0;
-    return static_cast<long>(std::nearbyint(n)); // the default rounding: half to even
-}
-
-void TrayInteraction::Form_MouseMove(MouseButton, int, double X, double) {
-    SvForm& sv = m_forms.sv();
-    long n = messageNumber(X, sv.scaleMode(), m_screen.twipsPerPixelX());
-    if (n == kTrayLeftDown || n == kTrayLeftUp) restore();
-    else if (n == kTrayRightUp) trayPopup();
+void TrayInteraction::trayMessage(long code) {
+    if (code == kTrayLeftDown || code == kTrayLeftUp) restore();
+    else if (code == kTrayRightUp) trayPopup();
 }
 
 void TrayInteraction::Form_MouseDown(MouseButton button, int, double, double) {

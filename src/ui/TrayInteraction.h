@@ -7,13 +7,15 @@ namespace snipvault {
 class Forms;
 class Screen;
 
-// Tray notifications reach sv as mouse moves; left button brings the window back, right button
-// opens the File menu.
+// Tray notifications: the left button brings the window back, the right button opens the File
+// menu.
 class TrayInteraction {
   public:
     TrayInteraction(Forms& forms, Screen& screen);
 
-    void Form_MouseMove(MouseButton button, int shift, double X, double Y);
+    // A mouse message over the tray icon: 513 and 514 restore, 517 pops up the File menu, every
+    // other code does nothing.
+    void trayMessage(long code);
     void Form_MouseDown(MouseButton button, int shift, double X, double Y);
     void restore();
     void trayPopup();
@@ -22,9 +24,6 @@ class TrayInteraction {
     void showWindow();
     void Topper_Click();
     void SaveEach_Click();
-
-    // The tray's message number carried in X, back in pixels and rounded half to even.
-    static long messageNumber(double X, ScaleMode mode, double twipsPerPixel);
 
   private:
     void hideTrayOnlyItems();

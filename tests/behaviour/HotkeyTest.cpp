@@ -66,11 +66,16 @@ TEST_F(Hotkeys, ReassignUnregistersFirst) {
     EXPECT_EQ(platform.hotkeys.log, (std::vector<std::string>{"unregister 2", "register 2 67"}));
 }
 
-TEST_F(Hotkeys, HeldElsewhereStillShowsTheCharacter) {
+TEST_F(Hotkeys, HeldElsewhereStillShowsTheCharacterAndSaysSo) {
     platform.hotkeys.heldElsewhere = {'X'};
     type(1, 'x');
     EXPECT_EQ(hot(1), u"X");
     EXPECT_EQ(platform.hotkeys.registered.count(1), 0u);
+    EXPECT_EQ(sv().Hot[1]->toolTip(),
+              u"Ctrl+Shift+X is taken by another program; type X here again to try once more");
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+    EXPECT_NE(platform.tray.messages[0].find(u"Ctrl+Shift+X, so that key does nothing here"),
+              std::u16string::npos);
 }
 
 TEST_F(Hotkeys, WithdrawAndRestoreOrder) {
@@ -120,18 +125,32 @@ TEST_F(Hotkeys, IdTableNamesTheEntries) {
     }
 }
 
-TEST_F(Hotkeys, CopyReadsTheBoxNowAndRetriesOnce) {
+// The copy empties and fills the clipboard in one operation, tried twice; when both find the
+// clipboard held, the user hears which key did not copy.
+TEST_F(Hotkeys, CopyReadsTheBoxNowInOneOperationRetriedOnceThenTold) {
+    type(4, 'k');
     sv().Text[4]->setText(u"unsaved edit");
+    platform.clipboard.log.clear();
     platform.clipboard.busy = 1;
     platform.hotkeys.pressHotkey(4);
     EXPECT_EQ(platform.clipboard.text, u"unsaved edit");
+    EXPECT_EQ(platform.clipboard.log,
+              (std::vector<std::string>{"SetText unsaved edit", "SetText unsaved edit"}));
+    EXPECT_TRUE(platform.tray.messages.empty());
 
-    platform.clipboard.copyText(u"kept");
-    platform.clipboard.busy = 2;
-    platform.hotkeys.passedOn.clear();
-    platform.hotkeys.pressHotkey(4);
-    EXPECT_EQ(platform.clipboard.text, u"kept");
-    EXPECT_EQ(platform.hotkeys.passedOn.size(), 1u);
+    const std::pair<int, std::u16string> cases[] = {{4, u"Ctrl+Shift+K"}, {22, u"Ctrl+Shift+F3"}};
+    for (const auto& [id, key] : cases) {
+        SCOPED_TRACE(id);
+        platform.clipboard.copyText(u"kept");
+        platform.clipboard.busy = 2;
+        platform.hotkeys.passedOn.clear();
+        platform.tray.messages.clear();
+        platform.hotkeys.pressHotkey(id);
+        EXPECT_EQ(platform.clipboard.text, u"kept");
+        EXPECT_EQ(platform.hotkeys.passedOn.size(), 1u);
+        ASSERT_EQ(platform.tray.messages.size(), 1u);
+        EXPECT_NE(platform.tray.messages[0].find(key + u" did not copy"), std::u16string::npos);
+    }
 }
 
 TEST_F(Hotkeys, EmptyEntryLeavesAnEmptyText) {
@@ -146,6 +165,92 @@ TEST_F(Hotkeys, OtherMessagesPassUnchanged) {
     ASSERT_EQ(platform.hotkeys.passedOn.size(), 1u);
     EXPECT_EQ(platform.hotkeys.passedOn[0].wParam, 1u);
     EXPECT_EQ(platform.hotkeys.passedOn[0].lParam, 513);
+}
+
+// Another program holds Ctrl+Shift+F1..F8 and Ctrl+Shift+G before the program starts; the store
+// gives entry 2 the key G and entry 3 the key H.
+class TakenKeys : public AppFixture {
+  protected:
+    void SetUp() override {
+        platform.hotkeys.heldElsewhere = {'G'};
+        for (unsigned vk = kVkF1; vk < kVkF1 + 8; ++vk) platform.hotkeys.heldElsewhere.insert(vk);
+        auto& values = platform.settings.keys["Software\\ovx\\svlt"];
+        values["Shortcut Key For Entry 2"] = {kRegSz, "G"};
+        values["Shortcut Key For Entry 3"] = {kRegSz, "H"};
+        start();
+    }
+    int type(int box, int code) { return sv().Hot[box]->keyPress(code); }
+    std::u16string recentTip(int j, bool taken) {
+        std::u16string key = u"Ctrl+Shift+F" + u16(std::to_string(j + 1));
+        return taken ? key + u" is taken by another program, so it does not copy this text"
+                     : u"Press " + key + u" to copy this text to your clipboard";
+    }
+    static constexpr char16_t kGTaken[] =
+        u"Ctrl+Shift+G is taken by another program; type G here again to try once more";
+    static constexpr char16_t kGWorks[] = u"Press Ctrl+Shift+G to copy the text 3 to your clipboard";
+};
+
+TEST_F(TakenKeys, OneBalloonNamesThemAndTheirTooltipsSaySo) {
+    ASSERT_EQ(platform.tray.messages.size(), 1u) << "told once, after the icon is in the tray";
+    EXPECT_NE(platform.tray.messages[0].find(
+                  u"Ctrl+Shift+G, F1, F2, F3, F4, F5, F6, F7 and F8, so these keys do nothing"),
+              std::u16string::npos);
+    EXPECT_EQ(sv().Hot[2]->text(), u"G") << "kept, so the next start tries it again";
+    EXPECT_EQ(sv().Hot[2]->toolTip(), kGTaken);
+    EXPECT_EQ(sv().Hot[3]->toolTip(), u"Press Ctrl+Shift+H to copy the text 4 to your clipboard");
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(sv().RecentBut[j]->toolTip(), recentTip(j, true));
+}
+
+TEST_F(TakenKeys, TheBalloonFitsTheShellsFieldWithEveryKeyTaken) {
+    platform.tray.messages.clear();
+    const char keys[] = "ABCDEFGHIJ";
+    for (int i = 0; i < 10; ++i) {
+        platform.hotkeys.heldElsewhere.insert(static_cast<unsigned>(keys[i]));
+        sv().Hot[i]->setText(std::u16string(1, static_cast<char16_t>(keys[i])));
+    }
+    sv().noHotkeys->click();
+    sv().noHotkeys->click();
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+    EXPECT_LT(platform.tray.messages[0].size() - std::u16string(u"Snipvault: ").size(), 256u);
+}
+
+TEST_F(TakenKeys, RetypingATakenKeyTriesItAgain) {
+    platform.tray.messages.clear();
+    EXPECT_EQ(type(2, 'g'), 0);
+    EXPECT_EQ(sv().Hot[2]->toolTip(), kGTaken);
+    ASSERT_EQ(platform.tray.messages.size(), 1u) << "still taken: told again, about G alone";
+    EXPECT_NE(platform.tray.messages[0].find(u"Ctrl+Shift+G, so that key"), std::u16string::npos);
+
+    platform.hotkeys.heldElsewhere.erase('G'); // the other program let go
+    type(2, 'G');
+    EXPECT_EQ(platform.hotkeys.registered.at(2), unsigned('G'));
+    EXPECT_EQ(sv().Hot[2]->toolTip(), kGWorks);
+    EXPECT_EQ(platform.tray.messages.size(), 1u);
+
+    // Once it works, the character is a duplicate like any other.
+    platform.hotkeys.log.clear();
+    type(2, 'g');
+    type(5, 'g');
+    EXPECT_TRUE(platform.hotkeys.log.empty());
+    EXPECT_EQ(sv().Hot[5]->text(), u"");
+}
+
+TEST_F(TakenKeys, WithdrawingForgetsTheMarksAndRestoringTriesEveryKey) {
+    platform.hotkeys.heldElsewhere.erase(kVkF1);
+    platform.tray.messages.clear();
+    sv().noHotkeys->click();
+    EXPECT_EQ(sv().Hot[2]->toolTip(), kGWorks);
+    EXPECT_EQ(sv().RecentBut[1]->toolTip(), recentTip(1, false));
+    EXPECT_TRUE(platform.tray.messages.empty());
+
+    sv().noHotkeys->click();
+    EXPECT_EQ(platform.hotkeys.registered.at(20), kVkF1);
+    EXPECT_EQ(sv().RecentBut[0]->toolTip(), recentTip(0, false));
+    EXPECT_EQ(sv().RecentBut[1]->toolTip(), recentTip(1, true));
+    EXPECT_EQ(sv().Hot[2]->toolTip(), kGTaken);
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+    EXPECT_NE(platform.tray.messages[0].find(u"Ctrl+Shift+F2, F3, F4, F5, F6, F7, F8 and G,"),
+              std::u16string::npos);
 }
 
 } // namespace

@@ -206,35 +206,40 @@ TEST_F(CopyActions, RecentButtonOfCurrentOnlyClearsTheAlert) {
     EXPECT_EQ(recent(1), u"");
 }
 
-TEST_F(CopyActions, ButtonRetriesTheWholeSequenceOnce) {
+// The clipboard is emptied and filled in one operation: no Clear beside the SetText, so no other
+// program can take the clipboard between the two and leave it empty.
+TEST_F(CopyActions, ButtonCopiesInOneOperationAndRetriesOnce) {
     sv().Text[0]->setText(u"first");
     platform.clipboard.calls = 0;
     platform.clipboard.log.clear();
-    platform.clipboard.failCalls = {2}; // the first SetText
+    platform.clipboard.failCalls = {1}; // the first SetText
     sv().TextBut[0]->click();
     EXPECT_EQ(platform.clipboard.log,
-              (std::vector<std::string>{"Clear", "SetText first", "Clear", "SetText first",
-                                        "GetFormat 1", "GetText", "GetText", "GetText"}));
+              (std::vector<std::string>{"SetText first", "SetText first", "GetFormat 1", "GetText",
+                                        "GetText", "GetText"}));
     EXPECT_EQ(recent(0), u"first");
+    EXPECT_TRUE(platform.tray.messages.empty());
 
-    // Two failures: the copy gives up quietly.
+    // Two failures: the copy gives up and the user hears why.
     platform.clipboard.busy = 2;
     sv().Text[0]->setText(u"second");
     sv().TextBut[0]->click();
     EXPECT_EQ(platform.clipboard.text, u"first");
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+    EXPECT_NE(platform.tray.messages[0].find(u"holding the clipboard"), std::u16string::npos);
 }
 
 TEST_F(CopyActions, FormatTestFailureIsRetriedByTheButton) {
     sv().Text[0]->setText(u"t");
     platform.clipboard.calls = 0;
-    platform.clipboard.failCalls = {3}; // GetFormat of the first watcher run
+    platform.clipboard.failCalls = {2}; // GetFormat of the first watcher run
     sv().TextBut[0]->click();
     EXPECT_EQ(sv().Current->text(), u"t");
 }
 
 TEST_F(CopyActions, MenuCopyWaitsForTheNextTick) {
     sv().Text[5]->setText(u"menu");
-    platform.clipboard.busy = 1; // the clear fails; the set still runs
+    platform.clipboard.busy = 1; // the first set fails; the second lands
     sv().mnuText[5]->click();
     EXPECT_EQ(platform.clipboard.text, u"menu");
     EXPECT_EQ(sv().Current->text(), u"");
@@ -283,37 +288,40 @@ TEST_F(Watcher, RecentButtonStaysEnabledWhenEmptied) {
 }
 
 TEST(TrayRecord, BytesOfBothLayouts) {
-    fake::FakeCodePage cp;
     TrayData d;
-    d.cbSize = 88;
+    d.cbSize = 152;
     d.hWnd = 0x11223344;
     d.uID = 1;
     d.uFlags = 7;
-    d.uCallbackMessage = 0x200;
+    d.uCallbackMessage = kWmTrayNotify;
     d.szTip.fill(u' ');
-    std::u16string tip = u"Snipvault";
+    std::u16string tip = u"Snipvault \u03a9\u4e2d"; // the tip keeps what no code page holds
     std::copy(tip.begin(), tip.end(), d.szTip.begin());
     d.szTip[tip.size()] = 0;
 
-    auto r32 = encodeTrayRecord(d, 0x55667788, cp, 4);
-    ASSERT_EQ(r32.size(), 88u);
-    const std::vector<std::uint8_t> head32 = {88, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0,
-                                              7,  0, 0, 0, 0,    2,    0,    0,    0x88, 0x77, 0x66, 0x55};
+    auto r32 = encodeTrayRecord(d, 0x55667788, 4);
+    ASSERT_EQ(r32.size(), 152u);
+    const std::vector<std::uint8_t> head32 = {152, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0,
+                                              7,  0, 0, 0, 3,    0x80, 0,    0,    0x88, 0x77, 0x66, 0x55};
     EXPECT_EQ(std::vector<std::uint8_t>(r32.begin(), r32.begin() + 24), head32);
-    EXPECT_EQ(std::string(r32.begin() + 24, r32.begin() + 34), std::string("Snipvault\0", 10));
-    EXPECT_EQ(r32[34], ' ');
-    EXPECT_EQ(r32[87], ' ');
+    EXPECT_EQ(r32[24], 'S');
+    EXPECT_EQ(r32[25], 0);
+    EXPECT_EQ(r32[24 + 2 * 10], 0xa9); // U+03A9, little-endian
+    EXPECT_EQ(r32[24 + 2 * 10 + 1], 0x03);
+    EXPECT_EQ(r32[24 + 2 * 12], 0);    // the NUL after the tip
+    EXPECT_EQ(r32[150], ' ');          // blanks up to the end of the 64 units
 
-    d.cbSize = 104;
-    auto r64 = encodeTrayRecord(d, 0x55667788, cp, 8);
-    ASSERT_EQ(r64.size(), 104u);
-    EXPECT_EQ(r64[0], 104);
+    d.cbSize = 168;
+    auto r64 = encodeTrayRecord(d, 0x55667788, 8);
+    ASSERT_EQ(r64.size(), 168u);
+    EXPECT_EQ(r64[0], 168);
     EXPECT_EQ(r64[8], 0x44);  // hWnd after 4 bytes of padding
     EXPECT_EQ(r64[16], 1);    // uID
     EXPECT_EQ(r64[20], 7);    // uFlags
-    EXPECT_EQ(r64[25], 2);    // uCallbackMessage 0x200
+    EXPECT_EQ(r64[25], 0x80); // uCallbackMessage, the icon's own
     EXPECT_EQ(r64[32], 0x88); // hIcon after padding
     EXPECT_EQ(r64[40], 'S');
+    EXPECT_EQ(r64[166], ' ');
 }
 
 TEST_F(Watcher, TrayAddedOnceWithItsTip) {
@@ -321,7 +329,7 @@ TEST_F(Watcher, TrayAddedOnceWithItsTip) {
     sv().activated();
     EXPECT_TRUE(platform.tray.shown);
     EXPECT_EQ(platform.tray.current.tip(), u"Snipvault");
-    EXPECT_EQ(platform.tray.current.uCallbackMessage, 0x200u);
+    EXPECT_EQ(platform.tray.current.uCallbackMessage, kWmTrayNotify);
     EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add"), 1);
 }
 

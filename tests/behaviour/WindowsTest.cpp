@@ -1,5 +1,8 @@
 #include "AppFixture.h"
 
+#include <algorithm>
+
+#include "entries/TrayIcon.h"
 #include "ui/About.h"
 #include "ui/TrayInteraction.h"
 
@@ -9,24 +12,22 @@ namespace {
 class TrayUi : public AppFixture {
   protected:
     void SetUp() override { start(); }
-    void trayMessage(int n) { sv().MouseMove(MouseButton::None, 0, n * 15.0, 0); }
+    void trayMessage(long code) { sv().TrayMessage(code); }
     std::vector<std::u16string> lastPopup() { return view(sv()).popups.back(); }
 };
 
-TEST(TrayDecoding, MessageNumbers) {
-    struct Case {
-        double x;
-        ScaleMode mode;
-        long n;
-    };
-    const Case cases[] = {
-        {513 * 15.0, ScaleMode::Twips, 513}, {514, ScaleMode::Pixels, 514},
-        {517 * 12.0, ScaleMode::Twips, 517}, {513.5 * 15, ScaleMode::Twips, 514},
-        {514.5 * 15, ScaleMode::Twips, 514}, {1e300, ScaleMode::Twips, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TrayInteraction::messageNumber(c.x, c.mode, c.mode == ScaleMode::Twips && c.n == 517 ? 12 : 15), c.n)
-            << c.x;
+// At 150 % the client area is 594 pixels wide: moves across x = 513, 514 and 517 there, with
+// and without a button held, are the window's own and never tray notifications.
+TEST_F(TrayUi, TheWindowsOwnMouseMovesNeverReachTheTrayDecoder) {
+    sv().Hide();
+    platform.desktop.twipsPerPixel = 10;
+    for (MouseButton held : {MouseButton::None, MouseButton::Left, MouseButton::Right})
+        for (int px = 0; px <= 600; ++px)
+            if (sv().MouseMove) sv().MouseMove(held, 0, px * 10.0, 100);
+    EXPECT_FALSE(sv().visible());
+    EXPECT_TRUE(view(sv()).popups.empty());
+    trayMessage(514);
+    EXPECT_TRUE(sv().visible()) << "the icon's own notification still restores";
 }
 
 TEST_F(TrayUi, LeftClickRestoresOtherMessagesDoNothing) {
@@ -103,6 +104,78 @@ TEST_F(TrayUi, PopupContentsFollowTheWindow) {
     EXPECT_TRUE(sv().visible());
     EXPECT_FALSE(sv().mnuOpen->visible());
     EXPECT_FALSE(sv().mnuAbout->visible());
+}
+
+// The shell may not take the icon at once (it may still be starting at log-on).
+TEST_F(AppFixture, AFailedAddIsTriedAgainAndNothingIsHiddenWhereItCannotComeBack) {
+    platform.tray.refuseAdds = 3;
+    platform.hotkeys.heldElsewhere = {kVkF1};
+    start();
+    EXPECT_FALSE(platform.tray.shown);
+    EXPECT_TRUE(platform.tray.messages.empty()) << "the balloon waits for the icon";
+    sv().CloseRequested();
+    EXPECT_TRUE(sv().visible()) << "no icon to come back through: minimized, not hidden";
+    EXPECT_EQ(sv().windowState(), WindowState::Minimized);
+    for (int t = 0; t < 3; ++t) sv().Timer1.tick();
+    EXPECT_TRUE(platform.tray.shown);
+    EXPECT_EQ(platform.tray.messages.size(), 1u);
+    sv().setWindowState(WindowState::Normal);
+    sv().CloseRequested();
+    EXPECT_FALSE(sv().visible());
+}
+
+// The watcher's timer rests while nothing can change; it does not while an add is to be tried
+// again, and a restarted shell wakes it.
+TEST_F(AppFixture, TheTimerGoesOnWhileTheShellHasNotTakenTheIcon) {
+    platform.tray.refuseAdds = 2;
+    start();
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_TRUE(sv().Timer1.enabled()) << t;
+        sv().Timer1.tick();
+    }
+    EXPECT_TRUE(platform.tray.shown);
+    sv().Timer1.tick();
+    EXPECT_FALSE(sv().Timer1.enabled()) << "then it rests as before";
+
+    platform.tray.restartShell();
+    platform.tray.refuseAdds = 1;
+    sv().TrayRecreated();
+    EXPECT_TRUE(sv().Timer1.enabled());
+    sv().Timer1.tick();
+    EXPECT_TRUE(platform.tray.shown);
+}
+
+TEST_F(AppFixture, AShellThatNeverTakesTheIconIsAskedOnlyAFewTimes) {
+    platform.tray.refuseAdds = 1000;
+    start();
+    for (int t = 0; t < 3 * TrayIcon::kAddRetries; ++t) sv().Timer1.tick();
+    EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add refused"),
+              1 + TrayIcon::kAddRetries);
+}
+
+TEST_F(TrayUi, AfterTheShellRestartsTheIconComesBackWithItsPicture) {
+    platform.clipboard.copyText(u"new");
+    sv().Timer1.tick();
+    ASSERT_EQ(platform.tray.current.icon, Picture::Alert);
+    platform.tray.restartShell();
+    sv().TrayRecreated();
+    EXPECT_TRUE(platform.tray.shown);
+    EXPECT_EQ(platform.tray.current.icon, Picture::Alert);
+    EXPECT_EQ(platform.tray.current.uCallbackMessage, kWmTrayNotify);
+    sv().Hide();
+    trayMessage(kTrayLeftUp);
+    EXPECT_TRUE(sv().visible());
+}
+
+TEST_F(TrayUi, NoIconIsAddedOnceTheQuitHasBegun) {
+    // An activation while the icon is being deleted, and everything that may come later.
+    platform.tray.whileDeleting = [this] { sv().activated(); };
+    app.quit();
+    sv().activated();
+    sv().TrayRecreated();
+    sv().Timer1.tick();
+    EXPECT_FALSE(platform.tray.shown);
+    EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add"), 1);
 }
 
 TEST_F(TrayUi, WindowPopupOnRightButtonOnly) {
@@ -250,6 +323,12 @@ TEST_F(EditorUi, Layout) {
         EXPECT_EQ(editor().Sav->rect().top, c.hAfter - 856);
         EXPECT_EQ(editor().Clos->rect().top, c.hAfter - 856);
     }
+}
+
+TEST_F(EditorUi, TheWindowSystemIsGivenTheMinimum) {
+    EXPECT_EQ(editor().minWidth(), 3230);
+    EXPECT_EQ(editor().minHeight(), 2000);
+    EXPECT_EQ(sv().minWidth(), 0) << "sv has a fixed border";
 }
 
 TEST_F(EditorUi, AFreshEditorIsLaidOutForItsSize) {

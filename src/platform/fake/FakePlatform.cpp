@@ -292,11 +292,14 @@ std::intptr_t FakeHotkeys::send(std::uint32_t msg, std::uintptr_t wParam, std::i
 bool FakeTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
     switch (message) {
     case kNimAdd:
-        log.push_back(shown ? "add refused" : "add");
-        if (shown) return false;
-        shown = true;
-        current = data;
-        return true;
+        log.push_back(shown || !hasTray || refuseAdds > 0 ? "add refused" : "add");
+        if (!shown && refuseAdds > 0) --refuseAdds;
+        else if (!shown && hasTray) {
+            shown = true;
+            current = data;
+            return true;
+        }
+        return false;
     case kNimModify:
         log.push_back("modify " + std::to_string(static_cast<int>(data.icon)));
         if (!shown) return false;
@@ -306,6 +309,7 @@ bool FakeTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
         log.push_back("delete");
         if (!shown) return false;
         shown = false;
+        if (whileDeleting) std::exchange(whileDeleting, nullptr)();
         return true;
     }
     return false;

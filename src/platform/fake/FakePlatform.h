@@ -142,7 +142,12 @@ class FakeTray : public Tray {
 
     bool shown = false;
     TrayData current;
-    bool hasTray = true;
+    bool hasTray = true;  // without one, every add is refused
+    int refuseAdds = 0;   // the next adds fail, as while the shell is still starting
+    // The shell restarted: the icon is gone.
+    void restartShell() { shown = false; }
+    // Runs inside the next delete, as messages the shell sends meanwhile would.
+    std::function<void()> whileDeleting;
     std::vector<std::string> log; // "add", "modify <hIcon>", "delete", refused calls too
     std::vector<std::u16string> messages;
 };

@@ -52,9 +52,14 @@ const QIcon& Artwork::icon(Picture p) {
     auto it = m_icons.find(p);
     if (it != m_icons.end()) return it->second;
     QIcon icon;
-    if (p != Picture::None)
+    if (p == Picture::AppIcon) {
+        // One application icon on both systems: the frames the Windows program carries.
+        for (int size : {16, 24, 32, 48, 256})
+            icon.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
+    } else if (p != Picture::None) {
         for (int size : {16, 24, 32, 48})
             icon.addPixmap(draw(p, size));
+    }
     return m_icons[p] = icon;
 }
 

@@ -8,7 +8,8 @@
 
 namespace snipvault::qt {
 
-// Our own pictures, drawn once at start: no image files and no image format plugins.
+// Our own pictures, drawn once at start, in the shapes art/make_icons.py draws for both systems;
+// the application icon is that script's own PNG frames, built into the program.
 class Artwork {
   public:
     // An empty icon for Picture::None.

@@ -85,8 +85,7 @@ void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
 void QtTray::deliver(long message) {
     if (!m_shown) return;
     Form* form = m_desktop.formOf(m_data.hWnd);
-    if (!form || !form->MouseMove) return;
-    form->MouseMove(MouseButton::None, 0, message * m_desktop.twipsPerPixelX(), 0);
+    if (form && form->TrayMessage) form->TrayMessage(message);
 }
 
 void QtTray::showMessage(const std::u16string& title, const std::u16string& text) {

@@ -13,9 +13,8 @@ class Artwork;
 class QtDesktop;
 class TrayMenu;
 
-// The notification-area icon. Clicks reach the form named in the record as the mouse moves the
-// shell would send: x = message number times twips per pixel (513 and 514 for a left click,
-// 517 for a right click).
+// The notification-area icon. Clicks reach the form named in the record as the mouse messages
+// the shell would report (513 and 514 for a left click, 517 for a right click).
 class QtTray : public Tray {
   public:
     QtTray(Artwork& art, QtDesktop& desktop);

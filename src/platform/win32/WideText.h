@@ -17,4 +17,8 @@ inline std::u16string utf16(const wchar_t* s, std::size_t n) {
     return std::u16string(s, s + n);
 }
 
+// Paths pass through the file port as UTF-8, so every name the system can hold survives.
+std::wstring fromUtf8(const std::string& s);
+std::string toUtf8(const std::wstring& s);
+
 } // namespace snipvault::win32

@@ -13,6 +13,28 @@ namespace {
 // A tooltip shows at most this much of a long text; the text itself is untouched.
 constexpr std::size_t kToolTipShown = 1024;
 
+// A box one line high shows far less than this. An EDIT lays out its whole text on every change,
+// and a long text without blanks in a box that wraps takes seconds to lay out: the box holds
+// only this start of it until the user works in it.
+constexpr std::size_t kPreviewLength = 512;
+
+bool oneLine(const Control& c) {
+    return c.kind() == Kind::TextBox && !static_cast<const TextBox&>(c).scrollBars();
+}
+
+std::u16string preview(const std::u16string& text) {
+    std::size_t n = kPreviewLength;
+    if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n; // keep surrogate pairs whole
+    return text.substr(0, n);
+}
+
+std::wstring textOf(HWND w) {
+    int length = GetWindowTextLengthW(w);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(w, text.data(), length + 1)));
+    return text;
+}
+
 DWORD styleOf(const Control& c) {
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     if (c.visible()) style |= WS_VISIBLE;
@@ -26,9 +48,11 @@ DWORD styleOf(const Control& c) {
         const auto& box = static_cast<const TextBox&>(c);
         style |= WS_TABSTOP | ES_LEFT;
         if (!box.multiLine()) return style | ES_AUTOHSCROLL;
-        style |= ES_MULTILINE | ES_AUTOVSCROLL;
-        // The editor's box scrolls both ways; the small multi-line boxes of the main window wrap.
-        if (box.scrollBars()) style |= WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL;
+        // Lines are kept as they are, never wrapped: an EDIT that wraps lays out the whole text
+        // again at every change, which takes it many seconds for a long text without blanks.
+        // The editor's box scrolls both ways with bars; a box one line high scrolls without.
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+        if (box.scrollBars()) style |= WS_HSCROLL | WS_VSCROLL;
         if (box.takesEnter()) style |= ES_WANTRETURN;
         return style;
     }
@@ -75,8 +99,8 @@ std::wstring shownTip(const std::u16string& tip) {
 
 } // namespace
 
-Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui)
-    : m_parent(parent), m_ui(ui) {
+Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui, const Win32Scale& scale)
+    : m_parent(parent), m_ui(ui), m_scale(scale) {
     m_toolTips = CreateWindowExW(
         WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_NOFADE | TTS_NOANIMATE, CW_USEDEFAULT,
@@ -94,10 +118,10 @@ Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui)
 void Win32Children::create(Control& c) {
     int id = kFirstId + static_cast<int>(m_children.size());
     HWND window = classOf(c.kind()) ? createWindow(c, id) : nullptr;
-    m_children.push_back({&c, window});
+    m_children.push_back({&c, window, false});
     m_ids[&c] = id;
     if (!window) return;
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_ui.font), FALSE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_scale.font()), FALSE);
     addToolTip(window, c.toolTip());
     if (c.kind() == Kind::TextBox) {
         auto& box = static_cast<TextBox&>(c);
@@ -113,11 +137,9 @@ void Win32Children::create(Control& c) {
 // A caption wider than its label in this font (the layout was drawn for a narrower one) widens
 // the label instead of being cut.
 void Win32Children::fitLabel(HWND label) {
-    int length = GetWindowTextLengthW(label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
+    std::wstring text = textOf(label);
     HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, m_ui.font);
+    HGDIOBJ old = SelectObject(dc, m_scale.font());
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
@@ -132,10 +154,11 @@ void Win32Children::fitLabel(HWND label) {
 
 HWND Win32Children::createWindow(Control& c, int id) {
     const Rect& r = c.rect();
-    int height = c.kind() == Kind::Line ? 2 : m_ui.pixels(r.height);
+    int height = c.kind() == Kind::Line ? 2 : m_scale.pixels(r.height);
     DWORD exStyle = c.kind() == Kind::TextBox ? WS_EX_CLIENTEDGE : 0;
     return CreateWindowExW(exStyle, classOf(c.kind()), captionOf(c).c_str(), styleOf(c),
-                           m_ui.pixels(r.left), m_ui.pixels(r.top), m_ui.pixels(r.width), height,
+                           m_scale.pixels(r.left), m_scale.pixels(r.top), m_scale.pixels(r.width),
+                           height,
                            m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            m_ui.instance, nullptr);
 }
@@ -181,13 +204,9 @@ void Win32Children::apply(Control& c, Prop prop) {
     case Prop::Picture:
         if (c.kind() == Kind::CommandButton) applyPicture(static_cast<CommandButton&>(c), w);
         break;
-    case Prop::Geometry: {
-        const Rect& r = c.rect();
-        int height = c.kind() == Kind::Line ? 2 : m_ui.pixels(r.height);
-        SetWindowPos(w, nullptr, m_ui.pixels(r.left), m_ui.pixels(r.top), m_ui.pixels(r.width),
-                     height, SWP_NOZORDER | SWP_NOACTIVATE);
+    case Prop::Geometry:
+        place(c, w);
         break;
-    }
     case Prop::Checked:
     case Prop::WindowState:
     case Prop::Topmost:
@@ -195,22 +214,63 @@ void Win32Children::apply(Control& c, Prop prop) {
     }
 }
 
+void Win32Children::place(const Control& c, HWND w) {
+    const Rect& r = c.rect();
+    int height = c.kind() == Kind::Line ? 2 : m_scale.pixels(r.height);
+    SetWindowPos(w, nullptr, m_scale.pixels(r.left), m_scale.pixels(r.top), m_scale.pixels(r.width),
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Until the user works in it, a one-line box holds only the start of a long text; the model keeps
+// the whole text, and the focus brings all of it into the box.
 void Win32Children::applyText(TextBox& box, HWND w) {
-    int length = GetWindowTextLengthW(w);
-    std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
-    shown.resize(static_cast<std::size_t>(GetWindowTextW(w, shown.data(), length + 1)));
-    std::wstring wanted = wide(box.text());
+    Child& child = m_children[m_ids.at(&box) - kFirstId];
+    const bool partial =
+        oneLine(box) && GetFocus() != w && box.text().size() > kPreviewLength;
+    std::wstring wanted = wide(partial ? preview(box.text()) : box.text());
     // Writing the same text again would only move the caret of the box being typed into.
-    if (shown == wanted) return;
+    if (child.partial == partial && textOf(w) == wanted) return;
     ++m_writingText;
     SetWindowTextW(w, wanted.c_str());
     --m_writingText;
+    child.partial = partial;
+}
+
+void Win32Children::focusChanged(Control& c, bool gained) {
+    HWND w = window(c);
+    if (!w || !oneLine(c)) return;
+    auto& box = static_cast<TextBox&>(c);
+    Child& child = m_children[m_ids.at(&c) - kFirstId];
+    if (gained && !child.partial) return;
+    applyText(box, w);
+    // A box left by the user shows its text from the start again.
+    if (!gained) SendMessageW(w, EM_SETSEL, 0, 0);
+    if (!gained) SendMessageW(w, EM_SCROLLCARET, 0, 0);
+}
+
+bool Win32Children::partial(const Control& c) const {
+    auto it = m_ids.find(&c);
+    return it != m_ids.end() && m_children[it->second - kFirstId].partial;
 }
 
 void Win32Children::applyPicture(CommandButton& button, HWND w) {
     if (!button.graphical()) return;
-    HICON icon = m_ui.pictures ? m_ui.pictures->icon(button.picture()) : nullptr;
+    HICON icon = m_ui.pictures ? m_ui.pictures->icon(button.picture(), m_scale.smallIcon()) : nullptr;
     SendMessageW(w, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
+// After a change of the window's DPI: the new font, every place from the layout again, pictures
+// at the new size, labels fitted to their captions in the new font.
+void Win32Children::rescale() {
+    for (const Child& c : m_children) {
+        if (!c.window) continue;
+        SendMessageW(c.window, WM_SETFONT, reinterpret_cast<WPARAM>(m_scale.font()), FALSE);
+        place(*c.control, c.window);
+        if (c.control->kind() == Kind::CommandButton)
+            applyPicture(static_cast<CommandButton&>(*c.control), c.window);
+        if (c.control->kind() == Kind::Label) fitLabel(c.window);
+    }
+    InvalidateRect(m_parent, nullptr, TRUE);
 }
 
 Control* Win32Children::control(int id) const {

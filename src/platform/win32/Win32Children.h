@@ -14,12 +14,19 @@ class Win32Children {
   public:
     static constexpr int kFirstId = 100;
 
-    Win32Children(Form& form, HWND parent, const Win32Ui& ui);
+    // scale: the window's own, which rescale() follows when it changes.
+    Win32Children(Form& form, HWND parent, const Win32Ui& ui, const Win32Scale& scale);
     Win32Children(const Win32Children&) = delete;
     Win32Children& operator=(const Win32Children&) = delete;
 
     // Re-reads one property of a control from the model.
     void apply(Control& control, Prop prop);
+    // Lays every control out again for the window's scale.
+    void rescale();
+    // A text box got or lost the keyboard focus.
+    void focusChanged(Control& control, bool gained);
+    // Whether the box holds only the start of its text, so its content is no user input.
+    bool partial(const Control& control) const;
 
     Control* control(int id) const;
     Control* control(HWND window) const;
@@ -34,15 +41,18 @@ class Win32Children {
     HWND createWindow(Control& control, int id);
     void addToolTip(HWND window, const std::u16string& tip);
     void applyText(TextBox& box, HWND window);
+    void place(const Control& control, HWND window);
     void applyPicture(CommandButton& button, HWND window);
     void fitLabel(HWND label);
 
     HWND m_parent;
     const Win32Ui& m_ui;
+    const Win32Scale& m_scale;
     HWND m_toolTips = nullptr;
     struct Child {
         Control* control;
         HWND window;
+        bool partial; // a one-line box holding only the start of its text
     };
     std::vector<Child> m_children; // by id - kFirstId
     std::map<const Control*, int> m_ids;

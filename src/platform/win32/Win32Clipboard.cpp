@@ -6,6 +6,12 @@ namespace snipvault::win32 {
 
 namespace {
 
+// A clipboard listener (the system's clipboard history among them) opens the clipboard for a few
+// tens of milliseconds after every change; a write waits that out. Reads are tried once: the
+// watcher looks again at its next tick anyway.
+constexpr int kWriteTries = 10;
+constexpr DWORD kWritePause = 20;
+
 // Closes the clipboard when the operation ends, however it ends.
 struct OpenClipboardScope {
     ~OpenClipboardScope() { CloseClipboard(); }
@@ -49,6 +55,14 @@ bool Win32Clipboard::open() {
     return OpenClipboard(m_owner ? m_owner() : nullptr) != 0;
 }
 
+bool Win32Clipboard::openForWriting() {
+    for (int attempt = 1;; ++attempt) {
+        if (open()) return true;
+        if (attempt == kWriteTries) return false;
+        Sleep(kWritePause);
+    }
+}
+
 std::optional<bool> Win32Clipboard::GetFormat(int format) {
     switch (format) {
     case kFormatText:
@@ -73,9 +87,10 @@ std::optional<std::u16string> Win32Clipboard::GetText() {
 }
 
 bool Win32Clipboard::SetText(const std::u16string& text) {
-    if (!open()) return false;
+    if (!openForWriting()) return false;
     OpenClipboardScope scope;
-    // Taking ownership empties the clipboard, so it then holds exactly this text.
+    // Emptied and filled in this one opening: no other program sees the clipboard empty between
+    // the two, and it then holds exactly this text.
     if (!EmptyClipboard()) return false;
     HGLOBAL block = unicodeTextBlock(text);
     if (!block) return false;
@@ -87,7 +102,7 @@ bool Win32Clipboard::SetText(const std::u16string& text) {
 }
 
 bool Win32Clipboard::Clear() {
-    if (!open()) return false;
+    if (!openForWriting()) return false;
     OpenClipboardScope scope;
     return EmptyClipboard() != 0;
 }

@@ -9,7 +9,8 @@
 namespace snipvault::win32 {
 
 // The Win32 clipboard, opened for each operation with the main window as its owner. A failed
-// OpenClipboard is the "held open by another program" failure.
+// OpenClipboard is the "held open by another program" failure; a write is given up only after
+// about ten tries over 200 ms.
 class Win32Clipboard : public Clipboard {
   public:
     explicit Win32Clipboard(std::function<HWND()> owner);
@@ -24,6 +25,7 @@ class Win32Clipboard : public Clipboard {
 
   private:
     bool open();
+    bool openForWriting();
     std::optional<bool> readPrivateMarkers();
 
     std::function<HWND()> m_owner;

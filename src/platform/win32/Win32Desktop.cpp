@@ -3,6 +3,8 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32FormView.h"
 
+#include <shellapi.h>
+
 namespace snipvault::win32 {
 
 namespace {
@@ -10,19 +12,19 @@ namespace {
 // One instance per user session: the name lives in the session's own namespace.
 constexpr wchar_t kInstanceMutex[] = L"Local\\snipvault-ovx-svlt-single-instance";
 
-double logicalTwipsPerPixel() {
+constexpr char16_t kPageCommand[] = u"explorer.exe ";
+
+bool openAddress(const std::wstring& address, int windowStyle) {
+    auto done = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, windowStyle));
+    return done > 32;
+}
+
+int systemDpi() {
     HDC screen = GetDC(nullptr);
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
     if (screen) ReleaseDC(nullptr, screen);
-    return 1440.0 / (dpi > 0 ? dpi : 96);
-}
-
-HFONT messageFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return CreateFontIndirectW(&metrics.lfMessageFont);
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return dpi > 0 ? dpi : 96;
 }
 
 } // namespace
@@ -32,14 +34,13 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : m_pictures(instance) {
     m_prevInstance = m_instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
     m_ui.instance = instance;
     m_ui.pictures = &m_pictures;
-    m_ui.font = messageFont();
-    m_ui.twipsPerPixel = logicalTwipsPerPixel();
+    m_ui.systemDpi = systemDpi();
+    m_ui.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
 Win32Desktop::~Win32Desktop() {
     m_views.clear();
     m_retired.clear();
-    if (m_ui.font) DeleteObject(m_ui.font);
     if (m_instanceMutex) CloseHandle(m_instanceMutex);
 }
 
@@ -79,7 +80,20 @@ int Win32Desktop::MsgBox(const std::u16string& text, int style, const std::u16st
                        static_cast<UINT>(style));
 }
 
+// The page command is carried out by the shell on the address alone, as the desktop's handler
+// for it would open it: no command line is built, so no blank or sign in the address can change
+// what runs.
 bool Win32Desktop::Shell(const std::u16string& commandLine, int windowStyle) {
+    const std::u16string page(kPageCommand);
+    if (commandLine.compare(0, page.size(), page) == 0) {
+        std::wstring address = wide(commandLine.substr(page.size()));
+        if (openAddress(address, windowStyle)) return true;
+        // The shell opens a file: address only as the file it names: a place in the page
+        // ("#updates") is given up rather than the page.
+        std::size_t fragment = address.find(L'#');
+        return fragment != std::wstring::npos && address.rfind(L"file:", 0) == 0 &&
+               openAddress(address.substr(0, fragment), windowStyle);
+    }
     std::wstring line = wide(commandLine);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

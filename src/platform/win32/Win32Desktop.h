@@ -30,7 +30,7 @@ class Win32Desktop : public WindowSystem,
     bool PrevInstance() override { return m_prevInstance; }
     double screenWidth() override;
     double screenHeight() override;
-    double twipsPerPixelX() override { return m_ui.twipsPerPixel; }
+    double twipsPerPixelX() override { return m_ui.twipsPerPixel(); }
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override;

@@ -57,6 +57,16 @@ LRESULT CALLBACK editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UIN
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, &editProc, kSubclassId);
         return DefSubclassProc(edit, msg, wParam, lParam);
+    case WM_GETDLGCODE: {
+        // Tab and Shift+Tab move the focus through the controls as in a dialog; a multi-line
+        // EDIT would otherwise keep them (and insert a tab character).
+        LRESULT code = DefSubclassProc(edit, msg, wParam, lParam);
+        const auto* keyMsg = reinterpret_cast<const MSG*>(lParam);
+        if (keyMsg && (keyMsg->message == WM_KEYDOWN || keyMsg->message == WM_CHAR) &&
+            keyMsg->wParam == VK_TAB)
+            code &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+        return code;
+    }
     case WM_LBUTTONDBLCLK: {
         LRESULT r = DefSubclassProc(edit, msg, wParam, lParam);
         if (box.DblClick)

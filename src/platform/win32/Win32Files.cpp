@@ -1,8 +1,11 @@
 #include "platform/win32/Win32Files.h"
 
+#include "platform/win32/WideText.h"
+
 // windows.h comes first: the other system headers build on it.
 #include <windows.h>
 
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -10,6 +13,11 @@
 namespace snipvault::win32 {
 
 namespace {
+
+// A scanner, the indexer or a backup tool holds a file open for a moment; a save or a read waits
+// for that instead of failing at once.
+constexpr int kTries = 10;
+constexpr DWORD kPause = 50;
 
 class Handle {
   public:
@@ -26,11 +34,37 @@ class Handle {
     HANDLE m_h;
 };
 
-std::string folderOf(const std::string& path) {
-    std::size_t cut = path.find_last_of("\\/");
-    if (cut == std::string::npos) return ".";
-    if (cut == 0 || (cut == 2 && path[1] == ':')) return path.substr(0, cut + 1);
-    return path.substr(0, cut);
+bool heldElsewhere(DWORD error) {
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED: // a file open without delete sharing, or being deleted
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs `attempt` until it succeeds, or fails for another reason than a file held elsewhere.
+template <class F> bool withRetries(F attempt) {
+    for (int i = 1;; ++i) {
+        if (attempt()) return true;
+        if (i == kTries || !heldElsewhere(GetLastError())) return false;
+        Sleep(kPause);
+    }
+}
+
+HANDLE openWithRetries(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                       DWORD flags) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    withRetries([&] {
+        h = CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        return h != INVALID_HANDLE_VALUE;
+    });
+    return h;
 }
 
 bool writeAll(HANDLE file, const std::string& bytes) {
@@ -45,41 +79,84 @@ bool writeAll(HANDLE file, const std::string& bytes) {
     return FlushFileBuffers(file) != 0;
 }
 
-bool ordinaryFile(const WIN32_FIND_DATAA& found) {
+DWORD attributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+
+bool isFile(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ordinaryFile(const WIN32_FIND_DATAW& found) {
     const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
-    return (found.dwFileAttributes & excluded) == 0 && found.cFileName[0] != '\0';
+    return (found.dwFileAttributes & excluded) == 0 && found.cFileName[0] != L'\0';
 }
 
 // Whether this user may create a file in the folder (a protected Windows directory refuses).
-bool canCreateFilesIn(const std::string& folder) {
-    std::string probe = folder + "\\svlt-probe-" + std::to_string(GetCurrentProcessId()) + ".tmp";
-    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+bool canCreateFilesIn(const std::wstring& folder) {
+    std::wstring probe = folder + L"\\svlt-probe-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;
 }
 
-std::string localAppData() {
-    char path[MAX_PATH] = {};
-    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path))) return path;
-    DWORD n = GetEnvironmentVariableA("LOCALAPPDATA", path, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::string(path, n) : std::string();
+std::wstring localAppData() {
+    PWSTR path = nullptr;
+    std::wstring out;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path)) && path)
+        out = path;
+    CoTaskMemFree(path);
+    return out;
 }
 
-void createFolders(const std::string& path) {
-    for (std::size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
-        CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
-    CreateDirectoryA(path.c_str(), nullptr);
+std::wstring realWindowsDirectory() {
+    UINT n = GetWindowsDirectoryW(nullptr, 0);
+    std::wstring dir(n > 0 ? n : 1, L'\0');
+    n = GetWindowsDirectoryW(dir.data(), static_cast<UINT>(dir.size()));
+    dir.resize(n < dir.size() ? n : 0);
+    if (dir.empty()) dir = L"C:\\Windows";
+    while (!dir.empty() && dir.back() == L'\\')
+        dir.pop_back();
+    return dir;
+}
+
+std::wstring virtualStoreOf(const std::wstring& windows) {
+    std::wstring base = localAppData();
+    if (base.empty()) return {};
+    std::size_t colon = windows.find(L':');
+    std::wstring rest = colon == std::wstring::npos ? windows : windows.substr(colon + 1);
+    return base + L"\\VirtualStore" + (rest.empty() || rest[0] != L'\\' ? L"\\" : L"") + rest;
+}
+
+void createFolders(const std::wstring& path) {
+    for (std::size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+bool lastWritten(const std::wstring& path, FILETIME& when) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    when = data.ftLastWriteTime;
+    return true;
+}
+
+// The other folder's copy of the file replaces ours when it is newer (or ours is missing).
+void carryNewer(const std::wstring& from, const std::wstring& to) {
+    FILETIME theirs{}, ours{};
+    if (!lastWritten(from, theirs)) return;
+    if (lastWritten(to, ours) && CompareFileTime(&theirs, &ours) <= 0) return;
+    CopyFileW(from.c_str(), to.c_str(), FALSE);
 }
 
 } // namespace
 
 std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {
-    Handle file(CreateFileA(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(openWithRetries(fromUtf8(path), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL));
     if (!file.valid()) return std::nullopt;
     std::string content;
     char buffer[65536];
@@ -89,28 +166,40 @@ std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {
     return content;
 }
 
+// The new bytes go to "<name>.tmp" beside the file, are flushed, and then take the file's place:
+// ReplaceFileW keeps the old file's attributes and permissions; a first save moves the file in.
+// A leftover of a save that was cut short has that same name and is simply written over.
 bool Win32Files::replace(const std::string& path, const std::string& bytes) {
-    char temp[MAX_PATH + 16] = {};
-    if (!GetTempFileNameA(folderOf(path).c_str(), "svt", 0, temp)) return false;
+    const std::wstring target = fromUtf8(path);
+    if (target.empty()) return false;
+    // Windows refuses to replace a read-only file; say so at once instead of trying.
+    const DWORD attributes = attributesOf(target);
+    if (isFile(attributes) && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    const std::wstring temp = target + L".tmp";
     bool written = false;
     {
-        Handle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file(openWithRetries(temp, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
         written = file.valid() && writeAll(file.get(), bytes);
     }
-    if (written &&
-        MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(temp);
-    return false;
+    const bool done = written && withRetries([&] {
+        // A ReplaceFileW that could not move the new file in has removed the old one: the next
+        // try then moves it in.
+        if (isFile(attributesOf(target)))
+            return ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+        return MoveFileExW(temp.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    if (!done) DeleteFileW(temp.c_str());
+    return done;
 }
 
 bool Win32Files::exists(const std::string& pattern) {
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(fromUtf8(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     bool any = ordinaryFile(found);
-    while (!any && FindNextFileA(search, &found))
+    while (!any && FindNextFileW(search, &found))
         any = ordinaryFile(found);
     FindClose(search);
     return any;
@@ -118,20 +207,20 @@ bool Win32Files::exists(const std::string& pattern) {
 
 std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExW(fromUtf8(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
 void Win32Files::remove(const std::string& path) {
-    DeleteFileA(path.c_str());
+    DeleteFileW(fromUtf8(path).c_str());
 }
 
 bool Win32Files::sameFile(const std::string& a, const std::string& b) {
     auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         // Backup semantics let a folder be opened too; no access is asked for.
-        Handle h(CreateFileA(path.c_str(), 0,
+        Handle h(CreateFileW(fromUtf8(path).c_str(), 0,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         return h.valid() && GetFileInformationByHandle(h.get(), &info);
@@ -144,22 +233,18 @@ bool Win32Files::sameFile(const std::string& a, const std::string& b) {
 
 std::string Win32Files::windowsDirectory() {
     if (!m_windowsDirectory.empty()) return m_windowsDirectory;
-    char buffer[MAX_PATH + 1] = {};
-    UINT n = GetWindowsDirectoryA(buffer, MAX_PATH + 1);
-    std::string dir = n > 0 && n <= MAX_PATH ? std::string(buffer, n) : std::string("C:\\Windows");
-    while (!dir.empty() && dir.back() == '\\')
-        dir.pop_back();
-    if (!canCreateFilesIn(dir)) {
-        std::string base = localAppData();
-        std::size_t colon = dir.find(':');
-        std::string rest = colon == std::string::npos ? dir : dir.substr(colon + 1);
-        if (!base.empty()) {
-            dir = base + "\\VirtualStore" + (rest.empty() || rest[0] != '\\' ? "\\" : "") + rest;
-            createFolders(dir);
-        }
+    const std::wstring real = realWindowsDirectory();
+    std::wstring ours = real, other = virtualStoreOf(real);
+    if (!canCreateFilesIn(real) && !other.empty()) {
+        std::swap(ours, other);
+        createFolders(ours);
     }
-    m_windowsDirectory = dir;
-    return dir;
+    if (!m_carriedName.empty() && !other.empty()) {
+        const std::wstring name = fromUtf8(m_carriedName);
+        carryNewer(other + L"\\" + name, ours + L"\\" + name);
+    }
+    m_windowsDirectory = toUtf8(ours);
+    return m_windowsDirectory;
 }
 
 } // namespace snipvault::win32

@@ -4,9 +4,13 @@
 
 namespace snipvault::win32 {
 
-// Files through the ANSI file functions; paths are in the system ANSI code page.
+// Files through the wide (W) file functions; the port's UTF-8 paths are converted for each call.
 class Win32Files : public Files {
   public:
+    // carriedName: the file (the text store) that the Windows directory and its VirtualStore
+    // folder may both hold; the newer of the two is the one used (see windowsDirectory).
+    explicit Win32Files(std::string carriedName = {}) : m_carriedName(std::move(carriedName)) {}
+
     std::optional<std::string> readOrCreate(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
     bool exists(const std::string& pattern) override;
@@ -15,11 +19,16 @@ class Win32Files : public Files {
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void remove(const std::string& path) override;
     bool sameFile(const std::string& a, const std::string& b) override;
-    // GetWindowsDirectoryA, or its VirtualStore folder when the user may not create files there.
+    // GetWindowsDirectoryW, or %LOCALAPPDATA%\VirtualStore\<it without its drive> when the user
+    // may not create files there (a standard user on current Windows), the folder into which the
+    // system itself redirected the files of older programs. Whichever is used, a newer copy of
+    // the carried file in the other one is copied over first: a store written by an elevated
+    // run, or by a standard one, never seems to vanish in the next.
     std::string windowsDirectory() override;
     char separator() const override { return '\\'; }
 
   private:
+    std::string m_carriedName;
     std::string m_windowsDirectory; // found once per run
 };
 

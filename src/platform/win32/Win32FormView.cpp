@@ -1,7 +1,7 @@
 #include "platform/win32/Win32FormView.h"
 
+#include "platform/Types.h"
 #include "platform/win32/Win32InstanceChannel.h"
-
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Pictures.h"
 
@@ -12,6 +12,8 @@ namespace snipvault::win32 {
 namespace {
 
 constexpr UINT_PTR kTimerId = 1;
+
+static_assert(kWmTrayNotify == WM_APP + 3, "the icon's message lies beside the program's own");
 
 // Counts a change the view makes itself, so its echoes are not taken for the user's.
 class Applying {
@@ -65,8 +67,7 @@ MouseButton buttonsHeld(WPARAM wParam) {
 } // namespace
 
 Win32FormView::Win32FormView(Form& form, const Win32Ui& ui)
-    : m_form(&form), m_ui(ui),
-      m_className(formClassName(form.name())),
+    : m_form(&form), m_ui(ui), m_scale(ui.systemDpi), m_className(formClassName(form.name())),
       m_menus(form.menuBar()) {
     registerClass();
     createWindow();
@@ -97,7 +98,12 @@ void Win32FormView::createWindow() {
                     frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                     nullptr, m_menuBar, m_ui.instance, this);
     if (!m_hwnd) return;
-    m_children = std::make_unique<Win32Children>(*m_form, m_hwnd, m_ui);
+    // A window that the system placed on a monitor of another scale takes that monitor's DPI.
+    if (m_scale.setDpi(dpiOfWindow(m_hwnd, m_scale.dpi()))) applyGeometry();
+    // The shell's message comes from a process that may run at another integrity level.
+    if (m_ui.taskbarCreated)
+        ChangeWindowMessageFilterEx(m_hwnd, m_ui.taskbarCreated, MSGFLT_ALLOW, nullptr);
+    m_children = std::make_unique<Win32Children>(*m_form, m_hwnd, m_ui, m_scale);
     applyIcon();
     if (Timer* timer = m_form->timer()) runTimer(*timer);
 }
@@ -161,7 +167,26 @@ LRESULT CALLBACK Win32FormView::windowProc(HWND hwnd, UINT msg, WPARAM wParam, L
 }
 
 LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != 0 && msg == m_ui.taskbarCreated) {
+        if (m_form->TrayRecreated) m_form->TrayRecreated();
+        return 0;
+    }
     switch (msg) {
+    case kWmTrayNotify:
+        // The first-version record: lParam is the mouse message that happened over the icon.
+        if (m_form->TrayMessage) m_form->TrayMessage(static_cast<long>(LOWORD(lParam)));
+        return 0;
+    case WM_DPICHANGED:
+        onDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_GETMINMAXINFO:
+        onMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        return onPosChanging(wParam, *reinterpret_cast<WINDOWPOS*>(lParam));
+    case kMsgKeepMinimum:
+        keepMinimum();
+        return 0;
     case WM_COMMAND:
         onCommand(wParam, lParam);
         return 0;
@@ -225,10 +250,12 @@ void Win32FormView::onCommand(WPARAM wParam, LPARAM lParam) {
         static_cast<CommandButton*>(c)->click();
     else if (c->kind() == Kind::TextBox && code == EN_CHANGE)
         onTextChanged(*static_cast<TextBox*>(c), reinterpret_cast<HWND>(lParam));
+    else if (c->kind() == Kind::TextBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS))
+        m_children->focusChanged(*c, code == EN_SETFOCUS);
 }
 
 void Win32FormView::onTextChanged(TextBox& box, HWND edit) {
-    if (m_children->writingText()) return;
+    if (m_children->writingText() || m_children->partial(box)) return;
     int length = GetWindowTextLengthW(edit);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));
@@ -263,9 +290,72 @@ void Win32FormView::onActivate(WPARAM wParam) {
     if (!m_applying) m_form->activated();
 }
 
+// The window moved to a monitor of another scale, or the scale changed: the font, every control
+// and the icons follow, and the window takes the place and size the system suggests.
+// A window of fixed size keeps the size its layout gives at the new scale; its place is the one
+// suggested.
+void Win32FormView::onDpiChanged(WPARAM wParam, const RECT& suggested) {
+    if (!m_scale.setDpi(HIWORD(wParam))) return;
+    if (m_children) m_children->rescale();
+    applyIcon();
+    RECT frame = suggested;
+    if (!m_form->sizable()) {
+        RECT laidOut = frameOf(m_form->rect());
+        frame.right = frame.left + (laidOut.right - laidOut.left);
+        frame.bottom = frame.top + (laidOut.bottom - laidOut.top);
+    }
+    SetWindowPos(m_hwnd, nullptr, frame.left, frame.top, frame.right - frame.left,
+                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClient();
+}
+
+// A fixed-border window's client area is exactly its layout's size, whatever the frame and the
+// menu bar really take (a menu bar may wrap; Wine draws frames at the system's scale only).
+void Win32FormView::fitClient() {
+    if (m_form->sizable() || IsIconic(m_hwnd) || IsZoomed(m_hwnd)) return;
+    RECT client{}, outer{};
+    GetClientRect(m_hwnd, &client);
+    GetWindowRect(m_hwnd, &outer);
+    const int dx = m_scale.pixels(m_form->rect().width) - client.right;
+    const int dy = m_scale.pixels(m_form->rect().height) - client.bottom;
+    if (dx == 0 && dy == 0) return;
+    SetWindowPos(m_hwnd, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window system keeps a drag from going below the form's minimum, so the window is never
+// smaller than the program believes it is.
+void Win32FormView::onMinMaxInfo(MINMAXINFO& info) const {
+    if (m_form->minWidth() > 0) info.ptMinTrackSize.x = m_scale.pixels(m_form->minWidth());
+    if (m_form->minHeight() > 0) info.ptMinTrackSize.y = m_scale.pixels(m_form->minHeight());
+}
+
+// The system holds a new size to the minimum here. A window manager that resizes the window
+// itself (Wine's, on X11) knows nothing of the minimum and keeps its smaller frame: the size the
+// window really has is then asserted again, once the change is over.
+LRESULT Win32FormView::onPosChanging(WPARAM wParam, WINDOWPOS& pos) {
+    const int cx = pos.cx, cy = pos.cy;
+    LRESULT result = DefWindowProcW(m_hwnd, WM_WINDOWPOSCHANGING, wParam, reinterpret_cast<LPARAM>(&pos));
+    if (!(pos.flags & SWP_NOSIZE) && (pos.cx != cx || pos.cy != cy) && !m_keepingMinimum) {
+        m_keepingMinimum = true;
+        PostMessageW(m_hwnd, kMsgKeepMinimum, 0, 0);
+    }
+    return result;
+}
+
+void Win32FormView::keepMinimum() {
+    m_keepingMinimum = false;
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(m_hwnd, nullptr, 0, 0, width + 1, height, flags);
+    SetWindowPos(m_hwnd, nullptr, 0, 0, width, height, flags);
+}
+
 void Win32FormView::onMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
-    double x = m_ui.twips(GET_X_LPARAM(lParam));
-    double y = m_ui.twips(GET_Y_LPARAM(lParam));
+    double x = m_scale.twips(GET_X_LPARAM(lParam));
+    double y = m_scale.twips(GET_Y_LPARAM(lParam));
     int shift = shiftState(wParam);
     if (msg == WM_MOUSEMOVE) {
         if (m_form->MouseMove) m_form->MouseMove(buttonsHeld(wParam), shift, x, y);
@@ -376,25 +466,31 @@ void Win32FormView::applyGeometry() {
     }
     SetWindowPos(m_hwnd, nullptr, frame.left, frame.top, frame.right - frame.left,
                  frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClient();
 }
 
 // A fixed-border window's layout size is the room its controls are laid out in: the frame
 // around it is added, so the bottom row is never cut off whatever the system's caption and
 // menu heights. A sizable window's size is its outer frame, as its resize layout expects.
+// Positions are on the screen, in the system's scale; sizes are in the window's own.
 RECT Win32FormView::frameOf(const Rect& r) const {
     int x = m_ui.pixels(r.left), y = m_ui.pixels(r.top);
-    RECT frame{x, y, x + m_ui.pixels(r.width), y + m_ui.pixels(r.height)};
+    RECT frame{x, y, x + m_scale.pixels(r.width), y + m_scale.pixels(r.height)};
     if (!m_form->sizable()) {
-        AdjustWindowRectEx(&frame, frameStyle(*m_form), m_menuBar != nullptr, 0);
+        adjustFrameForDpi(&frame, frameStyle(*m_form), m_menuBar != nullptr, 0, m_scale.dpi());
         OffsetRect(&frame, x - frame.left, y - frame.top);
     }
     return frame;
 }
 
 void Win32FormView::applyIcon() {
-    HICON icon = m_ui.pictures ? m_ui.pictures->icon(m_form->icon()) : nullptr;
-    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (!m_ui.pictures) return;
+    const int small = systemMetricForDpi(SM_CXSMICON, m_scale.dpi());
+    const int large = systemMetricForDpi(SM_CXICON, m_scale.dpi());
+    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(m_ui.pictures->icon(m_form->icon(), small)));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(m_ui.pictures->icon(m_form->icon(), large)));
 }
 
 void Win32FormView::rebuildMenuBar() {
@@ -413,8 +509,8 @@ Rect Win32FormView::outerRect() const {
         const Rect& model = m_form->rect();
         return {m_ui.twips(r.left), m_ui.twips(r.top), model.width, model.height};
     }
-    return {m_ui.twips(r.left), m_ui.twips(r.top), m_ui.twips(r.right - r.left),
-            m_ui.twips(r.bottom - r.top)};
+    return {m_ui.twips(r.left), m_ui.twips(r.top), m_scale.twips(r.right - r.left),
+            m_scale.twips(r.bottom - r.top)};
 }
 
 void Win32FormView::popupMenu(MenuItem& menu) {

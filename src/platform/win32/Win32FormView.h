@@ -47,6 +47,11 @@ class Win32FormView : public FormView {
     void onSizeOrMove(WPARAM wParam, bool sized);
     void onActivate(WPARAM wParam);
     void onMouse(UINT msg, WPARAM wParam, LPARAM lParam);
+    void onDpiChanged(WPARAM wParam, const RECT& suggested);
+    void onMinMaxInfo(MINMAXINFO& info) const;
+    LRESULT onPosChanging(WPARAM wParam, WINDOWPOS& pos);
+    void keepMinimum();
+    void fitClient();
     void onDblClick(HWND edit);
     LRESULT onDefaultId() const;
 
@@ -61,6 +66,7 @@ class Win32FormView : public FormView {
 
     Form* m_form;
     const Win32Ui& m_ui;
+    Win32Scale m_scale;
     std::wstring m_className;
     HWND m_hwnd = nullptr;
     HMENU m_menuBar = nullptr;
@@ -69,6 +75,7 @@ class Win32FormView : public FormView {
     HWND m_lastFocus = nullptr;
     // While the view carries out a model change, the window's echoes of it are not events.
     int m_applying = 0;
+    bool m_keepingMinimum = false;
     ULONGLONG m_timerStart = 0;
     bool m_timerRephased = false;
 };

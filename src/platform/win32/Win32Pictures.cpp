@@ -24,23 +24,19 @@ int resourceOf(Picture p) {
 
 } // namespace
 
-Win32Pictures::Win32Pictures(HINSTANCE instance) {
-    for (std::size_t i = 0; i < m_icons.size(); ++i) {
-        int id = resourceOf(static_cast<Picture>(i));
-        if (id == 0) continue;
-        m_icons[i] = static_cast<HICON>(
-            LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-    }
-}
-
 Win32Pictures::~Win32Pictures() {
-    for (HICON icon : m_icons)
+    for (auto& [key, icon] : m_icons)
         if (icon) DestroyIcon(icon);
 }
 
-HICON Win32Pictures::icon(Picture p) const {
-    auto i = static_cast<std::size_t>(p);
-    return i < m_icons.size() ? m_icons[i] : nullptr;
+HICON Win32Pictures::icon(Picture p, int size) const {
+    int id = resourceOf(p);
+    if (id == 0 || size <= 0) return nullptr;
+    auto [it, fresh] = m_icons.try_emplace({p, size}, nullptr);
+    if (fresh)
+        it->second = static_cast<HICON>(
+            LoadImageW(m_instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return it->second;
 }
 
 } // namespace snipvault::win32

@@ -10,21 +10,54 @@ namespace snipvault::win32 {
 
 class Win32Pictures;
 
-// What every window of the program shares: the instance, the icons, the dialog font and the
-// screen's scale.
+// What every window of the program shares: the instance, the icons, the system's scale (screen
+// positions are converted with it, whatever monitor a window is on) and the messages the
+// program registers.
 struct Win32Ui {
     HINSTANCE instance = nullptr;
     const Win32Pictures* pictures = nullptr;
-    HFONT font = nullptr;
-    double twipsPerPixel = 15;
+    int systemDpi = 96;
+    // The shell broadcasts it to every top-level window when its notification area is new.
+    UINT taskbarCreated = 0;
     // The system ends the session: the program quits instead of refusing.
     std::function<void()> sessionEnd;
     // A request of another start of the program, received by the main window.
     std::function<std::string(const std::string&)> request;
 
-    int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
-    double twips(int pixels) const { return pixels * twipsPerPixel; }
+    double twipsPerPixel() const { return 1440.0 / systemDpi; }
+    int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
+    double twips(int pixels) const { return pixels * twipsPerPixel(); }
 };
+
+// One window's scale: the DPI of the monitor it is on, and the dialog font made for it. Sizes and
+// the places of controls inside the window are converted with it.
+class Win32Scale {
+  public:
+    explicit Win32Scale(int dpi);
+    ~Win32Scale();
+    Win32Scale(const Win32Scale&) = delete;
+    Win32Scale& operator=(const Win32Scale&) = delete;
+
+    // A new DPI gets a font of its own; false when the DPI is the one already set.
+    bool setDpi(int dpi);
+    int dpi() const { return m_dpi; }
+    HFONT font() const { return m_font; }
+    double twipsPerPixel() const { return 1440.0 / m_dpi; }
+    int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
+    double twips(int pixels) const { return pixels * twipsPerPixel(); }
+    // The side of a button's picture at this DPI.
+    int smallIcon() const { return MulDiv(16, m_dpi, 96); }
+
+  private:
+    int m_dpi;
+    HFONT m_font = nullptr;
+};
+
+// The DPI functions of Windows 10, looked up at run time so that the program still starts on
+// earlier systems, where every window has the system's DPI.
+int dpiOfWindow(HWND window, int fallback);
+BOOL adjustFrameForDpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, int dpi);
+int systemMetricForDpi(int index, int dpi);
 
 // The window class of a form's window; the main window's ("sv") is how another start of the
 // program finds the running one.
@@ -37,5 +70,8 @@ inline std::wstring formClassName(const std::string& formName) {
 inline constexpr UINT kMsgDblClick = WM_APP + 1;
 // Posted when a popup menu item was chosen; wParam is the item's command id.
 inline constexpr UINT kMsgMenuChosen = WM_APP + 2;
+// WM_APP + 3 is the tray icon's callback message (kWmTrayNotify).
+// Posted to itself by a window whose new size the system held to its minimum.
+inline constexpr UINT kMsgKeepMinimum = WM_APP + 4;
 
 } // namespace snipvault::win32

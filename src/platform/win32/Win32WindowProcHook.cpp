@@ -17,15 +17,15 @@ LRESULT CALLBACK Win32WindowProcHook::hookProc(HWND hwnd, UINT msg, WPARAM wPara
         return self->m_handler->handleMessage(m);
     }
     if (self && self->m_replaced)
-        return CallWindowProcA(self->m_replaced, hwnd, msg, wParam, lParam);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return CallWindowProcW(self->m_replaced, hwnd, msg, wParam, lParam);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 std::uintptr_t Win32WindowProcHook::install(MessageHandler& handler) {
     m_hooked = m_owner();
     m_handler = &handler;
     SetPropW(m_hooked, kHookProperty, this);
-    LONG_PTR old = SetWindowLongPtrA(m_hooked, GWLP_WNDPROC,
+    LONG_PTR old = SetWindowLongPtrW(m_hooked, GWLP_WNDPROC,
                                      reinterpret_cast<LONG_PTR>(&Win32WindowProcHook::hookProc));
     m_replaced = reinterpret_cast<WNDPROC>(old);
     return static_cast<std::uintptr_t>(old);
@@ -33,7 +33,7 @@ std::uintptr_t Win32WindowProcHook::install(MessageHandler& handler) {
 
 void Win32WindowProcHook::restore(std::uintptr_t oldProc) {
     if (m_hooked && oldProc)
-        SetWindowLongPtrA(m_hooked, GWLP_WNDPROC, static_cast<LONG_PTR>(oldProc));
+        SetWindowLongPtrW(m_hooked, GWLP_WNDPROC, static_cast<LONG_PTR>(oldProc));
     if (m_hooked) RemovePropW(m_hooked, kHookProperty);
     m_hooked = nullptr;
     m_handler = nullptr;
@@ -43,8 +43,8 @@ void Win32WindowProcHook::restore(std::uintptr_t oldProc) {
 std::intptr_t Win32WindowProcHook::callOld(std::uintptr_t oldProc, const WindowMessage& m) {
     auto proc = reinterpret_cast<WNDPROC>(oldProc);
     auto hwnd = reinterpret_cast<HWND>(m.hwnd);
-    if (!proc) return DefWindowProcA(hwnd, m.msg, m.wParam, m.lParam);
-    return CallWindowProcA(proc, hwnd, m.msg, static_cast<WPARAM>(m.wParam),
+    if (!proc) return DefWindowProcW(hwnd, m.msg, m.wParam, m.lParam);
+    return CallWindowProcW(proc, hwnd, m.msg, static_cast<WPARAM>(m.wParam),
                            static_cast<LPARAM>(m.lParam));
 }
 

@@ -8,9 +8,10 @@
 
 namespace snipvault::win32 {
 
-// Puts a procedure of ours in front of the main window's own with SetWindowLongPtrA; every
-// message goes to the handler, which passes it on through CallWindowProcA. The window carries a
-// property that leads our procedure back to this object.
+// Puts a procedure of ours in front of the main window's own with SetWindowLongPtrW, so the window
+// stays a Unicode window (its captions and texts keep every character); every message goes to
+// the handler, which passes it on through CallWindowProcW. The window carries a property that
+// leads our procedure back to this object.
 class Win32WindowProcHook : public WindowProcHook {
   public:
     explicit Win32WindowProcHook(std::function<HWND()> owner) : m_owner(std::move(owner)) {}

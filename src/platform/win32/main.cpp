@@ -12,12 +12,15 @@
 #include "platform/win32/Win32RunEntry.h"
 #include "platform/win32/Win32Tray.h"
 #include "platform/win32/Win32WindowProcHook.h"
+#include "storage/StorageLocation.h"
 
 // windows.h comes first: the other system headers build on it.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlwapi.h>
+#include <wininet.h>
 
 #include <optional>
 #include <string>
@@ -28,15 +31,28 @@ using namespace snipvault::win32;
 
 namespace {
 
-// The help page that ships beside the program, as an address the shell can open.
+std::wstring programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    path.erase(path.find_last_of(L'\\') + 1);
+    return path;
+}
+
+// The help page that ships beside the program, as a file: address the shell can open; the
+// shell's own conversion encodes blanks and other signs of the path.
 std::u16string helpAddress() {
-    wchar_t path[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    folder.erase(folder.find_last_of(L'\\') + 1);
-    std::wstring address = L"file:///" + folder + L"help/index.html";
-    for (wchar_t& c : address)
-        if (c == L'\\') c = L'/';
+    std::wstring page = programFolder() + L"help\\index.html";
+    std::wstring address(INTERNET_MAX_URL_LENGTH, L'\0');
+    DWORD size = static_cast<DWORD>(address.size());
+    if (FAILED(UrlCreateFromPathW(page.c_str(), address.data(), &size, 0))) return utf16(page);
+    address.resize(size);
     return utf16(address);
 }
 
@@ -110,10 +126,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32CodePage codePage;
     Win32Clipboard clipboard(mainWindow);
     Win32Registry registry;
-    Win32Files files;
+    Win32Files files(kStoreName);
     Win32Hotkeys hotkeys(mainWindow);
     Win32WindowProcHook wndProc(mainWindow);
-    Win32Tray tray(codePage, desktop.pictures());
+    Win32Tray tray(desktop.pictures());
     Win32RunEntry login;
 
     App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop, desktop,

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 using namespace snipvault;
 
@@ -35,6 +36,49 @@ int filesIn(const std::string& folder) {
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return n;
+}
+
+std::wstring widen(const std::string& utf8) {
+    std::wstring out(utf8.size() + 1, L'\0');
+    out.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), static_cast<int>(out.size())) - 1));
+    return out;
+}
+
+// The cases of a save as users meet it: a name outside the code page, a read-only store, a
+// scanner holding the file for a moment, the leftover of a save that was cut short.
+void savesAsUsersMeetThem(win32::Win32Files& files, const std::string& base) {
+    const std::string dir = base + "\\Łódź 中"; // UTF-8, as the file port takes paths
+    CreateDirectoryW(widen(dir).c_str(), nullptr);
+    const std::string store = dir + "\\svlt.ini";
+    check(files.replace(store, "kept") && files.readOrCreate(store) == std::string("kept"),
+          "a store in a folder named outside the code page is written and read");
+    check(GetFileAttributesW(widen(store).c_str()) != INVALID_FILE_ATTRIBUTES,
+          "and lies under that very name");
+
+    write(base + "\\svlt.ini.tmp", "left by a cut save");
+    const std::string beside = base + "\\svlt.ini";
+    check(files.replace(beside, "after the cut") && !files.exists(base + "\\svlt.ini.tmp"),
+          "the leftover of a save that was cut short is gone after the next save");
+
+    SetFileAttributesW(widen(beside).c_str(), FILE_ATTRIBUTE_READONLY);
+    check(!files.replace(beside, "over a read-only store"), "a read-only store is not replaced");
+    check(files.readOrCreate(beside) == std::string("after the cut"), "and keeps its bytes");
+    SetFileAttributesW(widen(beside).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    HANDLE held = CreateFileW(widen(beside).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::thread scanner([held] {
+        Sleep(200);
+        CloseHandle(held);
+    });
+    check(held != INVALID_HANDLE_VALUE && files.replace(beside, "after the scanner"),
+          "a store held open without sharing for 200 ms is replaced once it is let go");
+    scanner.join();
+    check(files.readOrCreate(beside) == std::string("after the scanner"), "with the new bytes");
+
+    DeleteFileW(widen(beside).c_str());
+    DeleteFileW(widen(store).c_str());
+    RemoveDirectoryW(widen(dir).c_str());
 }
 
 } // namespace
@@ -87,6 +131,8 @@ int main() {
     check(!windows.empty() && windows.back() != '\\',
           "the Windows directory has no trailing separator");
     check(files.sameFile(windows, real), "a writable Windows directory is used as it is");
+
+    savesAsUsersMeetThem(files, dir);
 
     RemoveDirectoryA((dir + "\\sub.ini").c_str());
     SetFileAttributesA((dir + "\\hidden.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
