@@ -80,10 +80,51 @@ std::optional<bool> Win32Clipboard::GetFormat(int format) {
 }
 
 std::optional<std::u16string> Win32Clipboard::GetText() {
+    const DWORD sequence = GetClipboardSequenceNumber();
+    if (sequence != 0 && sequence == m_textSequence) return m_text;
     if (!open()) return std::nullopt;
     OpenClipboardScope scope;
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    return data ? readUnicodeText(data) : std::u16string();
+    m_text = data ? readUnicodeText(data) : std::u16string();
+    m_textSequence = sequence;
+    return m_text;
+}
+
+bool Win32Clipboard::watchChanges(std::function<void()> changed) {
+    static constexpr wchar_t kClass[] = L"Snipvault.clipboard";
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &listenerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClass;
+    RegisterClassExW(&wc);
+    if (!m_listener)
+        m_listener = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     wc.hInstance, nullptr);
+    if (!m_listener) return false;
+    SetWindowLongPtrW(m_listener, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!AddClipboardFormatListener(m_listener)) {
+        DestroyWindow(m_listener);
+        m_listener = nullptr;
+        return false;
+    }
+    m_changed = std::move(changed);
+    return true;
+}
+
+Win32Clipboard::~Win32Clipboard() {
+    if (!m_listener) return;
+    RemoveClipboardFormatListener(m_listener);
+    DestroyWindow(m_listener);
+}
+
+LRESULT CALLBACK Win32Clipboard::listenerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CLIPBOARDUPDATE) {
+        auto* self = reinterpret_cast<Win32Clipboard*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && self->m_changed) self->m_changed();
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 bool Win32Clipboard::SetText(const std::u16string& text) {

@@ -21,9 +21,12 @@ class Win32Clipboard : public Clipboard {
     bool Clear() override;
     // Password managers' markers; the answer is kept until the clipboard sequence number moves.
     bool textIsPrivate() override;
-    bool watchChanges(std::function<void()>) override { return false; }
+    // WM_CLIPBOARDUPDATE through a listener window of its own.
+    bool watchChanges(std::function<void()> changed) override;
+    ~Win32Clipboard() override;
 
   private:
+    static LRESULT CALLBACK listenerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool open();
     bool openForWriting();
     std::optional<bool> readPrivateMarkers();
@@ -36,6 +39,12 @@ class Win32Clipboard : public Clipboard {
     DWORD m_privateSequence = 0;
     bool m_privateKnown = false;
     bool m_private = false;
+    // The text as last read, while the sequence number says the clipboard is unchanged: the
+    // second and third read of one tick open nothing.
+    DWORD m_textSequence = 0;
+    std::u16string m_text;
+    HWND m_listener = nullptr;
+    std::function<void()> m_changed;
 };
 
 } // namespace snipvault::win32
