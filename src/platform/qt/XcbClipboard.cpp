@@ -99,6 +99,13 @@ void XcbClipboard::ownerChanged() {
     m_targetsRead.reset();
     m_textRead.reset();
     m_hintRead.reset();
+    if (m_changed) m_changed();
+}
+
+bool XcbClipboard::watchChanges(std::function<void()> changed) {
+    if (!m_xfixes) return false;
+    m_changed = std::move(changed);
+    return true;
 }
 
 XcbClipboard::Read XcbClipboard::startRead(xcb_atom_t target, std::size_t maxBytes, Overflow o) {

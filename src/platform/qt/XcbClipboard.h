@@ -31,7 +31,8 @@ class XcbClipboard : public Clipboard {
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override;
-    bool watchChanges(std::function<void()>) override { return false; }
+    // XFixes tells of every new owner, our own included; without it the watcher keeps polling.
+    bool watchChanges(std::function<void()> changed) override;
 
     bool ok() const { return m_x.ok(); }
     // While this descriptor is readable (a signal is waiting), nothing waits on an owner.
@@ -90,6 +91,7 @@ class XcbClipboard : public Clipboard {
     std::chrono::steady_clock::time_point m_rationRenews;
     std::chrono::steady_clock::duration m_rationLeft{};
     bool m_xfixes = false;
+    std::function<void()> m_changed;
     std::uint8_t m_xfixesEvent = 0;
 };
 
