@@ -105,6 +105,7 @@ test-e2e-wine: build-win layout-tool
 	tests/e2e/wine/users.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
+	$(MAKE) format-check
 	$(MAKE) test-unit
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz

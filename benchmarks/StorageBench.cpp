@@ -2,14 +2,14 @@
 // fake platform (the program's own work) and once on the real POSIX files, code page and
 // settings file in a temporary folder (with the flush to disk that every save makes).
 #include "app/Ports.h"
-#include "storage/StorageLocation.h"
-#include "ui/Forms.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/posix/IconvCodePage.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/RegFileSettings.h"
 #include "storage/Registry.h"
 #include "storage/Storage.h"
+#include "storage/StorageLocation.h"
+#include "ui/Forms.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,16 +67,16 @@ struct StorageParts {
     Storage storage;
 };
 
-template <class Platform> void saveFilled(benchmark::State& state, Platform& platform,
-                                          const std::string& iniDir) {
+template <class Platform>
+void saveFilled(benchmark::State& state, Platform& platform, const std::string& iniDir) {
     StorageParts parts(platform.ports(), iniDir);
     fill(parts.forms.sv());
     for (auto _ : state)
         if (!parts.storage.SaveData()) state.SkipWithError("save failed");
 }
 
-template <class Platform> void loadFilled(benchmark::State& state, Platform& platform,
-                                          const std::string& iniDir) {
+template <class Platform>
+void loadFilled(benchmark::State& state, Platform& platform, const std::string& iniDir) {
     {
         StorageParts writer(platform.ports(), iniDir);
         fill(writer.forms.sv());

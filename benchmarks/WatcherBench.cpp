@@ -27,7 +27,8 @@ void BM_TickUnchanged(benchmark::State& state) {
     Filled f;
     f.platform.clipboard.copyText(std::u16string(65536, u'z'));
     f.app.sv().Timer1.tick();
-    for (auto _ : state) f.app.sv().Timer1.tick();
+    for (auto _ : state)
+        f.app.sv().Timer1.tick();
 }
 BENCHMARK(BM_TickUnchanged);
 

@@ -20,15 +20,16 @@ class Parts {
   public:
     Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
           std::u16string updateAddress, std::function<bool()> closing)
-        : registry(ports.settings, ports.codePage),
-          location(ports.files, *forms.sv().mnuSameDir),
+        : registry(ports.settings, ports.codePage), location(ports.files, *forms.sv().mnuSameDir),
           storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
           trayIcon(ports.tray, forms.sv(), closing),
           watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
           assignment(ports.hotkeys, forms.sv(), trayIcon),
-          wndProc(ports.wndProc, ports.clipboard, forms.sv(), trayIcon), trayUi(forms, ports.screen),
-          editor(forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
+          wndProc(ports.wndProc, ports.clipboard, forms.sv(), trayIcon),
+          trayUi(forms, ports.screen),
+          editor(
+              forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
           login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
 
@@ -183,7 +184,9 @@ bool App::Form_Load() {
 
 // Without an icon in a notification area a hidden window could never come back: it stays
 // minimized, and where there is no notification area at all the user hears once how to reach it.
-bool App::canHide() { return m_ports.tray.available() && m_parts->trayIcon.inTray(); }
+bool App::canHide() {
+    return m_ports.tray.available() && m_parts->trayIcon.inTray();
+}
 
 void App::hideSv() {
     SvForm& sv = m_forms.sv();
@@ -247,7 +250,9 @@ void App::saveBeforeExit() {
     if (!storage.SaveData()) (void)storage.SaveData();
 }
 
-bool App::ended() const { return Closing == -1 && !m_forms.svLoaded(); }
+bool App::ended() const {
+    return Closing == -1 && !m_forms.svLoaded();
+}
 
 std::string App::request(const std::string& line) {
     Parts& p = *m_parts;

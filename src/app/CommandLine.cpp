@@ -10,7 +10,8 @@ namespace {
 
 // A letter, a digit or F1..F8, as Ctrl+Shift+KEY names it; "" when it is none of them.
 std::string hotkeyName(std::string key) {
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) return key;
     if (key.size() == 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '8') return key;
     return {};
@@ -42,7 +43,8 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--hotkey" || a.rfind("--hotkey=", 0) == 0) {
             std::string key;
             if (a == "--hotkey") {
-                if (n + 1 >= args.size()) return failure("--hotkey needs a key (a letter, a digit or F1 to F8)");
+                if (n + 1 >= args.size())
+                    return failure("--hotkey needs a key (a letter, a digit or F1 to F8)");
                 key = args[++n];
             } else {
                 key = a.substr(9);

@@ -70,7 +70,8 @@ void ClipboardWatcher::takeNewText() {
 
     // The previous slot-0 text is kept only when it stands nowhere else.
     if (!previousSlot0Covered()) {
-        for (int i = SvForm::kRecent - 1; i >= 1; --i) sv.Recent[i]->setText(sv.Recent[i - 1]->text());
+        for (int i = SvForm::kRecent - 1; i >= 1; --i)
+            sv.Recent[i]->setText(sv.Recent[i - 1]->text());
     }
     sv.Recent[0]->setText(sv.Current->text());
 

@@ -8,7 +8,9 @@ namespace {
 constexpr std::size_t kCaptionLength = 10;
 }
 
-std::u16string menuCaption(const std::u16string& text) { return text.substr(0, kCaptionLength); }
+std::u16string menuCaption(const std::u16string& text) {
+    return text.substr(0, kCaptionLength);
+}
 
 void showSavedEntry(SvForm& sv, int index) {
     const std::u16string& text = sv.Text[index]->text();

@@ -9,11 +9,12 @@
 
 namespace snipvault {
 
-EntryStore::EntryStore(Clipboard& clipboard, SvForm& sv, ClipboardWatcher& watcher,
-                       TrayIcon& tray)
+EntryStore::EntryStore(Clipboard& clipboard, SvForm& sv, ClipboardWatcher& watcher, TrayIcon& tray)
     : m_clipboard(clipboard), m_sv(sv), m_watcher(watcher), m_tray(tray) {}
 
-void EntryStore::Text_Change(int index) { showSavedEntry(m_sv, index); }
+void EntryStore::Text_Change(int index) {
+    showSavedEntry(m_sv, index);
+}
 
 // The watcher's tick is part of the copy: a text it cannot confirm is copied once more.
 void EntryStore::copyAndWatch(const TextBox& source) {
@@ -21,9 +22,13 @@ void EntryStore::copyAndWatch(const TextBox& source) {
         m_tray.showMessage(kClipboardHeld);
 }
 
-void EntryStore::TextBut_Click(int index) { copyAndWatch(*m_sv.Text[index]); }
+void EntryStore::TextBut_Click(int index) {
+    copyAndWatch(*m_sv.Text[index]);
+}
 
-void EntryStore::RecentBut_Click(int index) { copyAndWatch(*m_sv.Recent[index]); }
+void EntryStore::RecentBut_Click(int index) {
+    copyAndWatch(*m_sv.Recent[index]);
+}
 
 // The next timer tick takes the text.
 void EntryStore::mnuText_Click(int index) {

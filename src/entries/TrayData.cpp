@@ -5,7 +5,8 @@ namespace snipvault {
 namespace {
 
 void put(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 } // namespace
@@ -24,7 +25,8 @@ std::vector<std::uint8_t> encodeTrayRecord(const TrayData& d, std::uintptr_t hIc
     put(out, uID + 4, d.uFlags, 4);
     put(out, uID + 8, d.uCallbackMessage, 4);
     put(out, hIconAt, hIcon, pointerSize);
-    for (int i = 0; i < kTipLength; ++i) put(out, tip + 2 * i, d.szTip[i], 2);
+    for (int i = 0; i < kTipLength; ++i)
+        put(out, tip + 2 * i, d.szTip[i], 2);
     return out;
 }
 

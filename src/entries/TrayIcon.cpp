@@ -25,7 +25,8 @@ void TrayIcon::fill() {
     // The tip, one NUL, then blanks to the end of the field.
     m_data.szTip.fill(u' ');
     std::u16string tip = std::u16string(kTip) + u'\0';
-    for (std::size_t i = 0; i < tip.size() && i < m_data.szTip.size(); ++i) m_data.szTip[i] = tip[i];
+    for (std::size_t i = 0; i < tip.size() && i < m_data.szTip.size(); ++i)
+        m_data.szTip[i] = tip[i];
 }
 
 void TrayIcon::Form_Activate() {
@@ -41,7 +42,8 @@ void TrayIcon::add() {
     m_added = true;
     std::vector<std::u16string> waiting;
     waiting.swap(m_waiting);
-    for (const std::u16string& text : waiting) m_tray.showMessage(u"Snipvault", text);
+    for (const std::u16string& text : waiting)
+        m_tray.showMessage(u"Snipvault", text);
 }
 
 void TrayIcon::retryAdd() {

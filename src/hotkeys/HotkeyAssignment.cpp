@@ -14,11 +14,17 @@ constexpr char16_t kNoShortcut[] = u"No shortcut key has been set";
 
 static_assert(SvForm::kSaved == 10 && SvForm::kRecent == 8, "one taken mark per hotkey");
 
-bool clears(int code) { return code == 8 || code == 32 || code == 46; }
+bool clears(int code) {
+    return code == 8 || code == 32 || code == 46;
+}
 
-bool assignable(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
+bool assignable(int code) {
+    return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+}
 
-std::u16string recentKey(int j) { return u"F" + decimal(j + 1); }
+std::u16string recentKey(int j) {
+    return u"F" + decimal(j + 1);
+}
 
 std::u16string takenTip(const std::u16string& key) {
     return u"Ctrl+Shift+" + key + u" is taken by another program; type " + key +
@@ -40,7 +46,9 @@ std::u16string joined(const std::vector<std::u16string>& keys) {
 HotkeyAssignment::HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv, TrayIcon& tray)
     : m_hotkeys(hotkeys), m_sv(sv), m_tray(tray) {}
 
-int HotkeyAssignment::upperCode(int code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
+int HotkeyAssignment::upperCode(int code) {
+    return code >= 'a' && code <= 'z' ? code - 32 : code;
+}
 
 void HotkeyAssignment::Hot_KeyPress(int Index, std::int16_t& KeyAscii) {
     SvForm& sv = m_sv;
@@ -106,7 +114,8 @@ std::u16string HotkeyAssignment::recentToolTip(int j) const {
 
 void HotkeyAssignment::registerRecent(std::vector<std::u16string>& taken) {
     for (int j = 0; j < SvForm::kRecent; ++j) {
-        m_recentTaken[j] = !m_hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
+        m_recentTaken[j] =
+            !m_hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
         if (m_recentTaken[j]) taken.push_back(recentKey(j));
         m_sv.RecentBut[j]->setToolTip(recentToolTip(j));
     }
@@ -135,10 +144,10 @@ void HotkeyAssignment::unregisterSaved() {
         if (!m_savedTaken[i]) continue;
         m_savedTaken[i] = false;
         const std::u16string& character = m_sv.Hot[i]->text();
-        m_sv.Hot[i]->setToolTip(character.empty() ? kNoShortcut
-                                                  : u"Press Ctrl+Shift+" + character +
-                                                        u" to copy the text " + decimal(i + 1) +
-                                                        u" to your clipboard");
+        m_sv.Hot[i]->setToolTip(character.empty()
+                                    ? kNoShortcut
+                                    : u"Press Ctrl+Shift+" + character + u" to copy the text " +
+                                          decimal(i + 1) + u" to your clipboard");
     }
 }
 
@@ -166,10 +175,11 @@ void HotkeyAssignment::unregisterAll(Order order) {
 
 void HotkeyAssignment::tellTaken(const std::vector<std::u16string>& keys) {
     const bool one = keys.size() == 1;
-    m_tray.showMessage(u"Another program already uses Ctrl+Shift+" + joined(keys) + u", so " +
-                       (one ? u"that key does" : u"these keys do") +
-                       u" nothing here. Type a key into its box again, or turn \"Don't use hotkeys\" on and "
-                       u"off, to try once more.");
+    m_tray.showMessage(
+        u"Another program already uses Ctrl+Shift+" + joined(keys) + u", so " +
+        (one ? u"that key does" : u"these keys do") +
+        u" nothing here. Type a key into its box again, or turn \"Don't use hotkeys\" on and "
+        u"off, to try once more.");
 }
 
 void HotkeyAssignment::noHotkeys_Click() {

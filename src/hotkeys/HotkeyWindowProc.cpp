@@ -35,8 +35,8 @@ bool HotkeyWindowProc::copy(long id) {
 
 // A hotkey's copy that fails twice is given up with a word to the user.
 void HotkeyWindowProc::tellNotCopied(long id) {
-    const std::u16string key = id < kFirstRecentId ? m_sv.Hot[id]->text()
-                                                   : u"F" + decimal(id - kFirstRecentId + 1);
+    const std::u16string key =
+        id < kFirstRecentId ? m_sv.Hot[id]->text() : u"F" + decimal(id - kFirstRecentId + 1);
     m_tray.showMessage(u"Another program is holding the clipboard, so Ctrl+Shift+" + key +
                        u" did not copy its text. Try again in a moment.");
 }

@@ -34,7 +34,8 @@ class MessageHandler {
 };
 
 // Replacing the main window's procedure. On Windows this is SetWindowLongPtrW with
-// GWLP_WNDPROC, which keeps the window a Unicode one; elsewhere the front end routes hotkey presses to the handler as WM_HOTKEY.
+// GWLP_WNDPROC, which keeps the window a Unicode one; elsewhere the front end routes hotkey presses
+// to the handler as WM_HOTKEY.
 class WindowProcHook {
   public:
     virtual ~WindowProcHook() = default;

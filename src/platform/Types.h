@@ -28,7 +28,18 @@ struct Rect {
 };
 
 // What changed on a control; a view re-reads that property from the model.
-enum class Prop { Text, Caption, Enabled, Visible, ToolTip, Picture, Checked, Geometry, WindowState, Topmost };
+enum class Prop {
+    Text,
+    Caption,
+    Enabled,
+    Visible,
+    ToolTip,
+    Picture,
+    Checked,
+    Geometry,
+    WindowState,
+    Topmost
+};
 
 enum class Kind { Form, Label, Line, TextBox, CommandButton, Image, MenuItem };
 
@@ -73,6 +84,8 @@ struct TrayData {
 
 // Size of the first-version wide record: six fields and 64 UTF-16 units of tip, aligned for the
 // pointer size.
-constexpr std::uint32_t trayRecordSize(int pointerSize) { return pointerSize == 8 ? 168 : 152; }
+constexpr std::uint32_t trayRecordSize(int pointerSize) {
+    return pointerSize == 8 ? 168 : 152;
+}
 
 } // namespace snipvault

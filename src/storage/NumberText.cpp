@@ -23,15 +23,16 @@ struct Decimal {
 // separator is always ".".
 Decimal toDecimal(float value) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                             kDigits - 1);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kDigits - 1);
     std::string text(buf, res.ptr);
     auto e = text.find('e');
     Decimal d;
     for (char c : text.substr(0, e))
         if (c >= '0' && c <= '9') d.digits += c;
     d.exponent = std::stoi(text.substr(e + 1));
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
     return d;
 }
 
@@ -64,12 +65,15 @@ std::string magnitudeText(float magnitude) {
     return fixed ? fixedForm(d) : exponentForm(d);
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Copies the digits at text[i...] into out; returns how many were taken.
 std::size_t takeDigits(const std::u16string& text, std::size_t& i, std::string& out) {
     std::size_t n = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++n) out += static_cast<char>(text[i]);
+    for (; i < text.size() && isDigit(text[i]); ++i, ++n)
+        out += static_cast<char>(text[i]);
     return n;
 }
 
@@ -78,7 +82,8 @@ void takeExponent(const std::u16string& text, std::size_t& i, std::string& out) 
     if (i >= text.size() || (text[i] != u'E' && text[i] != u'e')) return;
     std::size_t j = i + 1;
     std::string part = "e";
-    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) part += static_cast<char>(text[j++]);
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+        part += static_cast<char>(text[j++]);
     if (takeDigits(text, j, part) == 0) return;
     out += part;
     i = j;
@@ -91,13 +96,15 @@ std::u16string numberText(double value) {
     // The form has no word for infinity; the largest single stands in for it.
     if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
     std::u16string out(1, std::signbit(v) && v != 0 ? u'-' : u' ');
-    for (char c : magnitudeText(std::fabs(v))) out += static_cast<char16_t>(c);
+    for (char c : magnitudeText(std::fabs(v)))
+        out += static_cast<char16_t>(c);
     return out;
 }
 
 double numericValue(const std::u16string& text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
     std::string number;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-') number += '-';

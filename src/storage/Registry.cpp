@@ -9,8 +9,7 @@ namespace snipvault {
 Registry::Registry(SettingsBackend& backend, const CodePage& codePage)
     : m_backend(backend), m_codePage(codePage) {}
 
-std::u16string Registry::RegGetString(const std::u16string& subKey,
-                                      const std::u16string& valueName,
+std::u16string Registry::RegGetString(const std::u16string& subKey, const std::u16string& valueName,
                                       const std::u16string& defaultValue) {
     auto value = m_backend.queryValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName));
     // Any other type, REG_EXPAND_SZ included, counts as no value at all.
@@ -24,6 +23,8 @@ void Registry::RegSetString(const std::u16string& subKey, const std::u16string& 
     m_backend.setValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName), kRegSz, utf16ToUtf8(data));
 }
 
-bool Registry::storeTooLarge() const { return m_backend.tooLarge(); }
+bool Registry::storeTooLarge() const {
+    return m_backend.tooLarge();
+}
 
 } // namespace snipvault

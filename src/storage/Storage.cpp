@@ -17,7 +17,9 @@ std::u16string hotkeyValueName(int n) {
     return std::u16string(u"Shortcut Key For Entry").append(numberText(n));
 }
 
-std::u16string optionText(const MenuItem& option) { return option.checked() ? u"True" : u"False"; }
+std::u16string optionText(const MenuItem& option) {
+    return option.checked() ? u"True" : u"False";
+}
 
 std::u16string trimBlanks(const std::u16string& s) {
     std::size_t first = s.find_first_not_of(u' ');
@@ -27,7 +29,9 @@ std::u16string trimBlanks(const std::u16string& s) {
 
 // Format sums of the clipboard check after which the last text goes back on the clipboard:
 // nothing known on it, or rich text together with a picture.
-bool putsBack(int formatSum) { return formatSum == 0 || formatSum >= 10; }
+bool putsBack(int formatSum) {
+    return formatSum == 0 || formatSum >= 10;
+}
 
 } // namespace
 
@@ -39,7 +43,8 @@ Storage::Storage(Files& files, const CodePage& codePage, Registry& registry, Cli
 bool Storage::SaveData() {
     SvForm& sv = m_forms.sv();
     TextStore store(m_codePage);
-    for (int n = 0; n < SvForm::kSaved; ++n) store.writeSection(kTextMarker, sv.Text[n]->text());
+    for (int n = 0; n < SvForm::kSaved; ++n)
+        store.writeSection(kTextMarker, sv.Text[n]->text());
     for (int n = 1; n < SvForm::kRecent; ++n)
         store.writeSection(kRecentMarker, sv.Recent[n]->text());
     store.writeSection(kLastMarker, sv.Recent[0]->text());
@@ -104,7 +109,8 @@ void Storage::loadHotkeys() {
     for (int n = 0; n < SvForm::kSaved; ++n) {
         std::u16string t = trimBlanks(getSetting(hotkeyValueName(n), u""));
         bool taken = false;
-        for (const TextBox* hot : sv.Hot) taken = taken || hot->text() == t;
+        for (const TextBox* hot : sv.Hot)
+            taken = taken || hot->text() == t;
         if (!taken) sv.Hot[n]->setText(t);
     }
 }

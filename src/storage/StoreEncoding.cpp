@@ -58,7 +58,9 @@ StoreEncoder::StoreEncoder(const std::vector<std::u16string>& texts, const CodeP
     if (m_marked) m_legacy.clear();
 }
 
-std::string_view StoreEncoder::preamble() const { return m_marked ? kUtf8Bom : std::string_view(); }
+std::string_view StoreEncoder::preamble() const {
+    return m_marked ? kUtf8Bom : std::string_view();
+}
 
 std::string_view StoreEncoder::encode(std::size_t i) {
     if (m_keepsCodePage) return m_legacy[i];

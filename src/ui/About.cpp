@@ -2,8 +2,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
-#include "ui/Version.h"
 #include "ui/Decimal.h"
+#include "ui/Version.h"
 
 namespace snipvault {
 
@@ -26,9 +26,8 @@ std::u16string About::title() {
 }
 
 void About::mnuAbout_Click() {
-    m_dialogs.MsgBox(
-        u"Snipvault keeps ten saved texts and the last eight clipboard texts at hand.",
-        kMbIconInformation, title());
+    m_dialogs.MsgBox(u"Snipvault keeps ten saved texts and the last eight clipboard texts at hand.",
+                     kMbIconInformation, title());
 }
 
 void About::openPage(const std::u16string& address) {

@@ -1,8 +1,8 @@
 #include "ui/Editor.h"
 
 #include "platform/Dialogs.h"
-#include "ui/Forms.h"
 #include "ui/Decimal.h"
+#include "ui/Forms.h"
 
 namespace snipvault {
 
@@ -45,7 +45,8 @@ void Editor::Text_DblClick(int index) {
     SvForm& sv = m_forms.sv();
     TextEditForm& editor = m_forms.TextEdit();
     if (editor.visible()) CloseEditor();
-    for (TextBox* box : sv.Text) box->setEnabled(true);
+    for (TextBox* box : sv.Text)
+        box->setEnabled(true);
     sv.Text[index]->setEnabled(false);
     editor.Text1->setText(sv.Text[index]->text()); // hidden: the change handler ignores it
     EditIndex = static_cast<std::int16_t>(index);
@@ -85,9 +86,8 @@ bool Editor::CloseEditor() {
         editor.Hide();
         return true;
     }
-    int answer = m_dialogs.MsgBox(
-        u"Save changes to Text " + decimal(EditIndex + 1) + u"?", kMbYesNoCancel,
-        u"Save Changes");
+    int answer = m_dialogs.MsgBox(u"Save changes to Text " + decimal(EditIndex + 1) + u"?",
+                                  kMbYesNoCancel, u"Save Changes");
     if (answer == kIdYes) {
         editor.Hide();
         sv.setEnabled(true);

@@ -7,23 +7,59 @@ constexpr ControlSpec kSvControls[] = {
     {Kind::Label, "Label2", 0, {120, 120, 1035, 255}, 0, u"Saved Texts:", 0, Picture::None},
     {Kind::Label, "Label3", 0, {3000, 120, 1095, 315}, 0, u"Recent Texts:", 0, Picture::None},
     {Kind::Line, "Line1", 0, {0, 0, 5940, 0}, 0, nullptr, 0, Picture::None},
-    {Kind::CommandButton, "TextBut", 10, {120, 420, 375, 315}, 420, nullptr,
-     kDisabled | kGraphical, Picture::None},
+    {Kind::CommandButton,
+     "TextBut",
+     10,
+     {120, 420, 375, 315},
+     420,
+     nullptr,
+     kDisabled | kGraphical,
+     Picture::None},
     {Kind::TextBox, "Hot", 10, {600, 420, 315, 315}, 420, nullptr, 0, Picture::None},
     {Kind::TextBox, "Text", 10, {1020, 420, 1815, 315}, 420, nullptr, kMultiLine, Picture::None},
-    {Kind::CommandButton, "RecentBut", 8, {3000, 420, 375, 315}, 420, nullptr,
-     kDisabled | kGraphical, Picture::None},
-    {Kind::TextBox, "Recent", 8, {3480, 420, 2295, 315}, 420, nullptr, kMultiLine, Picture::None},
-    {Kind::CommandButton, "cmdSave", 0, {120, 4620, 855, 375}, 0, u"&Save", kDefault,
+    {Kind::CommandButton,
+     "RecentBut",
+     8,
+     {3000, 420, 375, 315},
+     420,
+     nullptr,
+     kDisabled | kGraphical,
      Picture::None},
-    {Kind::CommandButton, "Minimizer", 0, {1080, 4620, 975, 375}, 0, u"&Minimize", 0,
+    {Kind::TextBox, "Recent", 8, {3480, 420, 2295, 315}, 420, nullptr, kMultiLine, Picture::None},
+    {Kind::CommandButton,
+     "cmdSave",
+     0,
+     {120, 4620, 855, 375},
+     0,
+     u"&Save",
+     kDefault,
+     Picture::None},
+    {Kind::CommandButton,
+     "Minimizer",
+     0,
+     {1080, 4620, 975, 375},
+     0,
+     u"&Minimize",
+     0,
      Picture::None},
     {Kind::Label, "Label1", 0, {2340, 4680, 615, 255}, 0, u"Current:", 0, Picture::None},
     {Kind::TextBox, "Current", 0, {3060, 4620, 2715, 315}, 0, nullptr, 0, Picture::None},
-    {Kind::CommandButton, "cmdClose", 0, {3540, 3900, 855, 375}, 0, u"&Close", kInvisible,
+    {Kind::CommandButton,
+     "cmdClose",
+     0,
+     {3540, 3900, 855, 375},
+     0,
+     u"&Close",
+     kInvisible,
      Picture::None},
-    {Kind::CommandButton, "Picbut", 0, {3060, 3960, 375, 315}, 0, nullptr,
-     kInvisible | kDisabled | kGraphical, Picture::Copy},
+    {Kind::CommandButton,
+     "Picbut",
+     0,
+     {3060, 3960, 375, 315},
+     0,
+     nullptr,
+     kInvisible | kDisabled | kGraphical,
+     Picture::Copy},
     {Kind::Image, "icon2", 0, {4500, 3960, 240, 240}, 0, nullptr, kInvisible, Picture::Alert},
     {Kind::Image, "icon1", 0, {4860, 3960, 240, 240}, 0, nullptr, kInvisible, Picture::Normal},
 };
@@ -54,7 +90,13 @@ constexpr FormSpec kSv = {
 };
 
 constexpr ControlSpec kTextEditControls[] = {
-    {Kind::TextBox, "Text1", 0, {120, 120, 4455, 2535}, 0, nullptr, kMultiLine | kScrollBars,
+    {Kind::TextBox,
+     "Text1",
+     0,
+     {120, 120, 4455, 2535},
+     0,
+     nullptr,
+     kMultiLine | kScrollBars,
      Picture::None},
     {Kind::CommandButton, "Sav", 0, {1020, 2760, 1095, 375}, 0, u"&Save", 0, Picture::None},
     {Kind::CommandButton, "Clos", 0, {2460, 2760, 1095, 375}, 0, u"&Close", 0, Picture::None},
@@ -66,7 +108,11 @@ constexpr FormSpec kTextEdit = {
 
 } // namespace
 
-const FormSpec& svLayout() { return kSv; }
-const FormSpec& textEditLayout() { return kTextEdit; }
+const FormSpec& svLayout() {
+    return kSv;
+}
+const FormSpec& textEditLayout() {
+    return kTextEdit;
+}
 
 } // namespace snipvault

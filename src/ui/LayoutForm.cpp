@@ -8,21 +8,26 @@ LayoutForm::LayoutForm(const FormSpec& spec) : Form(spec.name, spec.rect, spec.c
     setFrame(spec.sizable, spec.minButton, spec.maxButton);
     for (const ControlSpec& c : spec.controls) {
         if (c.count == 0) addControl(c, -1);
-        for (int i = 0; i < c.count; ++i) addControl(c, i);
+        for (int i = 0; i < c.count; ++i)
+            addControl(c, i);
     }
     for (const MenuSpec& m : spec.menus) {
         MenuItem* parent = nullptr;
         if (*m.parent) {
             parent = dynamic_cast<MenuItem*>(find(m.parent));
-            if (!parent) throw std::logic_error(std::string("menu parent listed after its child: ") + m.name);
+            if (!parent)
+                throw std::logic_error(std::string("menu parent listed after its child: ") +
+                                       m.name);
         }
         for (int i = 0; i < (m.count ? m.count : 1); ++i) {
             auto* item = add<MenuItem>(m.name, m.count ? i : -1, m.caption);
             if (m.flags & kInvisible) item->setVisible(false);
             if (m.flags & kDisabled) item->setEnabled(false);
             m_menus.push_back(item);
-            if (parent) parent->addItem(item);
-            else addMenu(item);
+            if (parent)
+                parent->addItem(item);
+            else
+                addMenu(item);
         }
     }
 }
@@ -32,8 +37,12 @@ void LayoutForm::addControl(const ControlSpec& c, int index) {
     if (index > 0) r.top += c.step * index;
     Control* made = nullptr;
     switch (c.kind) {
-    case Kind::Label: made = add<Label>(c.name, r, c.caption ? c.caption : u""); break;
-    case Kind::Line: made = add<Line>(c.name, r); break;
+    case Kind::Label:
+        made = add<Label>(c.name, r, c.caption ? c.caption : u"");
+        break;
+    case Kind::Line:
+        made = add<Line>(c.name, r);
+        break;
     case Kind::TextBox:
         made = add<TextBox>(c.name, index, r, (c.flags & kMultiLine) != 0,
                             (c.flags & kScrollBars) != 0);
@@ -46,9 +55,12 @@ void LayoutForm::addControl(const ControlSpec& c, int index) {
         made = b;
         break;
     }
-    case Kind::Image: made = add<Image>(c.name, r, c.picture); break;
+    case Kind::Image:
+        made = add<Image>(c.name, r, c.picture);
+        break;
     case Kind::Form:
-    case Kind::MenuItem: throw std::logic_error("not a control kind");
+    case Kind::MenuItem:
+        throw std::logic_error("not a control kind");
     }
     if (c.flags & kDisabled) made->setEnabled(false);
     if (c.flags & kInvisible) made->setVisible(false);

@@ -10,12 +10,13 @@ namespace {
 constexpr double kBackFromRight = 6030, kBackFromBottom = 5790;
 } // namespace
 
-TrayInteraction::TrayInteraction(Forms& forms, Screen& screen)
-    : m_forms(forms), m_screen(screen) {}
+TrayInteraction::TrayInteraction(Forms& forms, Screen& screen) : m_forms(forms), m_screen(screen) {}
 
 void TrayInteraction::trayMessage(long code) {
-    if (code == kTrayLeftDown || code == kTrayLeftUp) restore();
-    else if (code == kTrayRightUp) trayPopup();
+    if (code == kTrayLeftDown || code == kTrayLeftUp)
+        restore();
+    else if (code == kTrayRightUp)
+        trayPopup();
 }
 
 void TrayInteraction::Form_MouseDown(MouseButton button, int, double, double) {
@@ -37,7 +38,8 @@ void TrayInteraction::restore() {
         if (sv.Topper->checked() == -1) sv.setTopmost(true);
         sv.Show();
         // Strict comparisons, each reading the position the previous one may have set.
-        if (sv.rect().left > desktop.screenWidth()) sv.setLeft(desktop.screenWidth() - kBackFromRight);
+        if (sv.rect().left > desktop.screenWidth())
+            sv.setLeft(desktop.screenWidth() - kBackFromRight);
         if (sv.rect().top > desktop.screenHeight())
             sv.setTop(desktop.screenHeight() - kBackFromBottom);
         if (sv.rect().left < 0) sv.setLeft(desktop.screenWidth() - kBackFromRight);

@@ -10,7 +10,8 @@ class Keyboard : public AppFixture {
     void SetUp() override { start(); }
     int saves() {
         int n = 0;
-        for (auto& line : platform.files.log) n += line.rfind("replace", 0) == 0;
+        for (auto& line : platform.files.log)
+            n += line.rfind("replace", 0) == 0;
         return n;
     }
 };
@@ -55,9 +56,9 @@ TEST_F(Keyboard, TheEditorsBoxKeepsEnterForLineBreaks) {
 }
 
 TEST_F(Keyboard, AHotkeyBoxTakesOnlyTypedCharactersAndCopying) {
-    for (EditAction a : {EditAction::Paste, EditAction::Cut, EditAction::Delete, EditAction::Undo,
-                         EditAction::Redo, EditAction::ContextMenu, EditAction::Drop,
-                         EditAction::Compose}) {
+    for (EditAction a :
+         {EditAction::Paste, EditAction::Cut, EditAction::Delete, EditAction::Undo,
+          EditAction::Redo, EditAction::ContextMenu, EditAction::Drop, EditAction::Compose}) {
         EXPECT_FALSE(sv().Hot[0]->accepts(a)) << static_cast<int>(a);
         EXPECT_TRUE(sv().Text[0]->accepts(a)) << static_cast<int>(a);
     }

@@ -24,9 +24,9 @@ TEST_F(Hotkeys, TypedCodes) {
     };
     // Each typed into box 0 holding "Q" before.
     const Case cases[] = {
-        {'a', u"A", true},    {'Z', u"Z", true},    {'7', u"7", true},   {8, u"", false},
-        {' ', u"", false},    {'.', u"", false},    {',', u"Q", true},   {0xE4, u"Q", true},
-        {0xC4, u"Q", true},   {1, u"Q", true},      {0x131, u"Q", true}, {0x1F600, u"Q", true},
+        {'a', u"A", true},  {'Z', u"Z", true}, {'7', u"7", true},   {8, u"", false},
+        {' ', u"", false},  {'.', u"", false}, {',', u"Q", true},   {0xE4, u"Q", true},
+        {0xC4, u"Q", true}, {1, u"Q", true},   {0x131, u"Q", true}, {0x1F600, u"Q", true},
         {-5, u"Q", true},
     };
     for (const Case& c : cases) {
@@ -84,8 +84,10 @@ TEST_F(Hotkeys, WithdrawAndRestoreOrder) {
     platform.hotkeys.log.clear();
     sv().noHotkeys->click();
     std::vector<std::string> expected;
-    for (int j = 0; j < 8; ++j) expected.push_back("unregister " + std::to_string(20 + j));
-    for (int i = 0; i < 10; ++i) expected.push_back("unregister " + std::to_string(i));
+    for (int j = 0; j < 8; ++j)
+        expected.push_back("unregister " + std::to_string(20 + j));
+    for (int i = 0; i < 10; ++i)
+        expected.push_back("unregister " + std::to_string(i));
     EXPECT_EQ(platform.hotkeys.log, expected);
     EXPECT_TRUE(platform.hotkeys.registered.empty());
     EXPECT_EQ(hot(0), u"A");
@@ -97,22 +99,26 @@ TEST_F(Hotkeys, WithdrawAndRestoreOrder) {
     platform.hotkeys.log.clear();
     sv().noHotkeys->click();
     expected.clear();
-    for (int j = 0; j < 8; ++j) expected.push_back("register " + std::to_string(20 + j) + " " + std::to_string(112 + j));
-    expected.insert(expected.end(), {"unregister 0", "register 0 65", "unregister 5", "register 5 53"});
+    for (int j = 0; j < 8; ++j)
+        expected.push_back("register " + std::to_string(20 + j) + " " + std::to_string(112 + j));
+    expected.insert(expected.end(),
+                    {"unregister 0", "register 0 65", "unregister 5", "register 5 53"});
     EXPECT_EQ(platform.hotkeys.log, expected);
     EXPECT_EQ(platform.hotkeys.registered.size(), 10u);
 }
 
 TEST_F(Hotkeys, IdTableNamesTheEntries) {
-    for (int i = 0; i < 10; ++i) sv().Text[i]->setText(u"saved" + u16(std::to_string(i)));
-    for (int j = 0; j < 8; ++j) sv().Recent[j]->setText(u"recent" + u16(std::to_string(j)));
+    for (int i = 0; i < 10; ++i)
+        sv().Text[i]->setText(u"saved" + u16(std::to_string(i)));
+    for (int j = 0; j < 8; ++j)
+        sv().Recent[j]->setText(u"recent" + u16(std::to_string(j)));
     struct Case {
         long id;
         std::u16string copied; // "" with no Clear: nothing copied
     };
-    const Case cases[] = {{0, u"saved0"},   {4, u"saved4"},   {9, u"saved9"},  {10, u""},
-                          {19, u""},        {20, u"recent0"}, {22, u"recent2"}, {27, u"recent7"},
-                          {28, u""},        {-1, u""},        {1000, u""}};
+    const Case cases[] = {{0, u"saved0"}, {4, u"saved4"},   {9, u"saved9"},   {10, u""},
+                          {19, u""},      {20, u"recent0"}, {22, u"recent2"}, {27, u"recent7"},
+                          {28, u""},      {-1, u""},        {1000, u""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         platform.clipboard.copyText(u"before");
@@ -173,7 +179,8 @@ class TakenKeys : public AppFixture {
   protected:
     void SetUp() override {
         platform.hotkeys.heldElsewhere = {'G'};
-        for (unsigned vk = kVkF1; vk < kVkF1 + 8; ++vk) platform.hotkeys.heldElsewhere.insert(vk);
+        for (unsigned vk = kVkF1; vk < kVkF1 + 8; ++vk)
+            platform.hotkeys.heldElsewhere.insert(vk);
         auto& values = platform.settings.keys["Software\\ovx\\svlt"];
         values["Shortcut Key For Entry 2"] = {kRegSz, "G"};
         values["Shortcut Key For Entry 3"] = {kRegSz, "H"};
@@ -187,7 +194,8 @@ class TakenKeys : public AppFixture {
     }
     static constexpr char16_t kGTaken[] =
         u"Ctrl+Shift+G is taken by another program; type G here again to try once more";
-    static constexpr char16_t kGWorks[] = u"Press Ctrl+Shift+G to copy the text 3 to your clipboard";
+    static constexpr char16_t kGWorks[] =
+        u"Press Ctrl+Shift+G to copy the text 3 to your clipboard";
 };
 
 TEST_F(TakenKeys, OneBalloonNamesThemAndTheirTooltipsSaySo) {
@@ -198,7 +206,8 @@ TEST_F(TakenKeys, OneBalloonNamesThemAndTheirTooltipsSaySo) {
     EXPECT_EQ(sv().Hot[2]->text(), u"G") << "kept, so the next start tries it again";
     EXPECT_EQ(sv().Hot[2]->toolTip(), kGTaken);
     EXPECT_EQ(sv().Hot[3]->toolTip(), u"Press Ctrl+Shift+H to copy the text 4 to your clipboard");
-    for (int j = 0; j < 8; ++j) EXPECT_EQ(sv().RecentBut[j]->toolTip(), recentTip(j, true));
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ(sv().RecentBut[j]->toolTip(), recentTip(j, true));
 }
 
 TEST_F(TakenKeys, TheBalloonFitsTheShellsFieldWithEveryKeyTaken) {

@@ -36,16 +36,20 @@ TEST_F(Idle, KeepsTickingWhileSomethingIsPending) {
     };
     // Each wakes the timer without a clipboard change; the first two also keep it awake.
     const Case cases[] = {
-        {"the clipboard is held open", [](fake::FakePlatform& p, SvForm&) {
+        {"the clipboard is held open",
+         [](fake::FakePlatform& p, SvForm&) {
              p.clipboard.busy = 1000;
              p.clipboard.changed();
          }},
-        {"the text cannot be read", [](fake::FakePlatform& p, SvForm&) {
+        {"the text cannot be read",
+         [](fake::FakePlatform& p, SvForm&) {
              p.clipboard.copyText(u"unreadable");
              p.clipboard.failCalls = {p.clipboard.calls + 2, p.clipboard.calls + 4};
          }},
-        {"Current was edited", [](fake::FakePlatform&, SvForm& sv) { sv.Current->setText(u"typed"); }},
-        {"a recent box was edited", [](fake::FakePlatform&, SvForm& sv) { sv.Recent[3]->setText(u"typed"); }},
+        {"Current was edited",
+         [](fake::FakePlatform&, SvForm& sv) { sv.Current->setText(u"typed"); }},
+        {"a recent box was edited",
+         [](fake::FakePlatform&, SvForm& sv) { sv.Recent[3]->setText(u"typed"); }},
     };
     for (const Case& c : cases) {
         fake::FakePlatform p;
@@ -70,7 +74,8 @@ TEST_F(Idle, AClipboardThatCannotTellNeverRests) {
     p.clipboard.silent = true;
     App app(p.ports(), u"");
     ASSERT_TRUE(app.start());
-    for (int i = 0; i < 5; ++i) app.sv().Timer1.tick();
+    for (int i = 0; i < 5; ++i)
+        app.sv().Timer1.tick();
     EXPECT_TRUE(app.sv().Timer1.enabled());
 }
 
@@ -83,7 +88,8 @@ TEST_F(Idle, RestingSeesWhatATimerThatNeverRestsSees) {
         std::vector<std::u16string> seen;
         void snapshot() {
             std::u16string s = app.sv().Current->text();
-            for (TextBox* r : app.sv().Recent) s += u"|" + r->text();
+            for (TextBox* r : app.sv().Recent)
+                s += u"|" + r->text();
             s += u"|" + std::u16string(1, char16_t(u'0' + static_cast<int>(p.tray.current.icon)));
             seen.push_back(s);
         }
@@ -94,12 +100,22 @@ TEST_F(Idle, RestingSeesWhatATimerThatNeverRestsSees) {
     always.p.clipboard.silent = true; // cannot rest
     // What happens before each second's tick: a copy, a picture, an edit, or nothing.
     const std::vector<std::function<void(World&)>> events = {
-        [](World& w) { w.p.clipboard.copyText(u"a"); }, {}, {}, {},
+        [](World& w) { w.p.clipboard.copyText(u"a"); },
+        {},
+        {},
+        {},
         [](World& w) { w.p.clipboard.copyText(u"b"); },
-        [](World& w) { w.p.clipboard.copyText(u"a"); }, {},
-        [](World& w) { w.p.clipboard.copyFormats({kFormatBitmap}); }, {}, {},
-        [](World& w) { w.app.sv().Current->setText(u"edited"); }, {},
-        [](World& w) { w.p.clipboard.copyText(u"c"); }, {}, {}, {},
+        [](World& w) { w.p.clipboard.copyText(u"a"); },
+        {},
+        [](World& w) { w.p.clipboard.copyFormats({kFormatBitmap}); },
+        {},
+        {},
+        [](World& w) { w.app.sv().Current->setText(u"edited"); },
+        {},
+        [](World& w) { w.p.clipboard.copyText(u"c"); },
+        {},
+        {},
+        {},
     };
     for (World* w : {&always, &resting})
         for (const auto& event : events) {

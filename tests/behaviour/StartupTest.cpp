@@ -7,7 +7,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string settingsKey() { return "Software\\ovx\\svlt"; }
+std::string settingsKey() {
+    return "Software\\ovx\\svlt";
+}
 
 class Startup : public AppFixture {
   protected:
@@ -16,8 +18,10 @@ class Startup : public AppFixture {
     }
     void storeCurrent(const std::string& lastText) {
         std::string file;
-        for (int i = 0; i < 10; ++i) file += "[Begin new text entry]\r\n\r\n";
-        for (int i = 0; i < 7; ++i) file += "[Begin new recent entry]\r\n\r\n";
+        for (int i = 0; i < 10; ++i)
+            file += "[Begin new text entry]\r\n\r\n";
+        for (int i = 0; i < 7; ++i)
+            file += "[Begin new recent entry]\r\n\r\n";
         file += "[Last text on clipboard]\r\n" + lastText + "\r\n";
         platform.files.files["C:\\WINDOWS\\svlt.ini"] = file;
     }
@@ -44,7 +48,8 @@ TEST_F(Startup, NothingRegisteredWhileHotkeysAreWithdrawn) {
     EXPECT_EQ(platform.hotkeys.log, Log{"install"});
     EXPECT_EQ(sv().Hot[0]->text(), u"A");
     EXPECT_EQ(sv().Hot[0]->toolTip(), u"No shortcut key has been set");
-    EXPECT_EQ(sv().RecentBut[7]->toolTip(), u"Press Ctrl+Shift+F8 to copy this text to your clipboard");
+    EXPECT_EQ(sv().RecentBut[7]->toolTip(),
+              u"Press Ctrl+Shift+F8 to copy this text to your clipboard");
 }
 
 TEST_F(Startup, ButtonsGetTheirTooltipsAndPictures) {
@@ -55,7 +60,8 @@ TEST_F(Startup, ButtonsGetTheirTooltipsAndPictures) {
     EXPECT_EQ(sv().TextBut[0]->toolTip(), u"hello");
     EXPECT_EQ(sv().TextBut[1]->toolTip(), u"");
     EXPECT_EQ(sv().TextBut[9]->picture(), Picture::Copy);
-    EXPECT_EQ(sv().RecentBut[0]->toolTip(), u"Press Ctrl+Shift+F1 to copy this text to your clipboard");
+    EXPECT_EQ(sv().RecentBut[0]->toolTip(),
+              u"Press Ctrl+Shift+F1 to copy this text to your clipboard");
     EXPECT_EQ(sv().RecentBut[0]->picture(), Picture::Copy);
     EXPECT_EQ(sv().Recent[0]->text(), u"last");
     EXPECT_EQ(platform.clipboard.text, u"on the clipboard");
@@ -143,8 +149,10 @@ TEST_F(Shutdown, QuitSavesReleasesAndEndsInOrder) {
     platform.tray.log.clear();
     sv().mnuClose->click();
     Log expected;
-    for (int i = 0; i < 10; ++i) expected.push_back("unregister " + std::to_string(i));
-    for (int j = 0; j < 8; ++j) expected.push_back("unregister " + std::to_string(20 + j));
+    for (int i = 0; i < 10; ++i)
+        expected.push_back("unregister " + std::to_string(i));
+    for (int j = 0; j < 8; ++j)
+        expected.push_back("unregister " + std::to_string(20 + j));
     expected.push_back("restore");
     EXPECT_EQ(platform.hotkeys.log, expected);
     EXPECT_TRUE(platform.hotkeys.registered.empty());
@@ -243,7 +251,8 @@ TEST_F(Startup, AStoreWithUnreadableBytesIsToldBeforeAnySave) {
     EXPECT_EQ(sv().Current->text(), u"caf\u00e9 \uFFFD");
     ASSERT_EQ(platform.tray.messages.size(), 1u);
     EXPECT_NE(platform.tray.messages[0].find(u"could not be read"), std::u16string::npos);
-    for (const auto& line : platform.files.log) EXPECT_NE(line.rfind("replace", 0), 0u) << line;
+    for (const auto& line : platform.files.log)
+        EXPECT_NE(line.rfind("replace", 0), 0u) << line;
 
     fake::FakePlatform clean;
     App second(clean.ports(), u"");

@@ -11,7 +11,8 @@ class Watcher : public AppFixture {
     Picture trayIcon() { return platform.tray.current.icon; }
     int saves() {
         int n = 0;
-        for (auto& line : platform.files.log) n += line.rfind("replace", 0) == 0;
+        for (auto& line : platform.files.log)
+            n += line.rfind("replace", 0) == 0;
         return n;
     }
 };
@@ -93,7 +94,8 @@ TEST_F(Watcher, EmptyTextIsNewWhenCurrentIsNot) {
 }
 
 TEST_F(Watcher, FullListDropsSlot7) {
-    for (int i = 0; i < 10; ++i) sv().Text[i]->setText(u"saved" + u16(std::to_string(i)));
+    for (int i = 0; i < 10; ++i)
+        sv().Text[i]->setText(u"saved" + u16(std::to_string(i)));
     for (int i = 0; i < 9; ++i) {
         copy(u"r" + u16(std::to_string(i)));
         tick();
@@ -167,7 +169,8 @@ TEST_F(Watcher, PrivateTextIsIgnoredLikeAnOverlongOne) {
     const int before = saves();
     tick();
     EXPECT_EQ(sv().Current->text(), u"public");
-    for (int i = 0; i < 8; ++i) EXPECT_NE(recent(i), u"hunter2");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(recent(i), u"hunter2");
     EXPECT_EQ(saves(), before);
     EXPECT_EQ(trayIcon(), Picture::Alert);
 
@@ -301,15 +304,16 @@ TEST(TrayRecord, BytesOfBothLayouts) {
 
     auto r32 = encodeTrayRecord(d, 0x55667788, 4);
     ASSERT_EQ(r32.size(), 152u);
-    const std::vector<std::uint8_t> head32 = {152, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0,
-                                              7,  0, 0, 0, 3,    0x80, 0,    0,    0x88, 0x77, 0x66, 0x55};
+    const std::vector<std::uint8_t> head32 = {152, 0,    0, 0, 0x44, 0x33, 0x22, 0x11,
+                                              1,   0,    0, 0, 7,    0,    0,    0,
+                                              3,   0x80, 0, 0, 0x88, 0x77, 0x66, 0x55};
     EXPECT_EQ(std::vector<std::uint8_t>(r32.begin(), r32.begin() + 24), head32);
     EXPECT_EQ(r32[24], 'S');
     EXPECT_EQ(r32[25], 0);
     EXPECT_EQ(r32[24 + 2 * 10], 0xa9); // U+03A9, little-endian
     EXPECT_EQ(r32[24 + 2 * 10 + 1], 0x03);
-    EXPECT_EQ(r32[24 + 2 * 12], 0);    // the NUL after the tip
-    EXPECT_EQ(r32[150], ' ');          // blanks up to the end of the 64 units
+    EXPECT_EQ(r32[24 + 2 * 12], 0); // the NUL after the tip
+    EXPECT_EQ(r32[150], ' ');       // blanks up to the end of the 64 units
 
     d.cbSize = 168;
     auto r64 = encodeTrayRecord(d, 0x55667788, 8);

@@ -52,8 +52,12 @@ TEST_F(TrayUi, RestorePositionCorrections) {
         double left, top, leftAfter, topAfter;
     };
     const Case cases[] = {
-        {W + 1, 100, W - 6030, 100}, {W, H, W, H},           {0, 0, 0, 0},
-        {-1, 100, W - 6030, 100},    {100, H + 1, 100, H - 5790}, {100, -1, 100, H - 5790},
+        {W + 1, 100, W - 6030, 100},
+        {W, H, W, H},
+        {0, 0, 0, 0},
+        {-1, 100, W - 6030, 100},
+        {100, H + 1, 100, H - 5790},
+        {100, -1, 100, H - 5790},
     };
     for (const Case& c : cases) {
         sv().setRect({c.left, c.top, 5940, 5130});
@@ -116,7 +120,8 @@ TEST_F(AppFixture, AFailedAddIsTriedAgainAndNothingIsHiddenWhereItCannotComeBack
     sv().CloseRequested();
     EXPECT_TRUE(sv().visible()) << "no icon to come back through: minimized, not hidden";
     EXPECT_EQ(sv().windowState(), WindowState::Minimized);
-    for (int t = 0; t < 3; ++t) sv().Timer1.tick();
+    for (int t = 0; t < 3; ++t)
+        sv().Timer1.tick();
     EXPECT_TRUE(platform.tray.shown);
     EXPECT_EQ(platform.tray.messages.size(), 1u);
     sv().setWindowState(WindowState::Normal);
@@ -148,7 +153,8 @@ TEST_F(AppFixture, TheTimerGoesOnWhileTheShellHasNotTakenTheIcon) {
 TEST_F(AppFixture, AShellThatNeverTakesTheIconIsAskedOnlyAFewTimes) {
     platform.tray.refuseAdds = 1000;
     start();
-    for (int t = 0; t < 3 * TrayIcon::kAddRetries; ++t) sv().Timer1.tick();
+    for (int t = 0; t < 3 * TrayIcon::kAddRetries; ++t)
+        sv().Timer1.tick();
     EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add refused"),
               1 + TrayIcon::kAddRetries);
 }
@@ -227,7 +233,8 @@ TEST_F(EditorUi, OpeningAndTheDirtyMarker) {
         std::u16string typed, caption;
         std::int16_t changed;
     };
-    const Step steps[] = {{u"entry", u"Text 10*", -1}, {u"Entry!", u"Text 10*", -1}, {u"Entry", u"Text 10", 0}};
+    const Step steps[] = {
+        {u"entry", u"Text 10*", -1}, {u"Entry!", u"Text 10*", -1}, {u"Entry", u"Text 10", 0}};
     for (const Step& s : steps) {
         editor().Text1->setText(s.typed);
         EXPECT_EQ(editor().caption(), s.caption);
@@ -311,8 +318,10 @@ TEST_F(EditorUi, Layout) {
     struct Case {
         double w, h, wAfter, hAfter;
     };
-    const Case cases[] = {{4681, 3195, 4681, 3195}, {3000, 1000, 3230, 2000},
-                          {3230, 2000, 3230, 2000}, {6001, 5000, 6001, 5000}};
+    const Case cases[] = {{4681, 3195, 4681, 3195},
+                          {3000, 1000, 3230, 2000},
+                          {3230, 2000, 3230, 2000},
+                          {6001, 5000, 6001, 5000}};
     for (const Case& c : cases) {
         editor().setRect({0, 0, c.w, c.h});
         EXPECT_EQ(editor().rect().width, c.wAfter);
@@ -361,7 +370,8 @@ TEST_F(AppFixture, AboutAndHelp) {
     // Updates: the page's section that says which version this is and where new ones are.
     EXPECT_EQ(platform.desktop.launches[1].commandLine,
               u"explorer.exe file:///help/index.html#updates");
-    for (auto& l : platform.desktop.launches) EXPECT_EQ(l.style, 2);
+    for (auto& l : platform.desktop.launches)
+        EXPECT_EQ(l.style, 2);
     platform.desktop.launchFails = true;
     sv().mnuHowTo->click();
     EXPECT_EQ(platform.desktop.boxes.size(), 3u) << "the user hears that the page did not open";
@@ -384,7 +394,8 @@ TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
     EXPECT_EQ(platform.tray.messages.size(), 1u);
     sv().cmdSave->click();
     for (const auto& [key, values] : platform.settings.keys)
-        for (const auto& [name, value] : values) EXPECT_EQ(name.find("ogin"), std::string::npos);
+        for (const auto& [name, value] : values)
+            EXPECT_EQ(name.find("ogin"), std::string::npos);
 }
 
 TEST_F(AppFixture, WithoutATrayMinimizeSaysOnceHowToComeBack) {

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text;
     for (std::size_t i = 0; i + 1 < size; i += 2)
         text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    for (std::size_t i = 0; i < size; ++i) text += static_cast<char16_t>(data[i]);
+    for (std::size_t i = 0; i < size; ++i)
+        text += static_cast<char16_t>(data[i]);
     double v = numericValue(text);
     if (!std::isfinite(v)) std::abort();
     float single = static_cast<float>(v);

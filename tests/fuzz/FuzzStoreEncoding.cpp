@@ -19,7 +19,9 @@ class Cp1252 : public CodePage {
   public:
     explicit Cp1252(StoreWriting writing) : m_writing(writing) {}
     std::string toAnsi(const std::u16string& text) const override { return m_cp.toAnsi(text); }
-    std::u16string fromAnsi(const std::string& bytes) const override { return m_cp.fromAnsi(bytes); }
+    std::u16string fromAnsi(const std::string& bytes) const override {
+        return m_cp.fromAnsi(bytes);
+    }
     std::optional<std::string> toLegacyExact(const std::u16string& text) const override {
         return m_cp.toLegacyExact(text);
     }
@@ -33,11 +35,14 @@ class Cp1252 : public CodePage {
     StoreWriting m_writing;
 };
 
-std::u16string textOf(const std::optional<std::u16string>& v) { return v.value_or(u""); }
+std::u16string textOf(const std::optional<std::u16string>& v) {
+    return v.value_or(u"");
+}
 
 std::string write(const StoreSlots& slots, const CodePage& codePage) {
     TextStore store(codePage);
-    for (const auto& s : slots.saved) store.writeSection(kTextMarker, textOf(s));
+    for (const auto& s : slots.saved)
+        store.writeSection(kTextMarker, textOf(s));
     for (std::size_t n = 1; n < slots.recent.size(); ++n)
         store.writeSection(kRecentMarker, textOf(slots.recent[n]));
     store.writeSection(kLastMarker, textOf(slots.current));

@@ -15,12 +15,14 @@ class Latin1 : public CodePage {
   public:
     std::string toAnsi(const std::u16string& text) const override {
         std::string out;
-        for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+        for (char16_t c : text)
+            out += c < 256 ? static_cast<char>(c) : '?';
         return out;
     }
     std::u16string fromAnsi(const std::string& bytes) const override {
         std::u16string out;
-        for (char b : bytes) out += static_cast<char16_t>(static_cast<unsigned char>(b));
+        for (char b : bytes)
+            out += static_cast<char16_t>(static_cast<unsigned char>(b));
         return out;
     }
     std::optional<std::string> toLegacyExact(const std::u16string& text) const override {
@@ -37,7 +39,8 @@ class Latin1 : public CodePage {
 void checkRoundTrip(const StoreSlots& first, const CodePage& codePage) {
     TextStore store(codePage);
     auto text = [](const std::optional<std::u16string>& v) { return v.value_or(u""); };
-    for (const auto& s : first.saved) store.writeSection(kTextMarker, text(s));
+    for (const auto& s : first.saved)
+        store.writeSection(kTextMarker, text(s));
     for (std::size_t n = 1; n < first.recent.size(); ++n)
         store.writeSection(kRecentMarker, text(first.recent[n]));
     store.writeSection(kLastMarker, text(first.current));

@@ -23,7 +23,8 @@ struct State {
 State read(App& app, fake::FakePlatform& p) {
     State s;
     SvForm& sv = app.sv();
-    for (int i = 0; i < SvForm::kSaved; ++i) s.saved[i] = sv.Text[i]->text();
+    for (int i = 0; i < SvForm::kSaved; ++i)
+        s.saved[i] = sv.Text[i]->text();
     for (int i = 0; i < SvForm::kRecent; ++i) {
         s.recent[i] = sv.Recent[i]->text();
         s.recentEnabled[i] = sv.RecentBut[i]->enabled();
@@ -49,13 +50,17 @@ State expected(const State& before, const fake::FakeClipboard& clip, Picture nor
         s.trayIcon = alert;
         s.current = text;
         bool covered = false;
-        for (const auto& t : before.saved) covered = covered || t == before.recent[0];
-        for (int i = 1; i < SvForm::kRecent; ++i) covered = covered || before.recent[i] == before.recent[0];
+        for (const auto& t : before.saved)
+            covered = covered || t == before.recent[0];
+        for (int i = 1; i < SvForm::kRecent; ++i)
+            covered = covered || before.recent[i] == before.recent[0];
         if (!covered)
-            for (int i = SvForm::kRecent - 1; i >= 1; --i) s.recent[i] = before.recent[i - 1];
+            for (int i = SvForm::kRecent - 1; i >= 1; --i)
+                s.recent[i] = before.recent[i - 1];
         s.recent[0] = text;
     }
-    for (int i = 0; i < SvForm::kRecent; ++i) s.recentEnabled[i] = s.recentEnabled[i] || !s.recent[i].empty();
+    for (int i = 0; i < SvForm::kRecent; ++i)
+        s.recentEnabled[i] = s.recentEnabled[i] || !s.recent[i].empty();
     return s;
 }
 
@@ -67,12 +72,18 @@ bool same(const State& a, const State& b) {
 // Few distinct texts, so that repeats and covered slots come up often.
 std::u16string token(std::uint8_t b) {
     switch (b % 16) {
-    case 0: return u"";
-    case 10: return u"a\r\nb";
-    case 11: return std::u16string(65536, u'x');
-    case 12: return std::u16string(65537, u'x');
-    case 13: return u"\xE9\xFFFF\xD800";
-    default: return std::u16string(1, static_cast<char16_t>(u'a' + b % 16 % 10));
+    case 0:
+        return u"";
+    case 10:
+        return u"a\r\nb";
+    case 11:
+        return std::u16string(65536, u'x');
+    case 12:
+        return std::u16string(65537, u'x');
+    case 13:
+        return u"\xE9\xFFFF\xD800";
+    default:
+        return std::u16string(1, static_cast<char16_t>(u'a' + b % 16 % 10));
     }
 }
 
@@ -90,8 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + 1 < size && i < 400; i += 2) {
         const std::uint8_t op = data[i], arg = data[i + 1];
         switch (op % 8) {
-        case 0: p.clipboard.copyText(token(arg)); break;
-        case 1: p.clipboard.copyFormats({kFormatBitmap}); break;
+        case 0:
+            p.clipboard.copyText(token(arg));
+            break;
+        case 1:
+            p.clipboard.copyFormats({kFormatBitmap});
+            break;
         case 2:
         case 3: {
             State before = read(app, p);
@@ -100,16 +115,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!same(read(app, p), want)) std::abort();
             break;
         }
-        case 4: sv.Text[arg % SvForm::kSaved]->setText(token(arg / 16)); break;
+        case 4:
+            sv.Text[arg % SvForm::kSaved]->setText(token(arg / 16));
+            break;
         case 5:
-            if (arg & 1) sv.Current->setText(token(arg / 2));
-            else sv.Recent[arg / 2 % SvForm::kRecent]->setText(token(arg / 16));
+            if (arg & 1)
+                sv.Current->setText(token(arg / 2));
+            else
+                sv.Recent[arg / 2 % SvForm::kRecent]->setText(token(arg / 16));
             break;
         case 6:
             // A held-open clipboard during a tick or a copy: only crashes and hangs are checked.
             p.clipboard.busy = 1 + arg % 3;
-            if (arg & 0x10) sv.RecentBut[arg / 32 % SvForm::kRecent]->click();
-            else sv.Timer1.tick();
+            if (arg & 0x10)
+                sv.RecentBut[arg / 32 % SvForm::kRecent]->click();
+            else
+                sv.Timer1.tick();
             p.clipboard.busy = 0;
             break;
         case 7:

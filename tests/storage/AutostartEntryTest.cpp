@@ -20,7 +20,8 @@ TEST(AutostartEntry, ExecQuotesEveryPath) {
         {"/home/a/$HOME/`x`/snipvault", R"("/home/a/\\$HOME/\\`x\\`/snipvault")"},
         {"/x/\"q\"/back\\slash/100%/sv", R"("/x/\\"q\\"/back\\\\slash/100%%/sv")"},
     };
-    for (const Case& c : cases) EXPECT_EQ(AutostartEntry::execLine(c.program), c.exec) << c.program;
+    for (const Case& c : cases)
+        EXPECT_EQ(AutostartEntry::execLine(c.program), c.exec) << c.program;
 }
 
 TEST(AutostartEntry, TheEntryIsTheStateAndNamesThisProgram) {

@@ -122,7 +122,10 @@ TEST(IconvCodePage, LegacyBytesThatAreNotValidAreReported) {
     };
     const Case cases[] = {
         {"UTF-8", "caf\xe9 \x80", u"caf\u00e9 \u20ac", false},
-        {"UTF-8", "a\x81" "b", u"a\uFFFDb", true}, // unassigned in 1252
+        {"UTF-8",
+         "a\x81"
+         "b",
+         u"a\uFFFDb", true}, // unassigned in 1252
         {"ISO-8859-7", "\xe1\xae", u"\u03b1\uFFFD", true},
         {"EUC-JP", "\xc6\xfc\xc6", u"\u65e5\uFFFD", true}, // cut after a lead byte
         {"ISO-8859-1", std::string("\0\xff", 2), std::u16string(u"\0\u00ff", 2), false},

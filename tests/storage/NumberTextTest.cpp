@@ -41,7 +41,8 @@ TEST(NumberText, WritesSinglePrecisionDecimalText) {
         {-1.5e-10, "-1.5E-10"},
         {FLT_TRUE_MIN, " 1.401298E-45"},
     };
-    for (const auto& c : cases) EXPECT_EQ(utf8(numberText(c.value)), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8(numberText(c.value)), c.text) << c.value;
 }
 
 TEST(NumberText, IgnoresTheLocaleDecimalSeparator) {
@@ -60,15 +61,34 @@ struct ValueCase {
 
 TEST(NumberText, ReadsTheLeadingNumber) {
     const ValueCase cases[] = {
-        {" 4680", 4680},     {"-120", -120},      {" 12.5", 12.5},     {"abc", 0},
-        {"", 0},             {"   ", 0},          {"\t 7", 7},         {"+7", 7},
-        {".5", 0.5},         {"-.25", -0.25},     {".", 0},            {"-", 0},
-        {"12abc", 12},       {"1.2.3", 1.2},      {"1 2", 1},          {"  -3.5e2x", -350},
-        {"1e", 1},           {"1e+", 1},          {"2E3", 2000},       {" 1.234568E+07", 12345680},
-        {"E5", 0},           {"1e400", FLT_MAX},  {"-1e400", -FLT_MAX}, {"1e-400", 0},
+        {" 4680", 4680},
+        {"-120", -120},
+        {" 12.5", 12.5},
+        {"abc", 0},
+        {"", 0},
+        {"   ", 0},
+        {"\t 7", 7},
+        {"+7", 7},
+        {".5", 0.5},
+        {"-.25", -0.25},
+        {".", 0},
+        {"-", 0},
+        {"12abc", 12},
+        {"1.2.3", 1.2},
+        {"1 2", 1},
+        {"  -3.5e2x", -350},
+        {"1e", 1},
+        {"1e+", 1},
+        {"2E3", 2000},
+        {" 1.234568E+07", 12345680},
+        {"E5", 0},
+        {"1e400", FLT_MAX},
+        {"-1e400", -FLT_MAX},
+        {"1e-400", 0},
         {"1e300", FLT_MAX},
     };
-    for (const auto& c : cases) EXPECT_EQ(numericValue(u16(c.text)), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(numericValue(u16(c.text)), c.value) << c.text;
 }
 
 TEST(NumberText, ReadsBackWhatItWrites) {

@@ -13,15 +13,16 @@ namespace snipvault {
 namespace {
 
 using test::modeOf;
+using test::readFile;
 using test::ScopedEnv;
 using test::ScopedUmask;
-using test::readFile;
 using test::TempFolder;
 using test::writeFile;
 
 std::size_t entriesIn(const std::string& folder) {
     std::size_t n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder))
+        ++n;
     return n;
 }
 
@@ -97,11 +98,12 @@ TEST_F(PosixFilesTest, ExistsOnlyForOrdinaryVisibleFiles) {
         bool exists;
     };
     const Case cases[] = {
-        {dir / "svlt.ini", true},     {dir / "missing.ini", false}, {dir / ".hidden.ini", false},
-        {dir / "folder.ini", false},  {dir / "*.ini", true},        {dir / "s?lt.*", true},
-        {dir / ".h*", false},         {dir / "f*", false},          {"", false},
+        {dir / "svlt.ini", true},    {dir / "missing.ini", false}, {dir / ".hidden.ini", false},
+        {dir / "folder.ini", false}, {dir / "*.ini", true},        {dir / "s?lt.*", true},
+        {dir / ".h*", false},        {dir / "f*", false},          {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(files.exists(c.pattern), c.exists) << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(files.exists(c.pattern), c.exists) << c.pattern;
 }
 
 TEST_F(PosixFilesTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
@@ -147,7 +149,9 @@ TEST_F(PosixFilesTest, WindowsDirectoryIsAPrivateDataFolder) {
 
 // Another user's files and links need a second user; root can make them on its behalf.
 constexpr uid_t kOtherUser = 65534;
-bool canGiveAway() { return ::geteuid() == 0; }
+bool canGiveAway() {
+    return ::geteuid() == 0;
+}
 
 TEST_F(PosixFilesTest, OwnFileMeansTheLinkAndItsTargetAreTheUsers) {
     writeFile(dir / "mine", "x");
@@ -159,19 +163,19 @@ TEST_F(PosixFilesTest, OwnFileMeansTheLinkAndItsTargetAreTheUsers) {
         std::string name;
         bool own;
     };
-    std::vector<Case> cases = {{"mine", true},      {"link-to-mine", true},   {"dangling", false},
-                               {"folder", false},   {"link-to-folder", false}, {"missing", false}};
+    std::vector<Case> cases = {{"mine", true},    {"link-to-mine", true},    {"dangling", false},
+                               {"folder", false}, {"link-to-folder", false}, {"missing", false}};
     if (canGiveAway()) {
         writeFile(dir / "theirs", "x");
         ::chown((dir / "theirs").c_str(), kOtherUser, kOtherUser);
         ::symlink((dir / "theirs").c_str(), (dir / "link-to-theirs").c_str());
         ::symlink((dir / "mine").c_str(), (dir / "their-link-to-mine").c_str());
         ::lchown((dir / "their-link-to-mine").c_str(), kOtherUser, kOtherUser);
-        cases.insert(cases.end(), {{"theirs", false},
-                                   {"link-to-theirs", false},
-                                   {"their-link-to-mine", false}});
+        cases.insert(cases.end(),
+                     {{"theirs", false}, {"link-to-theirs", false}, {"their-link-to-mine", false}});
     }
-    for (const auto& c : cases) EXPECT_EQ(files.isOwnFile(dir / c.name), c.own) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(files.isOwnFile(dir / c.name), c.own) << c.name;
 }
 
 // Someone who may write the folder plants a link to a file of the user's: the program neither

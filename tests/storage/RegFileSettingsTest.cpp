@@ -11,9 +11,9 @@ namespace snipvault {
 namespace {
 
 using test::modeOf;
+using test::readFile;
 using test::ScopedEnv;
 using test::ScopedUmask;
-using test::readFile;
 using test::TempFolder;
 using test::writeFile;
 
@@ -58,17 +58,20 @@ TEST_F(RegFileSettingsTest, ValuesComeBackWithTheirTypes) {
     const Case cases[] = {
         {"plain", kRegSz, "True", "\"plain\"=\"True\""},
         {"empty", kRegSz, "", "\"empty\"=\"\""},
-        {"quote \"and\\ backslash", kRegSz, "C:\\dir \"x\"\\", "\"quote \\\"and\\\\ backslash\"=\"C:\\\\dir \\\"x\\\"\\\\\""},
+        {"quote \"and\\ backslash", kRegSz, "C:\\dir \"x\"\\",
+         "\"quote \\\"and\\\\ backslash\"=\"C:\\\\dir \\\"x\\\"\\\\\""},
         {"embedded NUL", kRegSz, std::string("a\0b", 3), "\"embedded NUL\"=hex(1):61,00,62"},
         {"line break", kRegSz, "a\r\nb", "\"line break\"=hex(1):61,0d,0a,62"},
-        {"UTF-8", kRegSz, "caf\xc3\xa9 \xf0\x9f\x91\x8d", "\"UTF-8\"=\"caf\xc3\xa9 \xf0\x9f\x91\x8d\""},
+        {"UTF-8", kRegSz, "caf\xc3\xa9 \xf0\x9f\x91\x8d",
+         "\"UTF-8\"=\"caf\xc3\xa9 \xf0\x9f\x91\x8d\""},
         {"number", kRegDword, std::string("\x2a\0\0\0", 4), "\"number\"=dword:0000002a"},
         {"expandable", kRegExpandSz, std::string("T\0", 2), "\"expandable\"=hex(2):54,00"},
         {"binary", kRegBinary, "\xff\x01", "\"binary\"=hex:ff,01"},
         {"multi", 7, "", "\"multi\"=hex(7):"},
         {"", kRegSz, "default", "@=\"default\""},
     };
-    for (const auto& c : cases) set(c.name, c.data, c.type);
+    for (const auto& c : cases)
+        set(c.name, c.data, c.type);
     std::string file = readFile(path);
     for (const auto& c : cases) {
         EXPECT_NE(file.find(std::string(c.line) + "\n"), std::string::npos) << c.line;
@@ -114,19 +117,18 @@ TEST_F(RegFileSettingsTest, EveryReadSeesTheFileAsItIsNow) {
 }
 
 TEST_F(RegFileSettingsTest, BrokenLinesAreNoValuesAndStayInTheFile) {
-    const std::string before =
-        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\n"
-        "\"unterminated=\"x\"\n"
-        "garbage line\n"
-        "\"bad dword\"=dword:zz\n"
-        "\"bad hex\"=hex:1,xyz\n"
-        "\"trailing\"=\"a\" junk\n"
-        "\"deleted\"=-\n"
-        "\"unknown\"=blob:00\n"
-        "\"cut hex\"=hex(2):41,\\\n"
-        "[HKEY_CURRENT_USER\\Software\\ovx\\svlt\n"
-        "\"after broken header\"=\"x\"\n"
-        "\"good\"=\"yes\"\n";
+    const std::string before = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\n"
+                               "\"unterminated=\"x\"\n"
+                               "garbage line\n"
+                               "\"bad dword\"=dword:zz\n"
+                               "\"bad hex\"=hex:1,xyz\n"
+                               "\"trailing\"=\"a\" junk\n"
+                               "\"deleted\"=-\n"
+                               "\"unknown\"=blob:00\n"
+                               "\"cut hex\"=hex(2):41,\\\n"
+                               "[HKEY_CURRENT_USER\\Software\\ovx\\svlt\n"
+                               "\"after broken header\"=\"x\"\n"
+                               "\"good\"=\"yes\"\n";
     prepare(before);
     for (const char* name : {"unterminated", "bad dword", "bad hex", "trailing", "deleted",
                              "unknown", "cut hex", "after broken header", "good"})

@@ -68,7 +68,8 @@ TEST_F(RegistryTest, WritesAStringWithoutTerminator) {
 }
 
 TEST_F(RegistryTest, AnyTextComesBackWhole) {
-    const std::u16string texts[] = {u"\u00e9", u"\u03a9\u221a", u"\u4e2d", u"\U0001F44D", u"e\u0301"};
+    const std::u16string texts[] = {u"\u00e9", u"\u03a9\u221a", u"\u4e2d", u"\U0001F44D",
+                                    u"e\u0301"};
     for (const auto& text : texts) {
         registry.RegSetString(kSettingsKey, u"v", text);
         EXPECT_EQ(get(u"v"), text) << fake::utf8(text);

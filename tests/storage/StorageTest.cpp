@@ -22,7 +22,8 @@ const std::string kHerePrefs = "C:\\HOME\\svltprefs.ini";
 
 std::string repeat(const std::string& s, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += s;
+    for (int i = 0; i < times; ++i)
+        out += s;
     return out;
 }
 
@@ -67,10 +68,11 @@ TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
     ASSERT_TRUE(storage.SaveData());
     EXPECT_EQ(p.files.files[kWinStore], kEmptyStore);
     std::vector<std::string> expected;
-    for (int n = 0; n < 10; ++n) expected.push_back("Shortcut Key For Entry " + std::to_string(n));
-    for (const char* name : {"Don't Use Hotkeys", "Save After Every Change Made", "Keep On Top",
-                             "Main X", "Main Y", "Text Edit X", "Text Edit Y", "Text Edit W",
-                             "Text Edit H"})
+    for (int n = 0; n < 10; ++n)
+        expected.push_back("Shortcut Key For Entry " + std::to_string(n));
+    for (const char* name :
+         {"Don't Use Hotkeys", "Save After Every Change Made", "Keep On Top", "Main X", "Main Y",
+          "Text Edit X", "Text Edit Y", "Text Edit W", "Text Edit H"})
         expected.push_back(name);
     EXPECT_EQ(p.settings.writes, expected);
     EXPECT_EQ(setting("Shortcut Key For Entry 7"), " ");
@@ -185,7 +187,8 @@ TEST_F(StorageTest, LowestNumberedEntryKeepsADuplicateHotkeyCharacter) {
     for (int n = 0; n < 10; ++n)
         if (stored[n]) setting("Shortcut Key For Entry " + std::to_string(n), stored[n]);
     storage.LoadData();
-    for (int n = 0; n < 10; ++n) EXPECT_EQ(sv().Hot[n]->text(), expected[n]) << n;
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(sv().Hot[n]->text(), expected[n]) << n;
     ASSERT_TRUE(storage.SaveData());
     EXPECT_EQ(setting("Shortcut Key For Entry 5"), " ");
 }
@@ -199,9 +202,12 @@ struct OptionCase {
 
 TEST_F(StorageTest, OptionIsTickedByAFirstCharacterT) {
     const OptionCase cases[] = {
-        {"True", kRegSz, "True", true},         {"False", kRegSz, "False", false},
-        {"lower case", kRegSz, "true", false},  {"any T text", kRegSz, "Tx", true},
-        {"empty", kRegSz, "", false},           {"expandable True", kRegExpandSz, "True", true},
+        {"True", kRegSz, "True", true},
+        {"False", kRegSz, "False", false},
+        {"lower case", kRegSz, "true", false},
+        {"any T text", kRegSz, "Tx", true},
+        {"empty", kRegSz, "", false},
+        {"expandable True", kRegExpandSz, "True", true},
         {"expandable False", kRegExpandSz, "False", true},
     };
     for (const auto& c : cases) {
@@ -251,7 +257,8 @@ TEST_F(StorageTest, ClipboardCheckPutsTheLastTextBackByFormatSum) {
             EXPECT_EQ(fresh.clipboard.formats, present) << sum;
             EXPECT_EQ(prog.sv().Recent[0]->text(), u"") << sum;
         }
-        for (const auto& call : fresh.clipboard.log) EXPECT_NE(call, "Clear") << sum;
+        for (const auto& call : fresh.clipboard.log)
+            EXPECT_NE(call, "Clear") << sum;
     }
 }
 
@@ -381,7 +388,8 @@ TEST_F(StorageTest, AStoreFarTooLargeIsLeftAsItIs) {
     EXPECT_TRUE(storage.storeTooLarge());
     EXPECT_EQ(sv().Hot[0]->text(), u"K");
     EXPECT_TRUE(sv().SaveEach->checked());
-    for (const auto& line : p.files.log) EXPECT_NE(line.rfind("read", 0), 0u) << line;
+    for (const auto& line : p.files.log)
+        EXPECT_NE(line.rfind("read", 0), 0u) << line;
     sv().Text[0]->setText(u"typed");
     EXPECT_FALSE(storage.SaveData());
     EXPECT_EQ(p.files.files[kWinStore], "huge");

@@ -118,9 +118,11 @@ TEST_F(StoreLocaleTest, EveryTextIsSavedInTheSameBytesAndComesBackUnderEveryLoca
         std::filesystem::remove(settingsFile);
         {
             LinuxRun run(dir);
-            for (std::size_t n = 0; n < std::size(kTexts); ++n) run.sv().Text[n]->setText(kTexts[n]);
+            for (std::size_t n = 0; n < std::size(kTexts); ++n)
+                run.sv().Text[n]->setText(kTexts[n]);
             run.sv().Recent[0]->setText(std::u16string(u"lone ") + char16_t(0xD800));
-            for (std::size_t n = 0; n < std::size(kHot); ++n) run.sv().Hot[n]->setText(kHot[n]);
+            for (std::size_t n = 0; n < std::size(kHot); ++n)
+                run.sv().Hot[n]->setText(kHot[n]);
             ASSERT_TRUE(run.storage.SaveData()) << locale.name;
         }
         std::string bytes = readFile(store), settings = readFile(settingsFile);
@@ -157,8 +159,8 @@ TEST_F(StoreLocaleTest, StoresOfEarlierVersionsAndOfEitherSystemReadTheSameUnder
     const PreparedCase cases[] = {
         {"UTF-8 of the Linux program", T + "caf\xc3\xa9 \xce\xa9 \xf0\x9f\x91\x8d\r\n", "\xc3\xa9",
          u"caf\u00e9 \u03a9 \U0001F44D", u"\u00e9"},
-        {"UTF-8 after the mark, from Windows", "\xef\xbb\xbf" + T + "\xe4\xb8\xad\r\n", "\xe4\xb8\xad",
-         u"\u4e2d", u"\u4e2d"},
+        {"UTF-8 after the mark, from Windows", "\xef\xbb\xbf" + T + "\xe4\xb8\xad\r\n",
+         "\xe4\xb8\xad", u"\u4e2d", u"\u4e2d"},
         {"an 8-bit store and settings of an earlier version", T + "caf\xe9 na\xefve\r\n", "\xe9",
          u"caf\u00e9 na\u00efve", u"\u00e9"},
     };

@@ -17,7 +17,8 @@ namespace snipvault::test {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "snipvault-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "snipvault-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");

@@ -25,8 +25,10 @@ class TextStoreTest : public ::testing::Test {
     TextStore store{codePage};
 
     std::string write(const Texts& t) {
-        for (const auto& s : t.saved) store.writeSection(kTextMarker, s);
-        for (std::size_t n = 1; n < t.recent.size(); ++n) store.writeSection(kRecentMarker, t.recent[n]);
+        for (const auto& s : t.saved)
+            store.writeSection(kTextMarker, s);
+        for (std::size_t n = 1; n < t.recent.size(); ++n)
+            store.writeSection(kRecentMarker, t.recent[n]);
         store.writeSection(kLastMarker, t.recent[0]);
         return store.takeBytes();
     }
@@ -39,10 +41,15 @@ class TextStoreTest : public ::testing::Test {
             if (!v) return;
             if (!out.empty()) out += '|';
             out += name + "=";
-            for (char c : utf8(*v)) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            for (char c : utf8(*v))
+                out += c == '\r'   ? std::string("\\r")
+                       : c == '\n' ? std::string("\\n")
+                                   : std::string(1, c);
         };
-        for (int n = 0; n < 10; ++n) show("T" + std::to_string(n), s.saved[n]);
-        for (int n = 0; n < 8; ++n) show("R" + std::to_string(n), s.recent[n]);
+        for (int n = 0; n < 10; ++n)
+            show("T" + std::to_string(n), s.saved[n]);
+        for (int n = 0; n < 8; ++n)
+            show("R" + std::to_string(n), s.recent[n]);
         show("C", s.current);
         return out;
     }
@@ -50,7 +57,8 @@ class TextStoreTest : public ::testing::Test {
 
 std::string repeat(const std::string& s, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += s;
+    for (int i = 0; i < times; ++i)
+        out += s;
     return out;
 }
 
@@ -70,14 +78,16 @@ TEST_F(TextStoreTest, WorkedExampleIsWrittenByteForByte) {
         std::string bytes = write(t);
         EXPECT_EQ(bytes, kWorkedExample);
         std::size_t lines = 0;
-        for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+        for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2)
+            ++lines;
         EXPECT_EQ(lines, 37u);
     }
 }
 
 TEST_F(TextStoreTest, WorkedExampleIsReadIntoItsSlots) {
-    EXPECT_EQ(read(kWorkedExample), "T0=Hello|T1=Dear Sir,\\r\\nRegards|T2=|T3=|T4=|T5=|T6=|T7=|"
-                                    "T8=|T9=|R1=lunch at noon|R2=|R3=|R4=|R5=|R6=|R7=|C=invoice 42");
+    EXPECT_EQ(read(kWorkedExample),
+              "T0=Hello|T1=Dear Sir,\\r\\nRegards|T2=|T3=|T4=|T5=|T6=|T7=|"
+              "T8=|T9=|R1=lunch at noon|R2=|R3=|R4=|R5=|R6=|R7=|C=invoice 42");
 }
 
 struct ReadCase {
@@ -103,8 +113,7 @@ TEST_F(TextStoreTest, ReadsDamagedAndUnusualFilesAsFarAsTheFormatAllows) {
         {"NUL bytes are text", T + std::string("a\0b\r\n", 5), std::string("T0=a\0b", 6)},
         {"recent after three saved", T + "a\r\n" + T + "b\r\n" + T + "c\r\n" + R + "r\r\n",
          "T0=a|T1=b|T2=c|R3=r"},
-        {"more than ten saved sections",
-         repeat(T + "x\r\n", 11) + R + "r\r\n" + L + "c\r\n",
+        {"more than ten saved sections", repeat(T + "x\r\n", 11) + R + "r\r\n" + L + "c\r\n",
          "T0=x|T1=x|T2=x|T3=x|T4=x|T5=x|T6=x|T7=x|T8=x|T9=x"},
         {"recent wraps once only", repeat(T + "\r\n", 10) + repeat(R + "r\r\n", 8) + L + "c\r\n",
          "T0=|T1=|T2=|T3=|T4=|T5=|T6=|T7=|T8=|T9=|R1=r|R2=r|R3=r|R4=r|R5=r|R6=r|R7=r"},
@@ -114,7 +123,8 @@ TEST_F(TextStoreTest, ReadsDamagedAndUnusualFilesAsFarAsTheFormatAllows) {
         {"last text without line end", L + L + "x", "C=x"},
         {"an empty last text", L + L + "\r\n", "C="},
     };
-    for (const auto& c : cases) EXPECT_EQ(read(c.file), c.slots) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(read(c.file), c.slots) << c.name;
 }
 
 TEST_F(TextStoreTest, ManyMarkersDoNotOverflowTheIndex) {
@@ -144,7 +154,8 @@ TEST_F(TextStoreTest, LoneCrComesBackAsCrLf) {
 
 TEST_F(TextStoreTest, AMarkerLineInATextLeavesEveryOtherTextInItsSlot) {
     Texts t;
-    for (int n = 0; n < 10; ++n) t.saved[n] = u"saved " + u16(std::to_string(n));
+    for (int n = 0; n < 10; ++n)
+        t.saved[n] = u"saved " + u16(std::to_string(n));
     t.saved[3] = u"x\r\n[Begin new recent entry]\r\n[Last text on clipboard]";
     t.saved[4] = u"[Begin new text entry]";
     t.recent[2] = u"a\r[Begin new text entry]\r\nb";
@@ -157,8 +168,10 @@ TEST_F(TextStoreTest, AMarkerLineInATextLeavesEveryOtherTextInItsSlot) {
         EXPECT_EQ(s.saved[4], u"[Begin new text entry] ");
         EXPECT_EQ(s.recent[2], u"a\r\n[Begin new text entry] \r\nb");
         EXPECT_EQ(s.current, u"[Begin new text entry]\r\nkept as it is");
-        for (int n : {0, 1, 2, 5, 6, 7, 8, 9}) EXPECT_EQ(s.saved[n], t.saved[n]) << n;
-        for (int n : {1, 3, 7}) EXPECT_EQ(s.recent[n], u"") << n;
+        for (int n : {0, 1, 2, 5, 6, 7, 8, 9})
+            EXPECT_EQ(s.saved[n], t.saved[n]) << n;
+        for (int n : {1, 3, 7})
+            EXPECT_EQ(s.recent[n], u"") << n;
     }
 }
 
@@ -172,9 +185,9 @@ std::string storeWithFirstText(const std::string& textBytes) {
 struct TextCase {
     const char* name;
     std::u16string text;
-    std::u16string back;     // what a reader gets
-    std::string utf8;        // the text's bytes in UTF-8
-    const char* cp1252;      // its bytes in Windows-1252, when the store may keep that code page
+    std::u16string back; // what a reader gets
+    std::string utf8;    // the text's bytes in UTF-8
+    const char* cp1252;  // its bytes in Windows-1252, when the store may keep that code page
 };
 
 const TextCase kTexts[] = {
@@ -191,7 +204,9 @@ const TextCase kTexts[] = {
     // Exact in 1252, but those bytes would read back as the UTF-8 of "\u00e9".
     {"1252 that spells UTF-8", u"\u00c3\u00a9", u"\u00c3\u00a9", "\xc3\x83\xc2\xa9", nullptr},
     {"lone surrogate", std::u16string(u"a") + char16_t(0xD83D) + u"b", u"a\uFFFDb",
-     "a\xef\xbf\xbd" "b", nullptr},
+     "a\xef\xbf\xbd"
+     "b",
+     nullptr},
 };
 
 TEST_F(TextStoreTest, EachTextComesBackAndIsWrittenByTheSystemsRule) {
@@ -217,7 +232,8 @@ TEST_F(TextStoreTest, EachTextComesBackAndIsWrittenByTheSystemsRule) {
 TEST_F(TextStoreTest, MixedTextsComeBackFromOneFileInOneEncoding) {
     Texts t;
     std::size_t n = 0;
-    for (const auto& c : kTexts) t.saved[n++] = c.text;
+    for (const auto& c : kTexts)
+        t.saved[n++] = c.text;
     t.recent[3] = u"\u4e2d\r\n\U0001F44D caf\u00e9";
     t.recent[0] = u"\u03a9\r\n\u20ac";
     for (StoreWriting writing : {StoreWriting::LegacyWhenExact, StoreWriting::Utf8}) {
@@ -228,7 +244,8 @@ TEST_F(TextStoreTest, MixedTextsComeBackFromOneFileInOneEncoding) {
         EXPECT_NE(bytes.find("caf\xc3\xa9"), std::string::npos);
         StoreSlots s = store.read(bytes);
         n = 0;
-        for (const auto& c : kTexts) EXPECT_EQ(s.saved[n++], c.back) << c.name;
+        for (const auto& c : kTexts)
+            EXPECT_EQ(s.saved[n++], c.back) << c.name;
         EXPECT_EQ(s.recent[3], t.recent[3]);
         EXPECT_EQ(s.current, t.recent[0]);
     }
@@ -242,7 +259,8 @@ struct EncodingCase {
 };
 
 TEST_F(TextStoreTest, TheWholeFileIsReadInTheEncodingItsBytesShow) {
-    const std::string bad = "a\xff" "b";
+    const std::string bad = "a\xff"
+                            "b";
     const EncodingCase cases[] = {
         {"1252 of earlier versions", T + "caf\xe9 \x80 \x93q\x94\r\n" + T + "x\r\n",
          u"caf\u00e9 \u20ac \u201cq\u201d", u"x", false},
@@ -256,15 +274,19 @@ TEST_F(TextStoreTest, TheWholeFileIsReadInTheEncodingItsBytesShow) {
         {"mark, then bytes that are no UTF-8", kBom + T + "caf\xc3\xa9\r\n" + T + bad + "\r\n",
          u"caf\u00e9", u"a\uFFFDb", true},
         {"neither UTF-8 nor 1252", T + "\xe9\r\n" + T + "\x81\r\n", u"\u00e9", u"\uFFFD", true},
-        {"what cannot be read on the skipped first line", kBom + "\xff\r\nx\r\n", u"x", {},
-         false},
+        {"what cannot be read on the skipped first line", kBom + "\xff\r\nx\r\n", u"x", {}, false},
         {"a mark inside a text", T + kBom + "x\r\n", u"\uFEFFx", {}, false},
         {"a mark inside a legacy text", T + kBom + "x\r\n" + T + "\xe9\r\n", u"\u00ef\u00bb\u00bfx",
          u"\u00e9", false},
-        {"NUL in UTF-8", kBom + T + std::string("\xc3\xa9\0x\r\n", 6),
-         std::u16string(u"\u00e9\0x", 3), {}, false},
+        {"NUL in UTF-8",
+         kBom + T + std::string("\xc3\xa9\0x\r\n", 6),
+         std::u16string(u"\u00e9\0x", 3),
+         {},
+         false},
         {"lone CR and LF around UTF-8",
-         kBom + "[Begin new text entry]\r\xce\xa9\nx\r\xe2\x82\xac", u"\u03a9\nx\r\n\u20ac", {},
+         kBom + "[Begin new text entry]\r\xce\xa9\nx\r\xe2\x82\xac",
+         u"\u03a9\nx\r\n\u20ac",
+         {},
          false},
         {"only the mark", kBom, {}, {}, false},
     };

@@ -17,10 +17,14 @@ TEST(Utf8, IllFormedBytesDecodeToOneReplacementForEachBrokenPart) {
         {"empty", "", u""},
         {"ASCII with NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
         {"two to four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x91\x8d", u"\u00e9\u20ac\U0001F44D"},
-        {"highest and lowest of each length", "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf"
-                                              "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+        {"highest and lowest of each length",
+         "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf"
+         "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
          u"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010FFFF"},
-        {"stray byte", "a\xff" "b", u"a\uFFFDb"},
+        {"stray byte",
+         "a\xff"
+         "b",
+         u"a\uFFFDb"},
         {"lone continuation", "\x80z", u"\uFFFDz"},
         {"cut three-byte sequence", "a\xe2\x82", u"a\uFFFD"},
         {"cut four-byte sequence before ASCII", "\xf0\x9f\x91z", u"\uFFFDz"},
@@ -57,7 +61,9 @@ TEST(Utf8, LoneSurrogatesEncodeAsReplacementCharacters) {
     const EncodeCase cases[] = {
         {"pair", std::u16string{high, low}, "\xf0\x9f\x91\x8d"},
         {"high at the end", std::u16string(u"a") + high, "a\xef\xbf\xbd"},
-        {"low alone", std::u16string{u'a', low, u'b'}, "a\xef\xbf\xbd" "b"},
+        {"low alone", std::u16string{u'a', low, u'b'},
+         "a\xef\xbf\xbd"
+         "b"},
         {"reversed pair", std::u16string{low, high}, "\xef\xbf\xbd\xef\xbf\xbd"},
         {"two highs then a low", std::u16string{high, high, low}, "\xef\xbf\xbd\xf0\x9f\x91\x8d"},
     };

@@ -107,7 +107,9 @@ void notify(const xcb_selection_request_event_t& r, xcb_atom_t property) {
     xcb_flush(c);
 }
 
-bool isTextTarget(xcb_atom_t t) { return t == UTF8 || t == XCB_ATOM_STRING || t == TEXT; }
+bool isTextTarget(xcb_atom_t t) {
+    return t == UTF8 || t == XCB_ATOM_STRING || t == TEXT;
+}
 
 void answerTargets(const xcb_selection_request_event_t& r, xcb_atom_t property, const Options& o) {
     std::vector<xcb_atom_t> targets{TARGETS};
@@ -125,7 +127,8 @@ void answerTargets(const xcb_selection_request_event_t& r, xcb_atom_t property, 
 void startIncr(const xcb_selection_request_event_t& r, xcb_atom_t property, const Options& o) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &events);
-    const std::uint32_t size = static_cast<std::uint32_t>(std::min<long long>(o.incrBytes, 0xffffffff));
+    const std::uint32_t size =
+        static_cast<std::uint32_t>(std::min<long long>(o.incrBytes, 0xffffffff));
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, INCR, 32, 1, &size);
     transfers.push_back({r.requestor, property, r.target, o.incrBytes, false, Clock::now()});
 }
@@ -178,7 +181,9 @@ void answer(const xcb_selection_request_event_t& r, const std::string& text, con
 
 void request(const xcb_selection_request_event_t& r, const std::string& text, const Options& o) {
     if (o.logRequests) {
-        std::printf("%s\n", isTextTarget(r.target) ? "text" : r.target == TARGETS ? "targets" : "other");
+        std::printf("%s\n", isTextTarget(r.target) ? "text"
+                            : r.target == TARGETS  ? "targets"
+                                                   : "other");
         std::fflush(stdout);
     }
     if (o.hang) return;
@@ -250,7 +255,9 @@ void serve(const std::string& text, const Options& o, int untilMs) {
     }
 }
 
-long long number(const char* s) { return std::atoll(s); }
+long long number(const char* s) {
+    return std::atoll(s);
+}
 
 Options parse(int argc, char** argv) {
     Options o;

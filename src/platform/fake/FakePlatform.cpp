@@ -10,7 +10,8 @@ std::string utf8(const std::u16string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
         if (c < 0x80) {
             out += static_cast<char>(c);
@@ -115,14 +116,16 @@ void FakeClipboard::changed() {
 std::string FakeCodePage::toAnsi(const std::u16string& text) const {
     std::string out;
     out.reserve(text.size());
-    for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+    for (char16_t c : text)
+        out += c < 256 ? static_cast<char>(c) : '?';
     return out;
 }
 
 std::u16string FakeCodePage::fromAnsi(const std::string& bytes) const {
     std::u16string out;
     out.reserve(bytes.size());
-    for (char b : bytes) out += static_cast<char16_t>(static_cast<unsigned char>(b));
+    for (char b : bytes)
+        out += static_cast<char16_t>(static_cast<unsigned char>(b));
     return out;
 }
 
@@ -179,8 +182,8 @@ std::optional<RegValue> FakeSettings::queryValue(const std::string& subKey,
     return v->second;
 }
 
-void FakeSettings::setValue(const std::string& subKey, const std::string& name,
-                            std::uint32_t type, const std::string& data) {
+void FakeSettings::setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+                            const std::string& data) {
     writes.push_back(name);
     if (readOnly || huge) return;
     keys[subKey][name] = {type, data};
@@ -244,7 +247,8 @@ void FakeFiles::remove(const std::string& path) {
 bool FakeFiles::sameFile(const std::string& a, const std::string& b) {
     std::string fa = full(a), fb = full(b);
     auto folder = [](const std::string& p) { return p.substr(0, p.rfind('\\')); };
-    if (fa == fb) return files.count(fa) > 0 || folder(fa) == currentDir || folder(fa) == windowsDir;
+    if (fa == fb)
+        return files.count(fa) > 0 || folder(fa) == currentDir || folder(fa) == windowsDir;
     return false;
 }
 
@@ -293,7 +297,8 @@ bool FakeTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
     switch (message) {
     case kNimAdd:
         log.push_back(shown || !hasTray || refuseAdds > 0 ? "add refused" : "add");
-        if (!shown && refuseAdds > 0) --refuseAdds;
+        if (!shown && refuseAdds > 0)
+            --refuseAdds;
         else if (!shown && hasTray) {
             shown = true;
             current = data;

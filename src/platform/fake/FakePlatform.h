@@ -36,7 +36,7 @@ class FakeClipboard : public Clipboard {
     std::set<int> formats;
     std::u16string text;
     bool isPrivate = false;
-    int busy = 0;            // the next `busy` calls fail
+    int busy = 0; // the next `busy` calls fail
     bool silent = false;
     std::function<void()> onChange;
     std::set<int> failCalls; // call numbers (1-based, counting every call) that fail
@@ -66,8 +66,7 @@ class FakeCodePage : public CodePage {
 
 class FakeSettings : public SettingsBackend {
   public:
-    std::optional<RegValue> queryValue(const std::string& subKey,
-                                       const std::string& name) override;
+    std::optional<RegValue> queryValue(const std::string& subKey, const std::string& name) override;
     void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
 
@@ -125,11 +124,11 @@ class FakeHotkeys : public Hotkeys, public WindowProcHook {
     std::intptr_t pressHotkey(int id) { return send(kWmHotkey, static_cast<std::uintptr_t>(id)); }
 
     static constexpr std::uintptr_t kOwnProc = 0x4000;
-    std::map<int, unsigned> registered;  // id -> vk
-    std::set<unsigned> heldElsewhere;    // vk codes another program holds
+    std::map<int, unsigned> registered; // id -> vk
+    std::set<unsigned> heldElsewhere;   // vk codes another program holds
     MessageHandler* handler = nullptr;
     std::uintptr_t currentProc = kOwnProc;
-    std::vector<std::string> log;        // "register 0 65", "unregister 20", "install", ...
+    std::vector<std::string> log; // "register 0 65", "unregister 20", "install", ...
     std::vector<WindowMessage> passedOn;
     std::intptr_t ownResult = 0;
 };
@@ -142,8 +141,8 @@ class FakeTray : public Tray {
 
     bool shown = false;
     TrayData current;
-    bool hasTray = true;  // without one, every add is refused
-    int refuseAdds = 0;   // the next adds fail, as while the shell is still starting
+    bool hasTray = true; // without one, every add is refused
+    int refuseAdds = 0;  // the next adds fail, as while the shell is still starting
     // The shell restarted: the icon is gone.
     void restartShell() { shown = false; }
     // Runs inside the next delete, as messages the shell sends meanwhile would.
@@ -232,8 +231,8 @@ struct FakePlatform {
     FakeDesktop desktop;
 
     Ports ports() {
-        return {clipboard, settings, codePage, files,   hotkeys, hotkeys,
-                tray,      desktop,  desktop,  desktop, desktop, desktop, desktop};
+        return {clipboard, settings, codePage, files,   hotkeys, hotkeys, tray,
+                desktop,   desktop,  desktop,  desktop, desktop, desktop};
     }
 };
 

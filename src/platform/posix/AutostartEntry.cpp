@@ -47,7 +47,9 @@ bool AutostartEntry::setEnabled(bool on) {
                               "Type=Application\n"
                               "Name=Snipvault\n"
                               "Comment=Saved texts on hotkeys and the last clipboard texts\n"
-                              "Exec=" + execLine(m_program) + "\n"
+                              "Exec=" +
+                              execLine(m_program) +
+                              "\n"
                               "Icon=snipvault\n"
                               "Terminal=false\n"
                               "X-GNOME-Autostart-enabled=true\n";

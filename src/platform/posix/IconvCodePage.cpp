@@ -36,8 +36,12 @@ bool namesUtf8OrAscii(const std::string& charset) {
     return false;
 }
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
 
 // Runs one converter over the whole input. At a sequence it cannot convert it emits the
 // replacement, sets `replaced` and skips `unitsToSkip(position)` input bytes, so every input is

@@ -51,7 +51,9 @@ bool PosixFiles::exists(const std::string& pattern) {
     return any;
 }
 
-bool PosixFiles::isOwnFile(const std::string& path) { return isOwnRegularFile(path); }
+bool PosixFiles::isOwnFile(const std::string& path) {
+    return isOwnRegularFile(path);
+}
 
 std::optional<std::uint64_t> PosixFiles::fileSize(const std::string& path) {
     struct stat st {};
@@ -65,7 +67,8 @@ void PosixFiles::remove(const std::string& path) {
 }
 
 bool PosixFiles::sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -90,7 +90,8 @@ void removeLeftoverTemps(const std::string& path) {
 }
 
 bool isOwnRegularFile(const std::string& path) {
-    struct stat link {}, file {};
+    struct stat link {
+    }, file{};
     if (::lstat(path.c_str(), &link) != 0 || link.st_uid != ::geteuid()) return false;
     if (!S_ISLNK(link.st_mode)) return S_ISREG(link.st_mode);
     return ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid();

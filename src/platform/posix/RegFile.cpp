@@ -9,19 +9,26 @@ namespace {
 constexpr std::string_view kHeader = "REGEDIT4";
 
 std::string_view withoutEol(std::string_view line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
     return line;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -44,7 +51,8 @@ std::optional<std::string> readQuoted(std::string_view s, std::size_t& pos) {
             ++pos;
             return out;
         }
-        if (c == '\\' && pos + 1 < s.size() && (s[pos + 1] == '\\' || s[pos + 1] == '"')) c = s[++pos];
+        if (c == '\\' && pos + 1 < s.size() && (s[pos + 1] == '\\' || s[pos + 1] == '"'))
+            c = s[++pos];
         out += c;
     }
     return std::nullopt;
@@ -74,7 +82,8 @@ std::optional<std::string> readHexBytes(std::string_view s) {
     std::size_t pos = 0;
     while (pos <= s.size()) {
         std::size_t comma = s.find(',', pos);
-        std::string_view token = trimmed(s.substr(pos, comma == std::string_view::npos ? s.npos : comma - pos));
+        std::string_view token =
+            trimmed(s.substr(pos, comma == std::string_view::npos ? s.npos : comma - pos));
         if (!token.empty()) {
             auto b = readHexNumber(token, 2);
             if (!b) return std::nullopt;
@@ -98,7 +107,8 @@ std::optional<RegValue> readData(std::string_view data) {
         auto v = readHexNumber(trimmed(data.substr(6)), 8);
         if (!v) return std::nullopt;
         std::string bytes;
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((*v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((*v >> (8 * i)) & 0xFF);
         return RegValue{kRegDword, bytes};
     }
     std::uint32_t type = kRegBinary;
@@ -150,7 +160,8 @@ std::string dataText(std::uint32_t type, const std::string& data) {
     char buf[24];
     if (type == kRegDword && data.size() == 4) {
         std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(data[i]);
+        for (int i = 3; i >= 0; --i)
+            v = v * 256 + static_cast<unsigned char>(data[i]);
         std::snprintf(buf, sizeof buf, "dword:%08x", v);
         return buf;
     }
@@ -163,7 +174,8 @@ std::string dataText(std::uint32_t type, const std::string& data) {
 // after the "=".
 std::optional<std::string> readName(std::string_view line, std::size_t& pos) {
     pos = 0;
-    while (pos < line.size() && isBlank(line[pos])) ++pos;
+    while (pos < line.size() && isBlank(line[pos]))
+        ++pos;
     std::optional<std::string> name;
     if (pos < line.size() && line[pos] == '@') {
         name = std::string();
@@ -172,7 +184,8 @@ std::optional<std::string> readName(std::string_view line, std::size_t& pos) {
         name = readQuoted(line, pos);
     }
     if (!name) return std::nullopt;
-    while (pos < line.size() && isBlank(line[pos])) ++pos;
+    while (pos < line.size() && isBlank(line[pos]))
+        ++pos;
     if (pos >= line.size() || line[pos] != '=') return std::nullopt;
     ++pos;
     return name;
@@ -276,7 +289,8 @@ bool RegFile::set(const std::string& keyPath, const std::string& name, std::uint
         insertLines(*sectionEnd, {line});
     } else {
         bool emptyFile = true;
-        for (const auto& l : m_lines) emptyFile = emptyFile && trimmed(withoutEol(l)).empty();
+        for (const auto& l : m_lines)
+            emptyFile = emptyFile && trimmed(withoutEol(l)).empty();
         if (emptyFile) m_lines = {std::string(kHeader) + m_eol};
         std::vector<std::string> added;
         if (trimmed(withoutEol(m_lines.back())).size() > 0 || emptyFile) added.push_back(m_eol);
@@ -295,7 +309,8 @@ void RegFile::insertLines(std::size_t at, const std::vector<std::string>& lines)
 
 std::string RegFile::text() const {
     std::string out;
-    for (const auto& l : m_lines) out += l;
+    for (const auto& l : m_lines)
+        out += l;
     return out;
 }
 

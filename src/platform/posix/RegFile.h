@@ -29,7 +29,7 @@ class RegFile {
     struct Entry {
         std::size_t first = 0, end = 0; // line range, continuation lines included
         std::string name;
-        std::string data;               // everything after "=", continuation lines joined
+        std::string data; // everything after "=", continuation lines joined
     };
     // Calls visit(entry) for each value line of the sections named keyPath; also reports the
     // line after the last line of the last such section.

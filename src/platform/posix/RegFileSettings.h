@@ -15,8 +15,7 @@ class RegFileSettings : public SettingsBackend {
     RegFileSettings();
     explicit RegFileSettings(std::string path);
 
-    std::optional<RegValue> queryValue(const std::string& subKey,
-                                       const std::string& name) override;
+    std::optional<RegValue> queryValue(const std::string& subKey, const std::string& name) override;
     void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
     bool tooLarge() override;

@@ -57,8 +57,10 @@ FormWindow::FormWindow(Form& form, FormEnv& env) : QWidget(nullptr), m_form(&for
     m_settleTimer = new QTimer(this);
     m_settleTimer->setInterval(100);
     connect(m_settleTimer, &QTimer::timeout, [this] {
-        if (std::chrono::steady_clock::now() >= m_settleUntil) m_settleTimer->stop();
-        else reportGeometry();
+        if (std::chrono::steady_clock::now() >= m_settleUntil)
+            m_settleTimer->stop();
+        else
+            reportGeometry();
     });
     applyGeometry();
     windowHandle()->installEventFilter(this);
@@ -310,7 +312,9 @@ void FormWindow::reportState() {
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Expose && m_bringForward && watched == windowHandle() &&
         windowHandle()->isExposed())
-        later([this] { if (m_bringForward) bringForward(); });
+        later([this] {
+            if (m_bringForward) bringForward();
+        });
     return QWidget::eventFilter(watched, e);
 }
 

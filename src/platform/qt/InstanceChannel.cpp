@@ -42,7 +42,8 @@ std::string storeKey() {
     const std::string where = posix::xdgFolder("XDG_CONFIG_HOME", ".config") + "\n" +
                               posix::xdgFolder("XDG_DATA_HOME", ".local/share");
     std::uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (unsigned char c : where) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : where)
+        h = (h ^ c) * 1099511628211ull;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     return hex;

@@ -33,8 +33,9 @@ std::string settingsFolder() {
 }
 
 std::string storeKey() {
-    const std::string where = canonical(settingsFolder()) + "\n" +
-                              canonical(posix::xdgFolder("XDG_DATA_HOME", ".local/share") + "/svlt");
+    const std::string where =
+        canonical(settingsFolder()) + "\n" +
+        canonical(posix::xdgFolder("XDG_DATA_HOME", ".local/share") + "/svlt");
     std::uint64_t h = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : where)
         h = (h ^ c) * 1099511628211ull;

@@ -45,7 +45,9 @@ MultiLineBox::MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboar
     connect(this, &QPlainTextEdit::textChanged, [this] { edited(); });
 }
 
-bool MultiLineBox::oneLine() const { return !m_box || !m_box->scrollBars(); }
+bool MultiLineBox::oneLine() const {
+    return !m_box || !m_box->scrollBars();
+}
 
 // Until the user works in it, a one-line box holds only the start of its text: the model keeps
 // the whole text, and focus brings all of it into the box.

@@ -8,7 +8,9 @@
 namespace snipvault::qt {
 namespace {
 
-Picture shown(Picture p) { return p == Picture::None ? Picture::Normal : p; }
+Picture shown(Picture p) {
+    return p == Picture::None ? Picture::Normal : p;
+}
 
 } // namespace
 

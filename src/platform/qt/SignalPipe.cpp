@@ -35,7 +35,9 @@ SignalPipe::~SignalPipe() {
     }
 }
 
-int SignalPipe::fd() const { return g_pipe[0]; }
+int SignalPipe::fd() const {
+    return g_pipe[0];
+}
 
 void SignalPipe::handler(int signal) {
     const int saved = errno;

@@ -153,8 +153,8 @@ std::shared_ptr<XcbClipboard::Offer> XcbClipboard::offer(Patience patience) {
             return m_current = o;
         }
         xcb_connection_t* c = m_x.raw();
-        XcbReply<xcb_get_selection_owner_reply_t> r(xcb_get_selection_owner_reply(
-            c, xcb_get_selection_owner(c, m_sel.clipboard), nullptr));
+        XcbReply<xcb_get_selection_owner_reply_t> r(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_sel.clipboard), nullptr));
         if (!r) return nullptr;
         if (r->owner == XCB_WINDOW_NONE || r->owner == m_x.window()) return m_current = o;
         m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
@@ -219,8 +219,7 @@ std::optional<bool> XcbClipboard::imageOrRich(bool image) {
     std::shared_ptr<Offer> o = m_asked;
     if (!o->image) {
         // Events handled while the names come may replace the current offer; this one stays.
-        const std::vector<std::string> names =
-            m_x.atomNames(o->others, Clock::now() + kNameTime);
+        const std::vector<std::string> names = m_x.atomNames(o->others, Clock::now() + kNameTime);
         bool anyImage = false, anyRich = false, allNamed = true;
         for (const std::string& n : names) {
             anyImage = anyImage || isImage(n);
@@ -259,7 +258,8 @@ std::optional<ClipboardText> XcbClipboard::readText(std::size_t maxLength, Patie
     std::shared_ptr<Offer> o = m_asked;
     if (!o) return std::nullopt;
     if (o->text == TextKind::None) return ClipboardText{noText()};
-    if (o->content) return o->content->size() > maxLength ? ClipboardText{} : ClipboardText{o->content};
+    if (o->content)
+        return o->content->size() > maxLength ? ClipboardText{} : ClipboardText{o->content};
     if (o->longerThan >= maxLength) return ClipboardText{};
     // Its owner is gone or silent: what was not read of it cannot be read now.
     if (o->generation != m_generation || ownerSilent()) return std::nullopt;

@@ -85,7 +85,7 @@ class XcbClipboard : public Clipboard {
     std::shared_ptr<Offer> m_asked;   // the one the last format test answered from
     Read m_targetsRead, m_textRead, m_hintRead;
     std::size_t m_textReadLimit = 0;
-    std::uint64_t m_generation = 0; // owner changes seen
+    std::uint64_t m_generation = 0;                  // owner changes seen
     std::optional<std::uint64_t> m_silentGeneration; // the owner that let a read time out
     std::chrono::steady_clock::time_point m_silentUntil;
     std::chrono::steady_clock::time_point m_rationRenews;

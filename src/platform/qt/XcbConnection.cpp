@@ -87,9 +87,9 @@ std::vector<std::string> XcbConnection::atomNames(const std::vector<xcb_atom_t>&
         }
         if (late) break;
         if (auto* r = static_cast<xcb_get_atom_name_reply_t*>(reply))
-            found[asked[i].first] = std::string(
-                xcb_get_atom_name_name(r),
-                static_cast<std::size_t>(xcb_get_atom_name_name_length(r)));
+            found[asked[i].first] =
+                std::string(xcb_get_atom_name_name(r),
+                            static_cast<std::size_t>(xcb_get_atom_name_name_length(r)));
         std::free(reply);
         std::free(error);
     }

@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QSessionManager>
+#include <QSocketNotifier>
 #include <QUrl>
 
 #include <xcb/xcb.h>
@@ -116,8 +116,8 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    if (std::optional<int> done = answerCommandLine(
-            parseCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
+    if (std::optional<int> done =
+            answerCommandLine(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
         return *done;
     // The windows stay on X11 (XWayland on a Wayland session): only there can a window keep on
     // top and be placed where the program puts it. The clipboard and the keys pick their own

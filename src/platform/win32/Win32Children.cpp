@@ -158,8 +158,7 @@ HWND Win32Children::createWindow(Control& c, int id) {
     DWORD exStyle = c.kind() == Kind::TextBox ? WS_EX_CLIENTEDGE : 0;
     return CreateWindowExW(exStyle, classOf(c.kind()), captionOf(c).c_str(), styleOf(c),
                            m_scale.pixels(r.left), m_scale.pixels(r.top), m_scale.pixels(r.width),
-                           height,
-                           m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           height, m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            m_ui.instance, nullptr);
 }
 
@@ -225,8 +224,7 @@ void Win32Children::place(const Control& c, HWND w) {
 // the whole text, and the focus brings all of it into the box.
 void Win32Children::applyText(TextBox& box, HWND w) {
     Child& child = m_children[m_ids.at(&box) - kFirstId];
-    const bool partial =
-        oneLine(box) && GetFocus() != w && box.text().size() > kPreviewLength;
+    const bool partial = oneLine(box) && GetFocus() != w && box.text().size() > kPreviewLength;
     std::wstring wanted = wide(partial ? preview(box.text()) : box.text());
     // Writing the same text again would only move the caret of the box being typed into.
     if (child.partial == partial && textOf(w) == wanted) return;
@@ -255,7 +253,8 @@ bool Win32Children::partial(const Control& c) const {
 
 void Win32Children::applyPicture(CommandButton& button, HWND w) {
     if (!button.graphical()) return;
-    HICON icon = m_ui.pictures ? m_ui.pictures->icon(button.picture(), m_scale.smallIcon()) : nullptr;
+    HICON icon =
+        m_ui.pictures ? m_ui.pictures->icon(button.picture(), m_scale.smallIcon()) : nullptr;
     SendMessageW(w, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
 }
 

@@ -13,7 +13,8 @@ unsigned systemAnsiCodePage() {
     wchar_t digits[8] = {};
     unsigned cp = 0;
     if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, 8) > 0)
-        for (const wchar_t* d = digits; *d >= L'0' && *d <= L'9'; ++d) cp = cp * 10 + (*d - L'0');
+        for (const wchar_t* d = digits; *d >= L'0' && *d <= L'9'; ++d)
+            cp = cp * 10 + (*d - L'0');
     return cp != 0 ? cp : GetACP();
 }
 
@@ -92,8 +93,8 @@ std::u16string Win32CodePage::fromLegacy(std::string_view bytes, bool& invalid) 
         int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), n, nullptr, 0);
         std::u16string out(static_cast<std::size_t>(size > 0 ? size : 0), u'\0');
         if (size > 0)
-            MultiByteToWideChar(CP_UTF8, 0, bytes.data(), n,
-                                reinterpret_cast<wchar_t*>(out.data()), size);
+            MultiByteToWideChar(CP_UTF8, 0, bytes.data(), n, reinterpret_cast<wchar_t*>(out.data()),
+                                size);
         return out;
     }
     // One character at a time, so that only the bytes that are not valid become U+FFFD. ANSI

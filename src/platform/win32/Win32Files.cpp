@@ -79,7 +79,9 @@ bool writeAll(HANDLE file, const std::string& bytes) {
     return FlushFileBuffers(file) != 0;
 }
 
-DWORD attributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+DWORD attributesOf(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str());
+}
 
 bool isFile(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -93,7 +95,8 @@ bool ordinaryFile(const WIN32_FIND_DATAW& found) {
 
 // Whether this user may create a file in the folder (a protected Windows directory refuses).
 bool canCreateFilesIn(const std::wstring& folder) {
-    std::wstring probe = folder + L"\\svlt-probe-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    std::wstring probe =
+        folder + L"\\svlt-probe-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -130,7 +133,8 @@ std::wstring virtualStoreOf(const std::wstring& windows) {
 }
 
 void createFolders(const std::wstring& path) {
-    for (std::size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+    for (std::size_t at = path.find(L'\\', 3); at != std::wstring::npos;
+         at = path.find(L'\\', at + 1))
         CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
     CreateDirectoryW(path.c_str(), nullptr);
 }
@@ -181,15 +185,16 @@ bool Win32Files::replace(const std::string& path, const std::string& bytes) {
         Handle file(openWithRetries(temp, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
         written = file.valid() && writeAll(file.get(), bytes);
     }
-    const bool done = written && withRetries([&] {
-        // A ReplaceFileW that could not move the new file in has removed the old one: the next
-        // try then moves it in.
-        if (isFile(attributesOf(target)))
-            return ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-        return MoveFileExW(temp.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    });
+    const bool done =
+        written && withRetries([&] {
+            // A ReplaceFileW that could not move the new file in has removed the old one: the next
+            // try then moves it in.
+            if (isFile(attributesOf(target)))
+                return ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+            return MoveFileExW(temp.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        });
     if (!done) DeleteFileW(temp.c_str());
     return done;
 }

@@ -1,8 +1,8 @@
 #include "platform/win32/Win32FormView.h"
 
 #include "platform/Types.h"
-#include "platform/win32/Win32InstanceChannel.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32InstanceChannel.h"
 #include "platform/win32/Win32Pictures.h"
 
 #include <windowsx.h>
@@ -319,8 +319,8 @@ void Win32FormView::fitClient() {
     const int dx = m_scale.pixels(m_form->rect().width) - client.right;
     const int dy = m_scale.pixels(m_form->rect().height) - client.bottom;
     if (dx == 0 && dy == 0) return;
-    SetWindowPos(m_hwnd, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_hwnd, nullptr, 0, 0, outer.right - outer.left + dx,
+                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window system keeps a drag from going below the form's minimum, so the window is never
@@ -335,7 +335,8 @@ void Win32FormView::onMinMaxInfo(MINMAXINFO& info) const {
 // window really has is then asserted again, once the change is over.
 LRESULT Win32FormView::onPosChanging(WPARAM wParam, WINDOWPOS& pos) {
     const int cx = pos.cx, cy = pos.cy;
-    LRESULT result = DefWindowProcW(m_hwnd, WM_WINDOWPOSCHANGING, wParam, reinterpret_cast<LPARAM>(&pos));
+    LRESULT result =
+        DefWindowProcW(m_hwnd, WM_WINDOWPOSCHANGING, wParam, reinterpret_cast<LPARAM>(&pos));
     if (!(pos.flags & SWP_NOSIZE) && (pos.cx != cx || pos.cy != cy) && !m_keepingMinimum) {
         m_keepingMinimum = true;
         PostMessageW(m_hwnd, kMsgKeepMinimum, 0, 0);

@@ -51,10 +51,9 @@ std::optional<std::string> request(const std::string& line) {
     COPYDATASTRUCT data{kRequestTag, static_cast<DWORD>(line.size()),
                         const_cast<char*>(line.data())};
     DWORD_PTR result = 0;
-    const bool sent =
-        own && SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(own),
-                                   reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kAnswerMs,
-                                   &result) != 0;
+    const bool sent = own && SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(own),
+                                                 reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                                 kAnswerMs, &result) != 0;
     if (own) DestroyWindow(own);
     if (!sent || result != TRUE || answer.empty()) {
         if (process) CloseHandle(process);
@@ -77,8 +76,8 @@ LRESULT receive(WPARAM wParam, LPARAM lParam,
     COPYDATASTRUCT reply{kAnswerTag, static_cast<DWORD>(answer.size()),
                          const_cast<char*>(answer.data())};
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(caller, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&reply),
-                        SMTO_ABORTIFHUNG, kAnswerMs, &ignored);
+    SendMessageTimeoutW(caller, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&reply), SMTO_ABORTIFHUNG,
+                        kAnswerMs, &ignored);
     return TRUE;
 }
 

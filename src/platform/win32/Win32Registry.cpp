@@ -31,7 +31,9 @@ std::string toUtf8(const wchar_t* s, std::size_t units) {
     return out;
 }
 
-bool isText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool isText(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 // A value read in two steps: its size and type, then its bytes. The second call gives the real
 // length, should the value have changed in between.

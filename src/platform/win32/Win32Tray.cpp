@@ -32,8 +32,8 @@ template <std::size_t N> void copyWide(WCHAR (&field)[N], const std::u16string& 
 
 bool Win32Tray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
     // The notification area shows small icons at the system's scale.
-    const auto hIcon = reinterpret_cast<std::uintptr_t>(
-        m_pictures.icon(data.icon, GetSystemMetrics(SM_CXSMICON)));
+    const auto hIcon =
+        reinterpret_cast<std::uintptr_t>(m_pictures.icon(data.icon, GetSystemMetrics(SM_CXSMICON)));
     std::vector<std::uint8_t> record = encodeTrayRecord(data, hIcon, sizeof(void*));
     m_hWnd = data.hWnd;
     m_uID = data.uID;

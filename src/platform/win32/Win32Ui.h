@@ -25,7 +25,9 @@ struct Win32Ui {
     std::function<std::string(const std::string&)> request;
 
     double twipsPerPixel() const { return 1440.0 / systemDpi; }
-    int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
+    int pixels(double twips) const {
+        return static_cast<int>(std::lround(twips / twipsPerPixel()));
+    }
     double twips(int pixels) const { return pixels * twipsPerPixel(); }
 };
 
@@ -43,7 +45,9 @@ class Win32Scale {
     int dpi() const { return m_dpi; }
     HFONT font() const { return m_font; }
     double twipsPerPixel() const { return 1440.0 / m_dpi; }
-    int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
+    int pixels(double twips) const {
+        return static_cast<int>(std::lround(twips / twipsPerPixel()));
+    }
     double twips(int pixels) const { return pixels * twipsPerPixel(); }
     // The side of a button's picture at this DPI.
     int smallIcon() const { return MulDiv(16, m_dpi, 96); }

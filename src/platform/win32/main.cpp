@@ -104,7 +104,8 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
     }
     if (std::optional<std::string> answer = instance_channel::request(requestFor(invocation))) {
         if (*answer == "ok") return 0;
-        printLine(true, "snipvault: " + (answer->rfind("error ", 0) == 0 ? answer->substr(6) : *answer));
+        printLine(true,
+                  "snipvault: " + (answer->rfind("error ", 0) == 0 ? answer->substr(6) : *answer));
         return 1;
     }
     if (invocation.action == Action::Quit || invocation.action == Action::Hotkey) {

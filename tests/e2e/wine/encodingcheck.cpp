@@ -45,8 +45,8 @@ void exactConversions() {
         {932, "932 holds Japanese", u"\u65e5\u672c", "\x93\xfa\x96\x7b"},
         {932, "932 has no best fit of e-acute to e", u"\u00e9", std::nullopt},
         {CP_UTF8, "UTF-8 as the code page holds Omega", u"\u03a9", "\xce\xa9"},
-        {CP_UTF8, "UTF-8 as the code page has no lone surrogate", std::u16string(1, char16_t(0xDC00)),
-         std::nullopt},
+        {CP_UTF8, "UTF-8 as the code page has no lone surrogate",
+         std::u16string(1, char16_t(0xDC00)), std::nullopt},
     };
     for (const auto& c : cases)
         check(win32::Win32CodePage(c.cp).toLegacyExact(c.text) == c.bytes, c.name);
@@ -62,11 +62,14 @@ struct DecodeCase {
 
 void legacyDecoding() {
     const DecodeCase cases[] = {
-        {1252, "1252 bytes read exactly", "caf\xe9 \x80 \x93q\x94", u"caf\u00e9 \u20ac \u201cq\u201d",
-         false},
+        {1252, "1252 bytes read exactly", "caf\xe9 \x80 \x93q\x94",
+         u"caf\u00e9 \u20ac \u201cq\u201d", false},
         {932, "932 bytes read exactly", "\x93\xfa\x96\x7b", u"\u65e5\u672c", false},
         {932, "a 932 lead byte cut off reads as U+FFFD", "\x93\xfa\x93", u"\u65e5\uFFFD", true},
-        {932, "a bad trail byte is read again", "\x81\x0d" "a", u"\uFFFD\ra", true},
+        {932, "a bad trail byte is read again",
+         "\x81\x0d"
+         "a",
+         u"\uFFFD\ra", true},
     };
     for (const auto& c : cases) {
         bool invalid = false;
@@ -114,7 +117,8 @@ void storesOnDisk(const CodePage& codePage, const std::string& path) {
     }
     files.replace(path, T + "caf\xc3\xa9 \xce\xa9\r\n" + L + "x\r\n");
     auto fromLinux = TextStore(codePage).read(files.readOrCreate(path).value_or(""));
-    check(fromLinux.saved[0] == u"caf\u00e9 \u03a9", "a UTF-8 store of the Linux program reads exactly");
+    check(fromLinux.saved[0] == u"caf\u00e9 \u03a9",
+          "a UTF-8 store of the Linux program reads exactly");
     files.remove(path);
 }
 

@@ -40,8 +40,10 @@ int filesIn(const std::string& folder) {
 
 std::wstring widen(const std::string& utf8) {
     std::wstring out(utf8.size() + 1, L'\0');
-    out.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), static_cast<int>(out.size())) - 1));
+    out.resize(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(),
+                                                     static_cast<int>(out.size())) -
+                                 1));
     return out;
 }
 
@@ -66,7 +68,8 @@ void savesAsUsersMeetThem(win32::Win32Files& files, const std::string& base) {
     check(files.readOrCreate(beside) == std::string("after the cut"), "and keeps its bytes");
     SetFileAttributesW(widen(beside).c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    HANDLE held = CreateFileW(widen(beside).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileW(widen(beside).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     std::thread scanner([held] {
         Sleep(200);
         CloseHandle(held);
