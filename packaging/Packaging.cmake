@@ -27,7 +27,7 @@ if(SNIPVAULT_FRONTEND STREQUAL "qt")
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/snipvault/help)
 
   # The program's icon, the one the Windows program carries too (art/make_icons.py draws both).
-  foreach(size 16 32 48 256)
+  foreach(size 16 24 32 48 256)
     install(FILES ${CMAKE_SOURCE_DIR}/art/icons/app-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME snipvault.png)

@@ -10,6 +10,8 @@ SUDO=$([[ $(id -u) == 0 ]] || echo sudo)
 installed_files_present() {
     [[ -x /usr/bin/snipvault && -f /usr/share/applications/snipvault.desktop &&
         -f /usr/share/icons/hicolor/16x16/apps/snipvault.png &&
+        -f /usr/share/icons/hicolor/24x24/apps/snipvault.png &&
+        -f /usr/share/icons/hicolor/256x256/apps/snipvault.png &&
         -f /usr/share/snipvault/help/index.html && -f /usr/share/man/man1/snipvault.1.gz &&
         -f /usr/share/doc/snipvault/copyright && -f /usr/share/doc/snipvault/changelog.Debian.gz ]]
 }
