@@ -17,18 +17,26 @@ RUNAS=65534
 RESULTS=$(dirname "$PROGRAM")/e2e-wayland
 rm -rf "$RESULTS" && mkdir -p "$RESULTS"
 
+# The private /tmp hides the old one; the old one stays reachable here, in the namespace only,
+# for a checkout or a build that lies under /tmp.
+OLDTMP=$(mktemp -d /var/tmp/snipvault-wayland.XXXXXX)
+chmod 755 "$OLDTMP"
+trap 'rmdir "$OLDTMP" 2>/dev/null' EXIT
+
 for desktop in "${DESKTOPS[@]}"; do
     echo "== $desktop"
     out="$RESULTS/$desktop"
     mkdir -p "$out" && chown "$RUNAS:$RUNAS" "$out"
-    # The tmpfs hides the old /tmp: what the suite needs from there is bound back in first.
     unshare -mn sh -c '
-        mount --make-rprivate / && mount -t tmpfs tmpfs /tmp &&
+        old=$8
+        at() { case "$1" in /tmp/*) echo "$old/${1#/tmp/}" ;; *) echo "$1" ;; esac; }
+        mount --make-rprivate / && mount --bind /tmp "$old" && mount -t tmpfs tmpfs /tmp &&
         mkdir -p /tmp/.X11-unix /tmp/out && chmod 1777 /tmp /tmp/.X11-unix &&
-        mount --bind "$1" /tmp/out && ip link set lo up &&
+        mount --bind "$(at "$1")" /tmp/out && ip link set lo up && cd /tmp &&
         exec setpriv --reuid="$2" --regid="$2" --clear-groups env -i PATH=/usr/bin:/bin \
-            LANG=C.UTF-8 HOME=/tmp TESTS="$7" "$3/desktop.sh" "$4" "$5" "$6" /tmp/out
-    ' sh "$out" "$RUNAS" "$HERE" "$desktop" "$PROGRAM" "$TOOLS" "${TESTS:-}"
+            LANG=C.UTF-8 HOME=/tmp TESTS="$7" "$(at "$3")/desktop.sh" "$4" "$(at "$5")" \
+            "$(at "$6")" /tmp/out
+    ' sh "$out" "$RUNAS" "$HERE" "$desktop" "$PROGRAM" "$TOOLS" "${TESTS:-}" "$OLDTMP"
     echo "exit $?" >>"$out/status"
 done
 
