@@ -9,12 +9,18 @@ mtime_differs() { [[ "$(mtime "$STORE")" != "$1" ]]; }
 window_hidden() { ! has_main_window; }
 
 # Clicks Save and prints the milliseconds until the store's time changes; fails after 10 s.
+# A click the X server gave to the pointer's arrival rather than the button is clicked once more
+# after 3 s; a program that does not answer fails either way, and the time counts from the first.
 save_click_ms() {
     local before start
     before=$(mtime "$STORE")
     start=$(now_ms)
     click_control cmdSave
-    wait_for 10 mtime_differs "$before" || return 1
+    if ! wait_for 3 mtime_differs "$before"; then
+        echo "    a Save click was clicked again after 3 s" >&2
+        click_control cmdSave
+        wait_for 7 mtime_differs "$before" || return 1
+    fi
     echo $(($(now_ms) - start))
 }
 
