@@ -1,7 +1,7 @@
 #include "platform/qt/InstanceChannel.h"
 
 #include "app/CommandLine.h"
-#include "platform/posix/PosixFs.h"
+#include "platform/qt/InstanceLock.h"
 
 #include <QSocketNotifier>
 
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,30 +25,6 @@ constexpr int kAnswerMs = 5000;
 constexpr int kEndMs = 30000;
 // How long the running instance waits for a connected caller's line before dropping it.
 constexpr int kRequestMs = 500;
-
-std::string runtimeFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) return runtime;
-    std::string dir = "/tmp/snipvault-" + std::to_string(::getuid());
-    ::mkdir(dir.c_str(), 0700);
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return dir;
-}
-
-// The store is what an instance serves: two starts with other data folders are two programs.
-std::string storeKey() {
-    const std::string where = posix::xdgFolder("XDG_CONFIG_HOME", ".config") + "\n" +
-                              posix::xdgFolder("XDG_DATA_HOME", ".local/share");
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (unsigned char c : where)
-        h = (h ^ c) * 1099511628211ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return hex;
-}
 
 bool fillAddress(const std::string& path, sockaddr_un& addr) {
     if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
@@ -111,9 +88,12 @@ InstanceChannel::~InstanceChannel() {
     }
 }
 
+// Beside the instance lock and named after the same store, so the socket answers for exactly
+// the instance that holds the lock.
 std::string InstanceChannel::socketPath() {
-    const std::string dir = runtimeFolder();
-    return dir.empty() ? std::string() : dir + "/snipvault-" + storeKey() + ".sock";
+    std::string path = InstanceLock::path();
+    if (path.empty()) return path;
+    return path.substr(0, path.size() - std::string_view(".lock").size()) + ".sock";
 }
 
 std::optional<std::string> InstanceChannel::request(const std::string& line) {

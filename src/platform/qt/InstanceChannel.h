@@ -10,8 +10,9 @@ class QSocketNotifier;
 namespace snipvault::qt {
 
 // The way another start of the program reaches the running one: a Unix socket, mode 0600, in
-// the user's runtime folder, named after the store it serves. One request line, one answer line;
-// only a peer of the same user is served, and only a socket the user owns is trusted.
+// the user's runtime folder beside the instance lock, named after the store it serves. One request
+// line, one answer line; only a peer of the same user is served, and only a socket the user owns is
+// trusted.
 class InstanceChannel {
   public:
     InstanceChannel() = default;
