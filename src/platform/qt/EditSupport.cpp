@@ -3,8 +3,22 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace snipvault::qt {
+
+std::size_t previewLength(const QWidget& box) {
+    const int narrowest = std::max(1, box.fontMetrics().horizontalAdvance(QLatin1Char('i')));
+    return static_cast<std::size_t>(std::clamp(2 * box.width() / narrowest + 2, 64, 4096));
+}
+
+std::u16string preview(const std::u16string& text, std::size_t n) {
+    if (text.size() <= n) return text;
+    if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;
+    return text.substr(0, n);
+}
 
 EditKey editKey(const QKeyEvent& e) {
     if (e.matches(QKeySequence::Copy)) return EditKey::Copy;

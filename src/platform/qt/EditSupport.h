@@ -32,6 +32,13 @@ inline std::u16string fromQt(const QString& s) {
 enum class EditKey { None, Copy, Cut, Paste };
 EditKey editKey(const QKeyEvent& e);
 
+// A one-line box that is not being worked in holds only the start of a long text: as much as
+// its width could show of the narrowest letters, twice over. Laying out a whole 64 KiB text for
+// it would cost a large share of a second at every change of the recent list.
+std::size_t previewLength(const QWidget& box);
+// The first n characters of text, surrogate pairs kept whole.
+std::u16string preview(const std::u16string& text, std::size_t n);
+
 // What a text box's context menu offers. The standard menus ask Qt's clipboard whether there is
 // something to paste, which waits for us when we own the clipboard; this one does not ask.
 struct EditActions {

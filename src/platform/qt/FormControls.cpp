@@ -93,6 +93,13 @@ QWidget* FormControls::makeButton(CommandButton& b) {
     return w;
 }
 
+void FormControls::showing() {
+    auto stale = std::move(m_staleText);
+    m_staleText.clear();
+    for (Control* c : stale)
+        showText(static_cast<TextBox&>(*c), m_widgets.at(c));
+}
+
 bool FormControls::apply(Control& c, Prop p) {
     auto it = m_widgets.find(&c);
     if (it == m_widgets.end()) return c.kind() == Kind::Image;
@@ -130,7 +137,15 @@ bool FormControls::apply(Control& c, Prop p) {
 
 void FormControls::applyText(Control& c, QWidget* w) {
     if (c.kind() != Kind::TextBox) return;
-    const auto& box = static_cast<TextBox&>(c);
+    if (!m_client->window()->isVisible()) {
+        m_staleText.insert(&c);
+        return;
+    }
+    m_staleText.erase(&c);
+    showText(static_cast<TextBox&>(c), w);
+}
+
+void FormControls::showText(const TextBox& box, QWidget* w) {
     if (box.multiLine())
         static_cast<MultiLineBox*>(w)->showText(box.text());
     else
@@ -186,6 +201,7 @@ Control* FormControls::controlOf(const QWidget* w) const {
 
 void FormControls::detachModel() {
     m_alive = false;
+    m_staleText.clear();
     for (auto& [c, w] : m_widgets) {
         if (auto* l = dynamic_cast<LineBox*>(w)) l->detachModel();
         if (auto* m = dynamic_cast<MultiLineBox*>(w)) m->detachModel();

@@ -8,6 +8,7 @@
 #include <QSizeF>
 
 #include <map>
+#include <set>
 
 class QLabel;
 class QWidget;
@@ -32,11 +33,14 @@ class FormControls {
     Control* controlOf(const QWidget* w) const;
     // The model goes away: widgets stop talking to it.
     void detachModel();
+    // The form is about to show: boxes whose text changed while it was hidden get it now.
+    void showing();
 
   private:
     QWidget* make(Control& c);
     QWidget* makeButton(CommandButton& b);
     void applyText(Control& c, QWidget* w);
+    void showText(const TextBox& box, QWidget* w);
     void applyCaption(Control& c, QWidget* w);
     void applyPicture(Control& c, QWidget* w);
     void fitLabel(const Control& c, QLabel* label);
@@ -47,6 +51,9 @@ class FormControls {
     Artwork& m_art;
     EditClipboard m_clipboard;
     std::map<const Control*, QWidget*> m_widgets;
+    // Boxes given a new text while the form was hidden: nobody sees a hidden box, and laying
+    // out its text at every change of the recent list would be most of the watcher's work.
+    std::set<Control*> m_staleText;
     bool m_alive = true;
 };
 

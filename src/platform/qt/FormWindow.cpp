@@ -196,6 +196,7 @@ void FormWindow::applyVisible() {
     }
     applyGeometry();
     setWindowState(toQt(m_form->windowState()));
+    m_controls->showing();
     show();
     // Qt sets the window manager state itself when it maps a window: ours goes after it.
     if (m_form->topmost()) later([this] { applyTopmost(); });

@@ -1,24 +1,54 @@
 #include "platform/qt/LineBox.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 
 namespace snipvault::qt {
 
 LineBox::LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
     : QLineEdit(parent), m_box(&box), m_clipboard(std::move(clipboard)) {
-    setText(toQt(box.text()));
+    showText(box.text());
     setAcceptDrops(box.accepts(EditAction::Drop));
     connect(this, &QLineEdit::textEdited, [this] { edited(); });
 }
 
+// Until the user works in it, a box holds only the start of a long text, shown from its
+// start; the model keeps the whole text, and focus or a drag brings all of it into the box.
 void LineBox::showText(const std::u16string& text) {
-    QString q = toQt(text);
-    if (q != QLineEdit::text()) setText(q);
+    const std::size_t n = previewLength(*this);
+    const bool partial = !hasFocus() && text.size() > n;
+    QString q = toQt(partial ? preview(text, n) : text);
+    if (q == QLineEdit::text() && partial == m_partial) return;
+    m_partial = partial;
+    setText(q);
+    if (!hasFocus()) setCursorPosition(0);
+}
+
+void LineBox::showWhole() {
+    if (m_partial && m_box) {
+        m_partial = false;
+        setText(toQt(m_box->text()));
+    }
+}
+
+void LineBox::focusInEvent(QFocusEvent* e) {
+    showWhole();
+    QLineEdit::focusInEvent(e);
+}
+
+void LineBox::resizeEvent(QResizeEvent* e) {
+    QLineEdit::resizeEvent(e);
+    if (m_partial && m_box) showText(m_box->text()); // a wider box shows more
+}
+
+void LineBox::dragEnterEvent(QDragEnterEvent* e) {
+    showWhole();
+    QLineEdit::dragEnterEvent(e);
 }
 
 void LineBox::edited() {
-    if (m_box && !typedOnly()) m_box->setText(fromQt(text()));
+    if (m_box && !typedOnly() && !m_partial) m_box->setText(fromQt(text()));
 }
 
 void LineBox::keyPressEvent(QKeyEvent* e) {

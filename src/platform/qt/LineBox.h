@@ -24,6 +24,9 @@ class LineBox : public QLineEdit {
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     bool accepts(EditAction a) const { return m_box && m_box->accepts(a); }
@@ -32,9 +35,11 @@ class LineBox : public QLineEdit {
     void copySelection();
     void paste();
     void edited();
+    void showWhole();
 
     TextBox* m_box;
     EditClipboard m_clipboard;
+    bool m_partial = false; // the box holds only the start of the model's text
 };
 
 } // namespace snipvault::qt

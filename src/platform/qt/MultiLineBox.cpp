@@ -15,17 +15,6 @@ QString forDisplay(const std::u16string& text) {
     return q;
 }
 
-// A box one line high shows far less than this; laying out a whole 64 KiB text for it would
-// cost a large share of a second at every change of the recent list.
-constexpr std::size_t kPreviewLength = 512;
-
-std::u16string preview(const std::u16string& text) {
-    if (text.size() <= kPreviewLength) return text;
-    std::size_t n = kPreviewLength;
-    if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n; // keep surrogate pairs whole
-    return text.substr(0, n);
-}
-
 } // namespace
 
 MultiLineBox::MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
@@ -52,8 +41,9 @@ bool MultiLineBox::oneLine() const {
 // Until the user works in it, a one-line box holds only the start of its text: the model keeps
 // the whole text, and focus brings all of it into the box.
 void MultiLineBox::showText(const std::u16string& text) {
-    const bool partial = oneLine() && !hasFocus() && text.size() > kPreviewLength;
-    QString q = forDisplay(partial ? preview(text) : text);
+    const std::size_t n = previewLength(*this);
+    const bool partial = oneLine() && !hasFocus() && text.size() > n;
+    QString q = forDisplay(partial ? preview(text, n) : text);
     if (q == toPlainText() && partial == m_partial) return;
     m_showing = true;
     setPlainText(q);
@@ -120,6 +110,7 @@ void MultiLineBox::contextMenuEvent(QContextMenuEvent* e) {
 void MultiLineBox::resizeEvent(QResizeEvent* e) {
     QPlainTextEdit::resizeEvent(e);
     if (m_box && m_box->scrollBars()) return;
+    if (m_partial && m_box) showText(m_box->text()); // a wider box shows more
     // A box one line high shows whole lines only: the start of a wrapped second line would
     // peek out under the first.
     const int inside = height() - 2 * frameWidth();

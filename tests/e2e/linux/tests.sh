@@ -242,6 +242,40 @@ test_long_recent_text_edited_whole() {
     wait_for "$LIMIT" stored "$long!" || fail "the edit did not reach the whole text"
 }
 
+# The current text's box holds the start of a long text; focus brings all of it, so what is
+# copied from the box is the whole text.
+test_long_current_text_copied_whole() {
+    start_and_wait || return 1
+    local long before
+    long="$(printf 'item%.0s-' $(seq 600))tail-end"
+    set_clipboard "$long" || return 1
+    wait_for "$LIMIT" stored "$long" || fail "the long text was not taken" || return 1
+    before=$(python3 "$XHELPER" owner CLIPBOARD)
+    click_control Current || fail "no window to click" || return 1
+    xdotool key ctrl+a ctrl+c
+    wait_for "$LIMIT" sh -c "[ \"\$(python3 '$XHELPER' owner CLIPBOARD)\" != $before ]" ||
+        fail "the box did not copy" || return 1
+    clipboard_is "$long" || fail "the box copied only part of the text"
+}
+
+# Texts taken while the window is hidden are in their boxes when it shows again.
+test_boxes_hidden_meanwhile_are_current() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    python3 "$XHELPER" close "$(main_window)"
+    wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+        fail "the close box did not hide the window" || return 1
+    set_clipboard "taken while hidden" || return 1
+    wait_for "$LIMIT" stored "taken while hidden" || fail "the first text was not taken" || return 1
+    set_clipboard "then this" || return 1
+    wait_for "$LIMIT" stored "then this" || fail "the second text was not taken" || return 1
+    click_tray_icon 1
+    wait_for "$LIMIT" has_main_window || fail "the tray click did not restore the window" || return 1
+    click_control Recent 1 || return 1
+    xdotool key ctrl+a ctrl+c
+    wait_for "$LIMIT" clipboard_is "taken while hidden" || fail "Recent(1) did not hold the text"
+}
+
 # A store and settings prepared before the start come back: texts, a hotkey, the last text.
 test_prepared_store_loads() {
     mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"
