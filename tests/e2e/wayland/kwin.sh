@@ -13,6 +13,10 @@ desktop_start() {
         3>"$SESSION/bus.pid" || return 1
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION/bus"
     grant_fake_input || return 1
+    # Plasma's shell would be the tray host; ours stands in for it.
+    "$PY" "$HERE/snihost.py" watch "$SESSION/watcher.log" >"$SESSION/snihost.log" 2>&1 &
+    SESSION_PIDS+=($!)
+    wait_for "$LIMIT" grep -qx ready "$SESSION/watcher.log" || return 1
     # The installed binary carries a file capability that a container refuses to grant.
     cp /usr/bin/kwin_wayland "$SESSION/kwin_wayland" || return 1
     KWIN_COMPOSE=Q QT_LOGGING_RULES='kwin_scripting.debug=true' "$SESSION/kwin_wayland" \
@@ -109,6 +113,16 @@ hide_and_focus_terminal() {
     focus_terminal || fail "the terminal did not get the focus"
 }
 
+tray_click() { "$PY" "$HERE/snihost.py" click "$1"; }
+
+# What KGlobalAccel holds for our component: "name=keys" for each action with keys.
+component_keys() {
+    dbus-send --session --print-reply --dest=org.kde.kglobalaccel /component/snipvault \
+        org.kde.kglobalaccel.Component.shortcutNames
+}
+component_has_active_keys() { component_keys | grep -q 'recent-8'; }
+component_has_no_active_keys() { ! component_has_active_keys; }
+
 # Ctrl+Shift+KEY through the fake input, as evdev codes.
-KEY_CTRL=29 KEY_SHIFT=42
+KEY_CTRL=29 KEY_SHIFT=42 KEY_K=37 KEY_7=8 KEY_F2=60
 press_ctrl_shift() { "$TOOLS/kwinkey" "$KEY_CTRL" "$KEY_SHIFT" "$1"; }

@@ -28,6 +28,7 @@ qt_wrap_cpp(SNIPVAULT_DBUS_MOC KGlobalAccelHotkeys.h PortalHotkeys.h)
 target_sources(snipvault PRIVATE
   DesktopHotkeys.cpp
   KGlobalAccelHotkeys.cpp
+  ShiftedDigits.cpp
   PortalHotkeys.cpp
   TrayMenu.cpp
   wayland/BindingHint.cpp
