@@ -55,3 +55,17 @@ test_dont_use_hotkeys_and_quit_release_the_keys() {
     wait_exit "$LIMIT" || fail "did not end" || return 1
     component_has_no_active_keys || fail "quit left keys registered"
 }
+
+# A program killed leaves its keys with KGlobalAccel; the next start takes them again.
+test_keys_work_after_a_kill() {
+    prepare_store
+    start_and_wait || return 1
+    wait_for "$LIMIT" component_has_active_keys || fail "no keys registered" || return 1
+    kill -KILL "$PID" && wait "$PID" 2>/dev/null
+    PID=""
+    start_and_wait || return 1
+    hide_and_focus_terminal || return 1
+    wl_copy "something else" || return 1
+    press_ctrl_shift "$KEY_K" || return 1
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "Ctrl+Shift+K did not copy after the restart"
+}
