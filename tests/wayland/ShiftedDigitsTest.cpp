@@ -13,9 +13,9 @@ struct Case {
 
 // What Shift gives a digit key on some layouts, and keysyms that are no character.
 const Case kCases[] = {
-    {"US Shift+7", 0x26, 0x26},               // ampersand
-    {"US Shift+1", 0x21, 0x21},               // exclam
-    {"German Shift+3", 0xa7, 0xa7},           // section sign
+    {"US Shift+7", 0x26, 0x26},     // ampersand
+    {"US Shift+1", 0x21, 0x21},     // exclam
+    {"German Shift+3", 0xa7, 0xa7}, // section sign
     {"AZERTY Shift+& is the digit", 0x31, 0x31},
     {"a Latin-1 small letter is named by its capital", 0xe9, 0xc9},
     {"a Unicode keysym", 0x010020ac, 0x20ac}, // euro sign

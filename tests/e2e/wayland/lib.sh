@@ -125,3 +125,8 @@ prepare_store() {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Shortcut Key For Entry 0"="K"\r\n%s' \
         "${1:-}" >"$SETTINGS"
 }
+
+# The program's voluntary context switches so far, all its threads together.
+voluntary_switches() {
+    cat /proc/"$PID"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/{n += $2} END{if (NR) print n; else exit 1}'
+}

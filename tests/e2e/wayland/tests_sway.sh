@@ -123,3 +123,25 @@ test_tray_menu_and_activate() {
     "$PY" "$HERE/snihost.py" activate || return 1
     wait_for "$LIMIT" has_window Snipvault || fail "Activate did not bring the window back"
 }
+
+store_written_since() { [[ $(stat -c %Y "$STORE") != "$1" ]]; }
+
+# Hidden and idle, the watcher rests until the compositor tells of a change: a text copied after
+# half a minute of quiet is still recorded within two seconds. How often the program woke
+# meanwhile is measured and printed, not asserted.
+test_idle_watcher_wakes_on_a_copy() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    wl_copy "before the quiet" || return 1
+    wait_for 2 stored "before the quiet" || fail "not recorded" || return 1
+    local before after written
+    written=$(stat -c %Y "$STORE")
+    before=$(voluntary_switches) || return 1
+    # Half a minute in which an idle program writes nothing.
+    stays_false 30 store_written_since "$written" || fail "the idle program wrote its store" || return 1
+    after=$(voluntary_switches) || return 1
+    echo "    measured: $((after - before)) voluntary context switches in 30 s idle, hidden"
+    echo "idle-30s-voluntary-switches $((after - before))" >>"$OUT/measurements"
+    wl_copy "after the quiet" || return 1
+    wait_for 2 stored "after the quiet" || fail "not recorded within 2 s after the quiet"
+}
