@@ -85,7 +85,7 @@ test-e2e-linux: build
 # sway (and the GlobalShortcuts portal on a session bus of our own), KWin and mutter headless,
 # as an unprivileged user in private namespaces; a few minutes.
 test-e2e-wayland: build deps-wayland
-	tests/e2e/wayland/run.sh build/snipvault sway portal kwin
+	tests/e2e/wayland/run.sh build/snipvault sway portal kwin gnome
 
 test-faults: build
 	tests/faults/run.sh build/snipvault

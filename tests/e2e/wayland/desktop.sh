@@ -10,6 +10,7 @@ source "$HERE/lib.sh"
 case "$DESKTOP" in
 sway | portal) source "$HERE/sway.sh" ;;
 kwin) source "$HERE/kwin.sh" ;;
+gnome) source "$HERE/gnome.sh" ;;
 *) echo "unknown desktop $DESKTOP" && exit 2 ;;
 esac
 source "$HERE/tests_$DESKTOP.sh"
