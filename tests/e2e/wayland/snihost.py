@@ -5,6 +5,7 @@
   snihost.py menu              prints the icon's menu, one "label<TAB>visible" line an item
   snihost.py open-menu         as a host does before showing the menu, then prints it
   snihost.py activate          a left click on the icon
+  snihost.py context-menu X Y  a right click of a host that shows no exported menu, at X, Y
   snihost.py click LABEL       chooses the menu item with that label, as the host does
   snihost.py watch LOG         serves the watcher with a host registered, as a desktop shell
                                does; writes "ready" to LOG once it has the name
@@ -157,6 +158,8 @@ def main():
     item = ours(bus)
     if what == "activate":
         item.Activate(0, 0, dbus_interface=ITEM)
+    elif what == "context-menu":
+        item.ContextMenu(int(sys.argv[2]), int(sys.argv[3]), dbus_interface=ITEM)
     elif what == "click":
         click(bus, item, sys.argv[2])
     elif what in ("menu", "open-menu"):

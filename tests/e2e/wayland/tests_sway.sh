@@ -145,3 +145,43 @@ test_idle_watcher_wakes_on_a_copy() {
     wl_copy "after the quiet" || return 1
     wait_for 2 stored "after the quiet" || fail "not recorded within 2 s after the quiet"
 }
+
+# The geometry "x y width height" of each of our visible windows but the main one.
+popup_geometry() {
+    local w
+    for w in $(xdotool search --onlyvisible --class snipvault 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$w")" == Snipvault ]] && continue
+        xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+            /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+    done
+}
+no_popup() { [[ -z "$(popup_geometry)" ]]; }
+
+# The File menu opens with a corner on the point, moved up no further than the screen needs.
+menu_at() {
+    local x y w h screen_h
+    read -r x y w h <<<"$(popup_geometry | head -1)"
+    [[ -n "$h" ]] && ((w > 20 && h > 20)) || return 1
+    screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+    ((x == $1 || x + w == $1)) || return 1
+    ((y == $2 || y + h == $2 || ($2 + h > screen_h && y + h == screen_h)))
+}
+
+# swaybar 1.7 shows no exported menu: its right click asks the program for the menu at the
+# click's point, which XWayland's pointer does not know; the File menu opens there, at the
+# bottom bar as in the middle of the screen.
+test_tray_menu_opens_where_the_bar_asks() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    local x y
+    while read -r x y; do
+        "$PY" "$HERE/snihost.py" context-menu "$x" "$y" || fail "no icon to ask" || return 1
+        wait_for "$LIMIT" menu_at "$x" "$y" || fail "the menu is not at $x,$y: $(popup_geometry)" || return 1
+        xdotool key Escape
+        wait_for "$LIMIT" no_popup || fail "the menu did not close" || return 1
+    done <<POINTS
+1100 1010
+300 400
+POINTS
+}
