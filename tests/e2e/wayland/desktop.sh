@@ -26,5 +26,4 @@ fi
 for t in ${TESTS:-$(grep -o '^test_[a-z0-9_]*' "$HERE/tests_$DESKTOP.sh")}; do
     run_test "$t"
 done
-((FAILED)) && echo "failed: ${FAILURES[*]}"
-echo "$PASSED passed, $FAILED failed" | tee "$OUT/summary"
+report_summary | tee "$OUT/summary"

@@ -51,7 +51,7 @@ iconic() { xprop -id "$(our_window Snipvault)" WM_STATE | grep -q 'window state:
 # With no tray on the desktop (GNOME shows none without an extension) the close button
 # minimizes our window. (mutter 43 without its shell does not tell which window has the focus.)
 minimize_ours() {
-    "$PY" "$HERE/../xhelper.py" close "$(our_window Snipvault)" || fail "no window to close" || return 1
+    "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
     wait_for "$LIMIT" iconic || fail "the window did not minimize"
 }
 

@@ -1,20 +1,9 @@
-# Steps the Wayland tests are made of. Sourced by desktop.sh.
+# Steps the Wayland tests are made of. Sourced by desktop.sh. wait_for and the reporting come
+# from the suites' shared file.
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 PID=""
 HELPERS=()
-PASSED=0
-FAILED=0
-FAILURES=()
-
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    while ! "$@" >/dev/null 2>&1; do
-        ((SECONDS >= end)) && return 1
-        sleep 0.1
-    done
-}
 
 # The condition stays false for the whole time: a negative needs a window of time.
 stays_false() {
@@ -79,12 +68,9 @@ run_test() {
     stop_program
     end_helpers
     if ((result == 0)); then
-        PASSED=$((PASSED + 1))
-        echo "PASS $name"
+        report_pass "$name"
     else
-        FAILED=$((FAILED + 1))
-        FAILURES+=("$name")
-        echo "FAIL $name"
+        report_fail "$name"
         [[ -s "$LOG" ]] && sed 's/^/    | /' "$LOG" | tail -20
     fi
     rm -rf "$T"
