@@ -1,15 +1,8 @@
 # A headless GNOME 43 session: mutter with XWayland and weston-terminal as the native window.
-# Sourced by desktop.sh: desktop_start, desktop_stop and mutter's helpers.
-
-SESSION_PIDS=()
+# Sourced by desktop.sh: desktop_start and mutter's helpers.
 
 desktop_start() {
-    SESSION=$(mktemp -d /tmp/session.XXXXXX)
-    export XDG_RUNTIME_DIR="$SESSION/run" HOME="$SESSION"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    dbus-daemon --session --fork --nopidfile --print-pid=3 --address="unix:path=$SESSION/bus" \
-        3>"$SESSION/bus.pid" || return 1
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION/bus"
+    start_session || return 1
     export XDG_CURRENT_DESKTOP=GNOME
     mutter --headless --wayland --virtual-monitor 1280x1024 --wayland-display wayland-gnome \
         >"$SESSION/mutter.log" 2>&1 &
@@ -24,17 +17,6 @@ desktop_start() {
     wait_for "$LIMIT" xdpyinfo || return 1
     weston-terminal >"$SESSION/terminal.log" 2>&1 &
     SESSION_PIDS+=($!)
-}
-
-desktop_stop() {
-    local i
-    for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${SESSION_PIDS[i]}" 2>/dev/null
-        wait "${SESSION_PIDS[i]}" 2>/dev/null
-    done
-    SESSION_PIDS=()
-    [[ -s "$SESSION/bus.pid" ]] && kill "$(cat "$SESSION/bus.pid")" 2>/dev/null
-    return 0
 }
 
 our_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }

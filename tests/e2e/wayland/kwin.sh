@@ -1,17 +1,10 @@
 # A headless KWin 5.27 session with XWayland, KGlobalAccel inside KWin, and weston-terminal as
-# the native window that has focus. Sourced by desktop.sh: desktop_start, desktop_stop and
-# KWin's helpers.
-
-SESSION_PIDS=()
+# the native window that has focus. Sourced by desktop.sh: desktop_start and KWin's helpers.
 
 desktop_start() {
-    SESSION=$(mktemp -d /tmp/session.XXXXXX)
-    export XDG_RUNTIME_DIR="$SESSION/run" HOME="$SESSION"
+    start_session || return 1
     export XDG_DATA_HOME="$SESSION/data" XDG_CONFIG_HOME="$SESSION/config" XDG_CACHE_HOME="$SESSION/cache"
-    mkdir -m 700 "$XDG_RUNTIME_DIR" && mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
-    dbus-daemon --session --fork --nopidfile --print-pid=3 --address="unix:path=$SESSION/bus" \
-        3>"$SESSION/bus.pid" || return 1
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION/bus"
+    mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
     grant_fake_input || return 1
     # Plasma's shell would be the tray host; ours stands in for it.
     "$PY" "$HERE/snihost.py" watch "$SESSION/watcher.log" >"$SESSION/snihost.log" 2>&1 &
@@ -33,17 +26,6 @@ desktop_start() {
     weston-terminal >"$SESSION/terminal.log" 2>&1 &
     SESSION_PIDS+=($!)
     focus_terminal
-}
-
-desktop_stop() {
-    local i
-    for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${SESSION_PIDS[i]}" 2>/dev/null
-        wait "${SESSION_PIDS[i]}" 2>/dev/null
-    done
-    SESSION_PIDS=()
-    [[ -s "$SESSION/bus.pid" ]] && kill "$(cat "$SESSION/bus.pid")" 2>/dev/null
-    return 0
 }
 
 # KWin lets a client use its fake input only when a desktop file for its binary names the

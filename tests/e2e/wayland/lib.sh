@@ -4,6 +4,30 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 PID=""
 HELPERS=()
+SESSION_PIDS=()
+
+# A fresh session folder (SESSION, also HOME and XDG_RUNTIME_DIR) with a private session bus.
+start_session() {
+    SESSION=$(mktemp -d /tmp/session.XXXXXX)
+    export XDG_RUNTIME_DIR="$SESSION/run" HOME="$SESSION"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    dbus-daemon --session --fork --nopidfile --print-pid=3 --address="unix:path=$SESSION/bus" \
+        3>"$SESSION/bus.pid" || return 1
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION/bus"
+}
+
+# Ends what desktop_start put in SESSION_PIDS, the latest first, and the bus.
+desktop_stop() {
+    local i
+    for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${SESSION_PIDS[i]}" 2>/dev/null
+        wait "${SESSION_PIDS[i]}" 2>/dev/null
+    done
+    SESSION_PIDS=()
+    [[ -s "$SESSION/bus.pid" ]] && kill "$(cat "$SESSION/bus.pid")" 2>/dev/null
+    return 0
+}
+
 
 # The condition stays false for the whole time: a negative needs a window of time.
 stays_false() {
@@ -92,6 +116,22 @@ wl_copy() {
 own_with_wlclip() {
     start_helper "$T/owner.log" "$TOOLS/wlclip" own "$@"
     wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the test owner did not take the clipboard"
+}
+
+# The first start names the lines to bind (one for K, one for F8), once; a later start says
+# nothing of it.
+binding_hint_shown_once() {
+    prepare_store
+    start_and_wait || return 1
+    wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
+    logged "$1" || fail "the hint does not name the K line" || return 1
+    logged "$2" || fail "the hint does not name the F8 line" || return 1
+    stop_program
+    : >"$LOG"
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "keys: xwayland grabs" || return 1
+    stays_false 3 has_window "Snipvault keys" || fail "the hint came again" || return 1
+    ! logged "$1" || fail "the hint was printed again"
 }
 
 # Settings lines that say the key-binding hint was shown already.

@@ -9,19 +9,8 @@ test_start_line_names_the_paths() {
         fail "no start line naming the paths"
 }
 
-# The first start names the lines to bind, once; a later start says nothing of it.
 test_binding_hint_shown_once() {
-    prepare_store
-    start_and_wait || return 1
-    wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
-    logged "Ctrl+Shift+K:  $PROGRAM --hotkey K" || fail "the hint does not name the K line" || return 1
-    logged "Ctrl+Shift+F8:  $PROGRAM --hotkey F8" || fail "the hint does not name the F8 line" || return 1
-    stop_program
-    : >"$LOG"
-    start_and_wait || return 1
-    wait_for "$LIMIT" logged "keys: xwayland grabs" || return 1
-    stays_false 3 has_window "Snipvault keys" || fail "the hint came again" || return 1
-    ! logged "--hotkey K" || fail "the hint was printed again"
+    binding_hint_shown_once "Ctrl+Shift+K:  $PROGRAM --hotkey K" "Ctrl+Shift+F8:  $PROGRAM --hotkey F8"
 }
 
 # A text a native program copies is recorded with our window minimized, within two seconds.

@@ -91,19 +91,8 @@ test_sway_binding_runs_the_hotkey_line() {
     ((ok == 0)) || fail "the bound key did not copy the saved text"
 }
 
-# The first start names the lines to bind, once; a later start says nothing of it.
 test_binding_hint_shown_once() {
-    prepare_store
-    start_and_wait || return 1
-    wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
-    logged "bindsym ctrl+shift+k exec " || fail "the hint does not name the K line" || return 1
-    logged "--hotkey F8" || fail "the hint does not name the F8 line" || return 1
-    stop_program
-    : >"$LOG"
-    start_and_wait || return 1
-    wait_for "$LIMIT" logged "keys: xwayland grabs" || return 1
-    stays_false 3 has_window "Snipvault keys" || fail "the hint came again" || return 1
-    ! logged "bindsym" || fail "the hint was printed again"
+    binding_hint_shown_once "bindsym ctrl+shift+k exec " "--hotkey F8"
 }
 
 # swaybar shows the icon; its menu is exported for the host to show itself, and Activate (a
