@@ -14,8 +14,9 @@ constexpr qint64 kFreshMs = 1000;
 // Qt's icon answers on a connection of its own whose name we are not told, so the rule names no
 // destination: any icon's request is overheard, and only one just before our own menu is used.
 QString rule() {
-    return QStringLiteral("eavesdrop=true,type='method_call',interface='org.kde.StatusNotifierItem',"
-                          "member='ContextMenu',path='%1'")
+    return QStringLiteral(
+               "eavesdrop=true,type='method_call',interface='org.kde.StatusNotifierItem',"
+               "member='ContextMenu',path='%1'")
         .arg(kItemPath);
 }
 
