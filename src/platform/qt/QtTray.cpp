@@ -12,7 +12,8 @@
 namespace snipvault::qt {
 namespace {
 
-// The overheard request may come a moment after Qt's own word of it.
+// The overheard request may come a moment after Qt's own word of it; the menu also opens only
+// once the host has had its answer.
 constexpr int kPointWaitMs = 100;
 
 Picture shown(Picture p) {
@@ -84,10 +85,7 @@ void QtTray::menuAsked() {
         PopupPlace place(*p);
         deliver(kTrayRightUp);
     };
-    if (m_menuPoint->pending())
-        open();
-    else
-        QTimer::singleShot(kPointWaitMs, m_icon.get(), open);
+    QTimer::singleShot(kPointWaitMs, m_icon.get(), open);
 }
 
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {

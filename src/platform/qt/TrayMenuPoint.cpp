@@ -38,13 +38,9 @@ TrayMenuPoint::~TrayMenuPoint() {
     QDBusConnection::disconnectFromBus(kConnection);
 }
 
-bool TrayMenuPoint::pending() const {
-    return m_point && m_when.elapsed() < kFreshMs;
-}
-
 std::optional<QPoint> TrayMenuPoint::take() {
     std::optional<QPoint> p;
-    if (pending()) p = m_point;
+    if (m_point && m_when.elapsed() < kFreshMs) p = m_point;
     m_point.reset();
     return p;
 }

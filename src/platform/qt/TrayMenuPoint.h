@@ -22,7 +22,6 @@ class TrayMenuPoint : public QObject, protected QDBusContext {
 
     // The point of a request overheard within the last second, once.
     std::optional<QPoint> take();
-    bool pending() const;
 
   public slots:
     // Called for the request sent to our icon; the icon itself answers it.
