@@ -118,14 +118,15 @@ own_with_wlclip() {
     wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the test owner did not take the clipboard"
 }
 
-# The first start names the lines to bind (one for K, one for F8), once; a later start says
-# nothing of it.
+# The first start says each of these (the lines to bind), once; a later start says nothing of it.
 binding_hint_shown_once() {
     prepare_store
     start_and_wait || return 1
     wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
-    logged "$1" || fail "the hint does not name the K line" || return 1
-    logged "$2" || fail "the hint does not name the F8 line" || return 1
+    local said
+    for said in "$@"; do
+        logged "$said" || fail "the hint does not say: $said" || return 1
+    done
     stop_program
     : >"$LOG"
     start_and_wait || return 1

@@ -10,7 +10,8 @@ test_start_line_names_the_paths() {
 }
 
 test_binding_hint_shown_once() {
-    binding_hint_shown_once "Ctrl+Shift+K:  $PROGRAM --hotkey K" "Ctrl+Shift+F8:  $PROGRAM --hotkey F8"
+    binding_hint_shown_once "Ctrl+Shift+K:  $PROGRAM --hotkey K" "Ctrl+Shift+F8:  $PROGRAM --hotkey F8" \
+        "Custom Shortcuts"
 }
 
 # A text a native program copies is recorded with our window minimized, within two seconds.
