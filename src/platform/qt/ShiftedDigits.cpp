@@ -6,6 +6,8 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <memory>
+
 namespace snipvault::qt {
 namespace {
 

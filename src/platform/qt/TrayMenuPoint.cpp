@@ -1,6 +1,5 @@
 #include "platform/qt/TrayMenuPoint.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
 namespace snipvault::qt {

@@ -97,13 +97,17 @@ hide_and_focus_terminal() {
 
 tray_click() { "$PY" "$HERE/snihost.py" click "$1"; }
 
-# What KGlobalAccel holds for our component: "name=keys" for each action with keys.
+# The actions KGlobalAccel holds for our component; none once it has given them all back.
 component_keys() {
     dbus-send --session --print-reply --dest=org.kde.kglobalaccel /component/snipvault \
-        org.kde.kglobalaccel.Component.shortcutNames
+        org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null
 }
-component_has_active_keys() { component_keys | grep -q 'recent-8'; }
-component_has_no_active_keys() { ! component_has_active_keys; }
+component_has_active_keys() {
+    local names
+    names=$(component_keys)
+    grep -q '"text-1"' <<<"$names" && grep -q '"recent-8"' <<<"$names"
+}
+component_has_no_active_keys() { ! component_keys | grep -qE '"(text|recent)-[0-9]+"'; }
 
 # Ctrl+Shift+KEY through the fake input, as evdev codes.
 KEY_CTRL=29 KEY_SHIFT=42 KEY_K=37 KEY_7=8 KEY_F2=60
