@@ -11,7 +11,7 @@ desktop_start() {
     SESSION_PIDS+=($!)
     wait_for "$LIMIT" grep -qx ready "$SESSION/watcher.log" || return 1
     # The installed binary carries a file capability that a container refuses to grant.
-    cp /usr/bin/kwin_wayland "$SESSION/kwin_wayland" || return 1
+    cp "$(command -v kwin_wayland)" "$SESSION/kwin_wayland" || return 1
     KWIN_COMPOSE=Q QT_LOGGING_RULES='kwin_scripting.debug=true' "$SESSION/kwin_wayland" \
         --virtual --width 1280 --height 1024 --socket wayland-kwin --xwayland --no-lockscreen \
         >"$SESSION/kwin.log" 2>&1 &
