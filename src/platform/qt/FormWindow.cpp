@@ -4,6 +4,7 @@
 #include "platform/qt/ClientArea.h"
 #include "platform/qt/FormControls.h"
 #include "platform/qt/FormMenus.h"
+#include "platform/qt/PopupPlace.h"
 #include "platform/qt/WmState.h"
 
 #include <QCloseEvent>
@@ -369,7 +370,7 @@ void FormWindow::popupMenu(MenuItem& menu) {
         m->setParent(nullptr, m->windowFlags());
         m->setEnabled(true);
     }
-    m->exec(QCursor::pos());
+    m->exec(PopupPlace::point().value_or(QCursor::pos()));
     if (onItsOwn && owner) m->setParent(owner, m->windowFlags());
 }
 

@@ -8,6 +8,7 @@
 #include <QDBusReply>
 #include <QList>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace snipvault::qt {
@@ -22,6 +23,8 @@ const QString kFriendly = QStringLiteral("Snipvault");
 // The service's setShortcut flags: the action is present, and the keys given are the ones to
 // use rather than any the service remembers from an earlier run.
 constexpr uint kSetPresent = 2, kNoAutoloading = 4;
+constexpr unsigned kShift = 4;
+constexpr int kQtModifiers = static_cast<int>(0xfe000000);
 // A service that does not answer must not hold up the start for long.
 constexpr int kCallTimeoutMs = 3000;
 
@@ -50,6 +53,18 @@ QStringList KGlobalAccelHotkeys::actionId(int id) const {
     return {kComponent, actionName(id), kFriendly, description(id)};
 }
 
+// The key as Qt names it, then, for a digit with Shift, the same modifiers but Shift with the
+// symbol Shift gives that key.
+QList<int> KGlobalAccelHotkeys::keysFor(unsigned modifiers, unsigned vk) const {
+    QList<int> keys{qtKey(modifiers, vk)};
+    const int shifted = modifiers & kShift ? m_shifted.qtKeyFor(vk) : 0;
+    if (shifted) {
+        const int alternative = (qtKey(modifiers & ~kShift, vk) & kQtModifiers) | shifted;
+        if (alternative != keys.first()) keys.append(alternative);
+    }
+    return keys;
+}
+
 bool KGlobalAccelHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
     const int key = qtKey(modifiers, vk);
     if (!key || m_keys.count(id)) return false;
@@ -58,13 +73,13 @@ bool KGlobalAccelHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk
     const QStringList action = actionId(id);
     if (call(QStringLiteral("doRegister"), {action}).type() == QDBusMessage::ErrorMessage)
         return false;
-    const QDBusMessage r =
-        call(QStringLiteral("setShortcut"),
-             {action, QVariant::fromValue(QList<int>{key}), kSetPresent | kNoAutoloading});
+    const QList<int> keys = keysFor(modifiers, vk);
+    const QDBusMessage r = call(QStringLiteral("setShortcut"),
+                                {action, QVariant::fromValue(keys), kSetPresent | kNoAutoloading});
     QList<int> given;
     if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty())
         given = qdbus_cast<QList<int>>(r.arguments().first());
-    if (!given.contains(key)) {
+    if (!std::any_of(keys.begin(), keys.end(), [&](int k) { return given.contains(k); })) {
         // Another component holds the key: the action goes again, holding nothing.
         forget(id);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/qt/DesktopHotkeys.h"
+#include "platform/qt/ShiftedDigits.h"
 
 #include <QStringList>
 
@@ -10,7 +11,8 @@ namespace snipvault::qt {
 
 // The program's keys as global shortcuts of KDE's KGlobalAccel service, over D-Bus: one action
 // per hotkey id under the component "snipvault". A key that another component holds is refused
-// and nothing of it stays registered; every key left is given back when the object goes.
+// and nothing of it stays registered; every key left is given back when the object goes. A
+// Ctrl+Shift+digit key is registered with its shifted symbol as well, the form KWin reports.
 class KGlobalAccelHotkeys : public DesktopHotkeys {
     Q_OBJECT
   public:
@@ -28,11 +30,13 @@ class KGlobalAccelHotkeys : public DesktopHotkeys {
 
   private:
     QStringList actionId(int id) const;
+    QList<int> keysFor(unsigned modifiers, unsigned vk) const;
     bool listen();
     void forget(int id);
 
     std::map<int, int> m_keys; // hotkey id to the Qt key held for it
     bool m_listening = false;
+    ShiftedDigits m_shifted;
 };
 
 } // namespace snipvault::qt

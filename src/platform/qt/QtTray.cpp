@@ -2,11 +2,19 @@
 
 #include "platform/qt/Artwork.h"
 #include "platform/qt/EditSupport.h"
+#include "platform/qt/PopupPlace.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/TrayMenu.h"
+#include "platform/qt/TrayMenuPoint.h"
+
+#include <QTimer>
 
 namespace snipvault::qt {
 namespace {
+
+// The overheard request may come a moment after Qt's own word of it; the menu also opens only
+// once the host has had its answer.
+constexpr int kPointWaitMs = 100;
 
 Picture shown(Picture p) {
     return p == Picture::None ? Picture::Normal : p;
@@ -64,6 +72,20 @@ void QtTray::offerMenu() {
     if (!file) return;
     m_menu = std::make_unique<TrayMenu>(*file, [this] { deliver(kTrayRightUp); });
     m_icon->setContextMenu(m_menu->menu());
+    m_menuPoint = std::make_unique<TrayMenuPoint>();
+}
+
+// A host that shows no exported menu (swaybar 1.7) asks for it with a point; the File menu opens
+// there.
+void QtTray::menuAsked() {
+    if (!m_menuPoint) return deliver(kTrayRightUp);
+    auto open = [this] {
+        const std::optional<QPoint> p = m_menuPoint->take();
+        if (!p) return deliver(kTrayRightUp);
+        PopupPlace place(*p);
+        deliver(kTrayRightUp);
+    };
+    QTimer::singleShot(kPointWaitMs, m_icon.get(), open);
 }
 
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
@@ -77,7 +99,7 @@ void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
         deliver(kTrayLeftUp);
         break;
     case QSystemTrayIcon::Context:
-        deliver(kTrayRightUp);
+        menuAsked();
         break;
     default:
         break;

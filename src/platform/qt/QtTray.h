@@ -12,6 +12,7 @@ namespace snipvault::qt {
 class Artwork;
 class QtDesktop;
 class TrayMenu;
+class TrayMenuPoint;
 
 // The notification-area icon. Clicks reach the form named in the record as the mouse messages
 // the shell would report (513 and 514 for a left click, 517 for a right click).
@@ -29,11 +30,13 @@ class QtTray : public Tray {
     void activated(QSystemTrayIcon::ActivationReason reason);
     void deliver(long message);
     void offerMenu();
+    void menuAsked();
 
     Artwork& m_art;
     QtDesktop& m_desktop;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<TrayMenu> m_menu;
+    std::unique_ptr<TrayMenuPoint> m_menuPoint;
     TrayData m_data;
     bool m_shown = false;
     bool m_menuOffered = false;

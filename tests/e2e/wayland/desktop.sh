@@ -10,6 +10,7 @@ source "$HERE/lib.sh"
 case "$DESKTOP" in
 sway | portal) source "$HERE/sway.sh" ;;
 kwin) source "$HERE/kwin.sh" ;;
+gnome) source "$HERE/gnome.sh" ;;
 *) echo "unknown desktop $DESKTOP" && exit 2 ;;
 esac
 source "$HERE/tests_$DESKTOP.sh"
@@ -25,5 +26,4 @@ fi
 for t in ${TESTS:-$(grep -o '^test_[a-z0-9_]*' "$HERE/tests_$DESKTOP.sh")}; do
     run_test "$t"
 done
-((FAILED)) && echo "failed: ${FAILURES[*]}"
-echo "$PASSED passed, $FAILED failed" | tee "$OUT/summary"
+report_summary | tee "$OUT/summary"

@@ -1,20 +1,33 @@
-# Steps the Wayland tests are made of. Sourced by desktop.sh.
+# Steps the Wayland tests are made of. Sourced by desktop.sh. wait_for and the reporting come
+# from the suites' shared file.
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 PID=""
 HELPERS=()
-PASSED=0
-FAILED=0
-FAILURES=()
+SESSION_PIDS=()
 
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    while ! "$@" >/dev/null 2>&1; do
-        ((SECONDS >= end)) && return 1
-        sleep 0.1
-    done
+# A fresh session folder (SESSION, also HOME and XDG_RUNTIME_DIR) with a private session bus.
+start_session() {
+    SESSION=$(mktemp -d /tmp/session.XXXXXX)
+    export XDG_RUNTIME_DIR="$SESSION/run" HOME="$SESSION"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    dbus-daemon --session --fork --nopidfile --print-pid=3 --address="unix:path=$SESSION/bus" \
+        3>"$SESSION/bus.pid" || return 1
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION/bus"
 }
+
+# Ends what desktop_start put in SESSION_PIDS, the latest first, and the bus.
+desktop_stop() {
+    local i
+    for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${SESSION_PIDS[i]}" 2>/dev/null
+        wait "${SESSION_PIDS[i]}" 2>/dev/null
+    done
+    SESSION_PIDS=()
+    [[ -s "$SESSION/bus.pid" ]] && kill "$(cat "$SESSION/bus.pid")" 2>/dev/null
+    return 0
+}
+
 
 # The condition stays false for the whole time: a negative needs a window of time.
 stays_false() {
@@ -79,12 +92,9 @@ run_test() {
     stop_program
     end_helpers
     if ((result == 0)); then
-        PASSED=$((PASSED + 1))
-        echo "PASS $name"
+        report_pass "$name"
     else
-        FAILED=$((FAILED + 1))
-        FAILURES+=("$name")
-        echo "FAIL $name"
+        report_fail "$name"
         [[ -s "$LOG" ]] && sed 's/^/    | /' "$LOG" | tail -20
     fi
     rm -rf "$T"
@@ -108,6 +118,23 @@ own_with_wlclip() {
     wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the test owner did not take the clipboard"
 }
 
+# The first start says each of these (the lines to bind), once; a later start says nothing of it.
+binding_hint_shown_once() {
+    prepare_store
+    start_and_wait || return 1
+    wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
+    local said
+    for said in "$@"; do
+        logged "$said" || fail "the hint does not say: $said" || return 1
+    done
+    stop_program
+    : >"$LOG"
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "keys: xwayland grabs" || return 1
+    stays_false 3 has_window "Snipvault keys" || fail "the hint came again" || return 1
+    ! logged "$1" || fail "the hint was printed again"
+}
+
 # Settings lines that say the key-binding hint was shown already.
 HINT_SHOWN=$'\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt\\Desktop]\r\n"Key bindings hint shown"="1"\r\n'
 
@@ -124,4 +151,9 @@ prepare_store() {
     } >"$STORE"
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Shortcut Key For Entry 0"="K"\r\n%s' \
         "${1:-}" >"$SETTINGS"
+}
+
+# The program's voluntary context switches so far, all its threads together.
+voluntary_switches() {
+    cat /proc/"$PID"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/{n += $2} END{if (NR) print n; else exit 1}'
 }

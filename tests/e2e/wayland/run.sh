@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Linux program on real Wayland compositors, headless:
-#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin (default: all three)
+#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin, gnome (default: all four)
 # Each desktop runs in new mount and network namespaces with a private /tmp (no other X or
 # Wayland server can be met there), as an unprivileged user, with a private session bus. The
-# program is driven from outside (wl-copy, wl-paste, wtype, swaymsg, KWin's fake input, D-Bus)
+# program is driven from outside (wl-copy, wl-paste, wtype, swaymsg, KWin's fake input and
+# scripts, mutter's remote desktop, D-Bus)
 # and conditions are waited for with generous limits. Prints "N passed, N failed".
 set -u
 PROGRAM=$(realpath "${1:?usage: run.sh PROGRAM [DESKTOP...]}")
@@ -11,7 +12,7 @@ shift
 HERE=$(cd "$(dirname "$0")" && pwd)
 TOOLS=$(dirname "$PROGRAM")/tools
 DESKTOPS=("$@")
-((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin)
+((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin gnome)
 RUNAS=65534
 # Outside /tmp, which each desktop's namespace covers.
 RESULTS=$(dirname "$PROGRAM")/e2e-wayland

@@ -1,16 +1,8 @@
 # A headless sway 1.7 session with XWayland, swaybar as the tray host and foot as the native
-# window that has focus. Sourced by desktop.sh: desktop_start, desktop_stop and sway's helpers.
-
-SESSION_PIDS=()
+# window that has focus. Sourced by desktop.sh: desktop_start and sway's helpers.
 
 desktop_start() {
-    SESSION=$(mktemp -d /tmp/session.XXXXXX)
-    export XDG_RUNTIME_DIR="$SESSION/run"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    export HOME="$SESSION"
-    dbus-daemon --session --fork --nopidfile --print-pid=3 --address="unix:path=$SESSION/bus" \
-        3>"$SESSION/bus.pid" || return 1
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION/bus"
+    start_session || return 1
     if [[ "$DESKTOP" == portal ]]; then
         "$PY" "$HERE/fakeportal.py" "$SESSION/portal.log" >"$SESSION/fakeportal.log" 2>&1 &
         SESSION_PIDS+=($!)
@@ -36,17 +28,6 @@ CONF
     export DISPLAY=:0
     wait_for "$LIMIT" test -S /tmp/.X11-unix/X0 || return 1
     wait_for "$LIMIT" sway_tray_host
-}
-
-desktop_stop() {
-    local i
-    for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${SESSION_PIDS[i]}" 2>/dev/null
-        wait "${SESSION_PIDS[i]}" 2>/dev/null
-    done
-    SESSION_PIDS=()
-    [[ -s "$SESSION/bus.pid" ]] && kill "$(cat "$SESSION/bus.pid")" 2>/dev/null
-    return 0
 }
 
 tree() { swaymsg -t get_tree 2>/dev/null; }

@@ -91,19 +91,8 @@ test_sway_binding_runs_the_hotkey_line() {
     ((ok == 0)) || fail "the bound key did not copy the saved text"
 }
 
-# The first start names the lines to bind, once; a later start says nothing of it.
 test_binding_hint_shown_once() {
-    prepare_store
-    start_and_wait || return 1
-    wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
-    logged "bindsym ctrl+shift+k exec " || fail "the hint does not name the K line" || return 1
-    logged "--hotkey F8" || fail "the hint does not name the F8 line" || return 1
-    stop_program
-    : >"$LOG"
-    start_and_wait || return 1
-    wait_for "$LIMIT" logged "keys: xwayland grabs" || return 1
-    stays_false 3 has_window "Snipvault keys" || fail "the hint came again" || return 1
-    ! logged "bindsym" || fail "the hint was printed again"
+    binding_hint_shown_once "bindsym ctrl+shift+k exec " "--hotkey F8"
 }
 
 # swaybar shows the icon; its menu is exported for the host to show itself, and Activate (a
@@ -122,4 +111,66 @@ test_tray_menu_and_activate() {
     grep -qP '^Open\tTrue' "$T/menu.txt" || fail "Open is not offered while the window is hidden" || return 1
     "$PY" "$HERE/snihost.py" activate || return 1
     wait_for "$LIMIT" has_window Snipvault || fail "Activate did not bring the window back"
+}
+
+store_written_since() { [[ $(stat -c %Y "$STORE") != "$1" ]]; }
+
+# Hidden and idle, the watcher rests until the compositor tells of a change: a text copied after
+# half a minute of quiet is still recorded within two seconds. How often the program woke
+# meanwhile is measured and printed, not asserted.
+test_idle_watcher_wakes_on_a_copy() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    wl_copy "before the quiet" || return 1
+    wait_for 2 stored "before the quiet" || fail "not recorded" || return 1
+    local before after written
+    written=$(stat -c %Y "$STORE")
+    before=$(voluntary_switches) || return 1
+    # Half a minute in which an idle program writes nothing.
+    stays_false 30 store_written_since "$written" || fail "the idle program wrote its store" || return 1
+    after=$(voluntary_switches) || return 1
+    echo "    measured: $((after - before)) voluntary context switches in 30 s idle, hidden"
+    echo "idle-30s-voluntary-switches $((after - before))" >>"$OUT/measurements"
+    wl_copy "after the quiet" || return 1
+    wait_for 2 stored "after the quiet" || fail "not recorded within 2 s after the quiet"
+}
+
+# The geometry "x y width height" of each of our visible windows but the main one.
+popup_geometry() {
+    local w
+    for w in $(xdotool search --onlyvisible --class snipvault 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$w")" == Snipvault ]] && continue
+        xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+            /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+    done
+}
+no_popup() { [[ -z "$(popup_geometry)" ]]; }
+
+# The File menu opens with a corner on the point, moved up no further than the screen needs.
+menu_at() {
+    local x y w h screen_h
+    read -r x y w h <<<"$(popup_geometry | head -1)"
+    [[ -n "$h" ]] && ((w > 20 && h > 20)) || return 1
+    screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+    ((x == $1 || x + w == $1)) || return 1
+    ((y == $2 || y + h == $2 || ($2 + h > screen_h && y + h == screen_h)))
+}
+
+# swaybar 1.7 shows no exported menu: its right click asks the program for the menu at the
+# click's point, which XWayland's pointer does not know; the File menu opens there, at the
+# bottom bar as in the middle of the screen.
+test_tray_menu_opens_where_the_bar_asks() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    local x y
+    while read -r x y; do
+        "$PY" "$HERE/snihost.py" context-menu "$x" "$y" || fail "no icon to ask" || return 1
+        wait_for "$LIMIT" menu_at "$x" "$y" || fail "the menu is not at $x,$y: $(popup_geometry)" || return 1
+        xdotool key Escape
+        wait_for "$LIMIT" no_popup || fail "the menu did not close" || return 1
+    done <<POINTS
+1100 1010
+300 400
+POINTS
 }

@@ -39,7 +39,8 @@ bool BindingHotkeys::UnregisterHotKey(int id) {
     return m_keys.UnregisterHotKey(id);
 }
 
-std::string BindingHotkeys::hint(const std::string& program, bool sway) const {
+std::string BindingHotkeys::hint(const std::string& program, Desktop desktop) const {
+    const bool sway = desktop == Desktop::Sway;
     std::string text =
         "This desktop passes global keys to Snipvault only while one of its windows has focus. "
         "To use them everywhere, bind each key in the desktop's keyboard settings to a command "
@@ -54,14 +55,17 @@ std::string BindingHotkeys::hint(const std::string& program, bool sway) const {
         else
             text += "Ctrl+Shift+" + key + ":  " + line + "\n";
     }
-    text += sway ? "\n(in sway's config file, then reload sway)"
-                 : "\nand so for each key you give a saved text: " + program + " --hotkey KEY";
+    if (sway) return text + "\n(in sway's config file, then reload sway)";
+    text += "\nand so for each key you give a saved text: " + program + " --hotkey KEY";
+    if (desktop == Desktop::Gnome)
+        text += "\n(in Settings, Keyboard, View and Customize Shortcuts, Custom Shortcuts)";
     return text;
 }
 
-void BindingHotkeys::tellOnce(SettingsBackend& settings, const std::string& program, bool sway) {
+void BindingHotkeys::tellOnce(SettingsBackend& settings, const std::string& program,
+                              Desktop desktop) {
     if (settings.queryValue(kKey, kValue)) return;
-    const std::string text = hint(program, sway);
+    const std::string text = hint(program, desktop);
     std::fprintf(stderr, "snipvault: %s\n", text.c_str());
     settings.setValue(kKey, kValue, kRegSz, "1");
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Snipvault keys"),

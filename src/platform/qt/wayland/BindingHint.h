@@ -17,6 +17,9 @@ namespace snipvault::qt {
 // hint can name each line to add.
 class BindingHotkeys : public Hotkeys, public WindowProcHook {
   public:
+    // Whose notation the hint uses.
+    enum class Desktop { Sway, Gnome, Other };
+
     BindingHotkeys(Hotkeys& keys, WindowProcHook& hook) : m_keys(keys), m_hook(hook) {}
 
     bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
@@ -28,9 +31,9 @@ class BindingHotkeys : public Hotkeys, public WindowProcHook {
     }
 
     // The hint's text: what to bind, one line a key, in the notation of the desktop at hand.
-    std::string hint(const std::string& program, bool sway) const;
+    std::string hint(const std::string& program, Desktop desktop) const;
     // Shows and prints the hint the first time only; the settings remember it.
-    void tellOnce(SettingsBackend& settings, const std::string& program, bool sway);
+    void tellOnce(SettingsBackend& settings, const std::string& program, Desktop desktop);
 
   private:
     Hotkeys& m_keys;

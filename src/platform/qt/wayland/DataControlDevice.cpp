@@ -139,6 +139,11 @@ template <class P> class Device final : public DataControlDevice {
         m_owned = false;
     }
 
+    void changed() {
+        ++m_generation;
+        if (onChange) onChange();
+    }
+
     static Device& self(void* data) { return *static_cast<Device*>(data); }
 
     static void onDataOffer(void* data, typename P::Device*, typename P::Offer* offer) {
@@ -160,7 +165,7 @@ template <class P> class Device final : public DataControlDevice {
             d.m_types = std::move(it->second);
             d.m_pending.erase(it);
         }
-        ++d.m_generation;
+        d.changed();
     }
 
     static void onPrimarySelection(void* data, typename P::Device*, typename P::Offer* offer) {
@@ -174,7 +179,7 @@ template <class P> class Device final : public DataControlDevice {
         Device& d = self(data);
         d.m_finished = true;
         P::destroy(d.m_device);
-        ++d.m_generation;
+        d.changed();
     }
 
     static void onSourceSend(void* data, typename P::Source* source, const char* type, int fd) {

@@ -37,6 +37,8 @@ class DataControlDevice {
 
     // A request for our offer: the data of that type goes into fd, which the callee now owns.
     std::function<void(const std::string& type, int fd)> onSend;
+    // After each change of generation, from whatever caught the connection up.
+    std::function<void()> onChange;
 
   protected:
     bool m_finished = false;

@@ -102,7 +102,13 @@ void SessionPorts::makeHotkeys(std::function<std::uintptr_t()> mainWindow) {
 }
 
 void SessionPorts::started(SettingsBackend& settings) {
-    if (m_binding) m_binding->tellOnce(settings, programName(), envSet("SWAYSOCK"));
+    if (!m_binding) return;
+    using Desktop = BindingHotkeys::Desktop;
+    const char* current = std::getenv("XDG_CURRENT_DESKTOP");
+    const Desktop desktop = envSet("SWAYSOCK")                         ? Desktop::Sway
+                            : current && std::strstr(current, "GNOME") ? Desktop::Gnome
+                                                                       : Desktop::Other;
+    m_binding->tellOnce(settings, programName(), desktop);
 }
 
 } // namespace snipvault::qt

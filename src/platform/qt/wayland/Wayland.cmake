@@ -24,12 +24,14 @@ add_library(snipvault_wayland_protocols STATIC ${SNIPVAULT_PROTOCOL_SOURCES})
 target_include_directories(snipvault_wayland_protocols PUBLIC ${SNIPVAULT_PROTOCOLS_OUT})
 target_link_libraries(snipvault_wayland_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
 
-qt_wrap_cpp(SNIPVAULT_DBUS_MOC KGlobalAccelHotkeys.h PortalHotkeys.h)
+qt_wrap_cpp(SNIPVAULT_DBUS_MOC KGlobalAccelHotkeys.h PortalHotkeys.h TrayMenuPoint.h)
 target_sources(snipvault PRIVATE
   DesktopHotkeys.cpp
   KGlobalAccelHotkeys.cpp
+  ShiftedDigits.cpp
   PortalHotkeys.cpp
   TrayMenu.cpp
+  TrayMenuPoint.cpp
   wayland/BindingHint.cpp
   wayland/DataControlDevice.cpp
   wayland/PipeWriter.cpp

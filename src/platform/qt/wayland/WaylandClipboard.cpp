@@ -83,6 +83,12 @@ WaylandClipboard::WaylandClipboard(std::unique_ptr<WaylandConnection> connection
 
 WaylandClipboard::~WaylandClipboard() {
     m_device->onSend = nullptr;
+    m_device->onChange = nullptr;
+}
+
+bool WaylandClipboard::watchChanges(std::function<void()> changed) {
+    m_device->onChange = std::move(changed);
+    return true;
 }
 
 bool WaylandClipboard::usable() {

@@ -31,8 +31,9 @@ class WaylandClipboard : public Clipboard {
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override;
-    // Not yet: the watcher keeps looking every second, as on X11.
-    bool watchChanges(std::function<void()>) override { return false; }
+    // The compositor tells every change of the clipboard, ours included, and the end of the
+    // device; the caller hears of them from the event loop or from inside another call here.
+    bool watchChanges(std::function<void()> changed) override;
 
     const char* protocolName() const { return m_device->protocolName(); }
 

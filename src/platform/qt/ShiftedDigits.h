@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace snipvault::qt {
+
+// The symbol each digit key types with Shift, read once from the X keyboard map (XWayland
+// mirrors the compositor's). KWin 5.27 takes the Shift of Ctrl+Shift+7 as used up by the symbol
+// and reports Ctrl+& (on a US layout), so a digit key is registered in that form too.
+class ShiftedDigits {
+  public:
+    // Reads the map of the X server DISPLAY names; knows nothing when there is none.
+    ShiftedDigits();
+
+    // The Qt key code of what the digit key vk ('0'..'9') types with Shift; 0 when unknown.
+    int qtKeyFor(unsigned vk) const;
+
+    // The Qt key code of a keysym that stands for a character (Qt names letters by their
+    // capitals); 0 for any other keysym.
+    static int qtKeyOfKeysym(std::uint32_t keysym);
+
+  private:
+    std::array<int, 10> m_keys{};
+};
+
+} // namespace snipvault::qt

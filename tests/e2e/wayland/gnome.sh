@@ -1,0 +1,46 @@
+# A headless GNOME 43 session: mutter with XWayland and weston-terminal as the native window.
+# Sourced by desktop.sh: desktop_start and mutter's helpers.
+
+desktop_start() {
+    start_session || return 1
+    export XDG_CURRENT_DESKTOP=GNOME
+    mutter --headless --wayland --virtual-monitor 1280x1024 --wayland-display wayland-gnome \
+        >"$SESSION/mutter.log" 2>&1 &
+    SESSION_PIDS+=($!)
+    export WAYLAND_DISPLAY=wayland-gnome
+    wait_for "$LIMIT" test -S "$XDG_RUNTIME_DIR/wayland-gnome" || return 1
+    # XWayland of a fresh namespace takes the first display; mutter keeps its cookie here.
+    export DISPLAY=:0
+    wait_for "$LIMIT" sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || return 1
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -1)
+    export XAUTHORITY
+    wait_for "$LIMIT" xdpyinfo || return 1
+    weston-terminal >"$SESSION/terminal.log" 2>&1 &
+    SESSION_PIDS+=($!)
+}
+
+our_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [[ -n "$(our_window "$1")" ]]; }
+no_window() { ! has_window "$1"; }
+
+start_and_wait() {
+    start_program "$@"
+    wait_for "$LIMIT" has_window Snipvault || fail "the window did not show"
+}
+
+iconic() { xprop -id "$(our_window Snipvault)" WM_STATE | grep -q 'window state: Iconic'; }
+
+# With no tray on the desktop (GNOME shows none without an extension) the close button
+# minimizes our window. (mutter 43 without its shell does not tell which window has the focus.)
+minimize_ours() {
+    "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
+    wait_for "$LIMIT" iconic || fail "the window did not minimize"
+}
+
+# The clipboard as native programs see it: set and read through mutter's remote desktop.
+gnome_copy() {
+    : >"$T/owner.log"
+    start_helper "$T/owner.log" "$PY" "$HERE/gnomeclip.py" copy "$1" "$T/owner.log"
+    wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the remote desktop did not take the clipboard"
+}
+gnome_clipboard_is() { [[ "$(timeout 5 "$PY" "$HERE/gnomeclip.py" paste 2>/dev/null)" == "$1" ]]; }
