@@ -1,17 +1,43 @@
 #!/usr/bin/env bash
-# Whole-process figures of the Linux program: measure-linux.sh [PROGRAM] [IDLE_SECONDS]
+# Whole-process figures of the Linux program:
+#
+#   measure-linux.sh [--program PATH] [--idle SECONDS] [--changes N] [--hidden] [--perf FILE]
+#
 # Starts the program under Xvfb with a window manager and a tray host and a fresh HOME, then
-# reports its RSS and PSS 10 s after start (from /proc/PID/smaps_rollup) and the CPU time it
-# used over an idle stretch (60 s by default, from /proc/PID/stat).
+# reports its RSS and PSS 10 s after start (/proc/PID/smaps_rollup), and over an idle stretch
+# (60 s by default) the CPU it used and how often it woke (voluntary context switches of all its
+# threads, /proc/PID/task/*/status). With --changes, it then puts N texts on the clipboard (16,
+# 1 Ki, 16 Ki and 64 Ki characters without spaces in turn, each held 1.1 s) and reports the CPU
+# per change, to the microsecond (/proc/PID/schedstat); --perf records a profile of that
+# stretch with `perf record --call-graph dwarf` for `perf report -i FILE`. --hidden closes the
+# window to the tray first.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-PROGRAM=$(realpath "${1:-$ROOT/build/snipvault}")
-IDLE=${2:-60}
+PROGRAM=$ROOT/build/snipvault
+IDLE=60
+CHANGES=0
+HIDDEN=""
+PERF=""
+while (($#)); do
+    case $1 in
+    --program) PROGRAM=$2 && shift ;;
+    --idle) IDLE=$2 && shift ;;
+    --changes) CHANGES=$2 && shift ;;
+    --perf) PERF=$(realpath "$2") && shift ;;
+    --hidden) HIDDEN=1 ;;
+    *) sed -n '2,4p' "$0" >&2 && exit 2 ;;
+    esac
+    shift
+done
+PROGRAM=$(realpath "$PROGRAM")
+SVCLIP=$(dirname "$PROGRAM")/tools/svclip
 source "$ROOT/tests/e2e/lib.sh"
 
 T=$(mktemp -d)
 PID=""
+OWNER=""
 cleanup() {
+    [[ -n "$OWNER" ]] && kill "$OWNER" 2>/dev/null
     [[ -n "$PID" ]] && xs_end_process "$PID"
     xs_stop
     rm -rf "$T"
@@ -25,25 +51,68 @@ chmod 700 "$T/run"
     XDG_DATA_HOME="$T/home/.local/share" XDG_RUNTIME_DIR="$T/run" exec "$PROGRAM") \
     >"$T/program.log" 2>&1 &
 PID=$!
-wait_for 20 sh -c 'xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
-    { echo "the window did not show" >&2; exit 1; }
+shown() { xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1; }
+wait_for 20 shown || { echo "the window did not show" >&2; exit 1; }
+if [[ -n "$HIDDEN" ]]; then
+    wait_for 20 sh -c "xwininfo -tree -id \$(xdotool search --name '^panel\$' | head -1) | grep -q snipvault" ||
+        { echo "no tray icon to hide to" >&2; exit 1; }
+    python3 "$XHELPER" close "$(shown)"
+    wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+        { echo "the window did not hide" >&2; exit 1; }
+fi
 
-sleep 10 # the figures are taken at a fixed age of the process
+sleep 10 # the figures are taken at a fixed age of the process, past the caret's blinking
 kb() { awk -v k="$1" '$1 == k":" {print $2}' "/proc/$PID/smaps_rollup"; }
 RSS=$(kb Rss)
 PSS=$(kb Pss)
 
 ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; } # utime + stime, in clock ticks
+wakes() { cat /proc/"$PID"/task/*/status | awk '$1 == "voluntary_ctxt_switches:" {n += $2} END {print n}'; }
 HZ=$(getconf CLK_TCK)
-T0=$(ticks)
-S0=$(date +%s.%N)
+T0=$(ticks) W0=$(wakes) S0=$(date +%s.%N)
 sleep "$IDLE"
-T1=$(ticks)
-S1=$(date +%s.%N)
+T1=$(ticks) W1=$(wakes) S1=$(date +%s.%N)
 
-awk -v rss="$RSS" -v pss="$PSS" -v t0="$T0" -v t1="$T1" -v hz="$HZ" -v s0="$S0" -v s1="$S1" 'BEGIN {
+awk -v rss="$RSS" -v pss="$PSS" -v t0="$T0" -v t1="$T1" -v hz="$HZ" -v s0="$S0" -v s1="$S1" \
+    -v w="$((W1 - W0))" -v how="${HIDDEN:+hidden}" 'BEGIN {
     cpu = (t1 - t0) / hz; wall = s1 - s0
     printf "RSS after 10 s: %.1f MiB\n", rss / 1024
     printf "PSS after 10 s: %.1f MiB\n", pss / 1024
-    printf "CPU over %.0f s idle: %.3f s (%.4f %% of one core)\n", wall, cpu, 100 * cpu / wall
+    printf "over %.0f s idle, window %s: CPU %.3f s (%.4f %% of one core), %d wake-ups\n",
+        wall, how ? how : "shown", cpu, 100 * cpu / wall, w
+}'
+((CHANGES > 0)) || exit 0
+
+# A unique start, then one letter repeated: a text with no place to break a line.
+SIZES=(16 1024 16384 65536)
+change_text() {
+    local i=$1 size=${SIZES[$((($1 - 1) % 4))]} mark
+    mark=$(printf 'SVSEQ%04d:' "$i")
+    printf '%s' "$mark"
+    head -c $((size - ${#mark})) /dev/zero | tr '\0' "$(printf "\\$(printf %o $((97 + i % 26)))")"
+}
+cpu_ns() { awk '{print $1}' "/proc/$PID/schedstat"; }
+
+PERF_PID=""
+if [[ -n "$PERF" ]]; then
+    perf record -F 4999 --call-graph dwarf -p "$PID" -o "$PERF" >"$T/perf.log" 2>&1 &
+    PERF_PID=$!
+    sleep 1
+fi
+C0=$(cpu_ns)
+for ((i = 1; i <= CHANGES; i++)); do
+    "$SVCLIP" own "$(change_text "$i")" >"$T/owner" 2>/dev/null &
+    next=$!
+    wait_for 10 grep -q owning "$T/owner" || { echo "svclip did not take the clipboard" >&2; exit 1; }
+    [[ -n "$OWNER" ]] && { kill "$OWNER"; wait "$OWNER" 2>/dev/null; }
+    OWNER=$next
+    sleep 1.1
+done
+sleep 2 # the last text's tick and save
+C1=$(cpu_ns)
+[[ -n "$PERF_PID" ]] && { kill -INT "$PERF_PID"; wait "$PERF_PID"; }
+TAKEN=$(grep -ao 'SVSEQ[0-9]*:' "$T/home/.local/share/svlt/svlt.ini" | sort -u | wc -l)
+awk -v c="$((C1 - C0))" -v n="$CHANGES" -v k="$TAKEN" -v how="${HIDDEN:+hidden}" 'BEGIN {
+    printf "over %d changes, window %s: CPU %.3f s, %.2f ms a change (the store holds %d of them)\n",
+        n, how ? how : "shown", c / 1e9, c / 1e6 / n, k
 }'
