@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 namespace snipvault {
@@ -114,6 +116,27 @@ TEST_F(RegFileSettingsTest, EveryReadSeesTheFileAsItIsNow) {
     EXPECT_EQ(get("Keep On Top")->data, "False");
     std::filesystem::remove(path);
     EXPECT_EQ(get("Keep On Top"), std::nullopt);
+}
+
+// A save sets every value in turn; another program's edit of the file, made just after our last
+// look or long after it, is never overwritten by what that look saw.
+TEST_F(RegFileSettingsTest, AnEditByAnotherProgramBetweenChangesIsKept) {
+    auto editInPlace = [this] {
+        std::string text = readFile(path);
+        text.replace(text.find("\" 1\""), 4, "\" 9\""); // same size, same file
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    };
+    for (bool lookLongBefore : {false, true}) {
+        SCOPED_TRACE(lookLongBefore ? "edited long after our last look" : "edited just after it");
+        std::filesystem::remove(path);
+        set("Main X", " 1");
+        if (lookLongBefore)
+            std::this_thread::sleep_for(std::chrono::seconds(3)); // past the file times' grain
+        set("Main X", " 1"); // a look that changes nothing
+        editInPlace();
+        set("Keep On Top", "True");
+        EXPECT_EQ(get("Main X")->data, " 9");
+    }
 }
 
 TEST_F(RegFileSettingsTest, BrokenLinesAreNoValuesAndStayInTheFile) {

@@ -3,7 +3,9 @@
 #include "platform/posix/PosixFs.h"
 #include "platform/posix/RegFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace snipvault::posix {
@@ -17,9 +19,26 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-bool modeIsPrivate(const std::string& path) {
+std::optional<struct stat> statOf(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 07777) == kFileMode;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A file's times have a grain of their own (up to 2 s on some file systems): a write within that
+// grain of a look may leave every field as the look saw it.
+constexpr time_t kTimeGrainSeconds = 2;
+
+// The file is as it was when it was last seen, and had been so for longer than the grain.
+bool unchangedSince(const struct stat& now, const struct stat& seen, time_t seenAt) {
+    return now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
+           now.st_size == seen.st_size && now.st_mode == seen.st_mode &&
+           now.st_mtim == seen.st_mtim && now.st_ctim == seen.st_ctim &&
+           seenAt - std::max(seen.st_mtim.tv_sec, seen.st_ctim.tv_sec) > kTimeGrainSeconds;
 }
 
 } // namespace
@@ -45,16 +64,33 @@ std::optional<RegValue> RegFileSettings::queryValue(const std::string& subKey,
     return RegFile(*content).find(kRoot + subKey, name);
 }
 
-void RegFileSettings::setValue(const std::string& subKey, const std::string& name,
-                               std::uint32_t type, const std::string& data) {
+// The file's text, "" for none yet; nullopt for a file that exists but cannot be read, which is
+// left alone rather than replaced by a new one.
+std::optional<std::string> RegFileSettings::contentForChange(std::optional<struct stat>& now) {
+    now = statOf(m_path);
+    if (now && m_seen && unchangedSince(*now, *m_seen, m_seenAt)) return m_content;
+    m_seen.reset();
     int error = 0;
     auto content = readWholeFile(m_path, &error);
-    // A file that exists but cannot be read is left alone rather than replaced by a new one.
-    if (!content && error != ENOENT) return;
-    RegFile file(content.value_or(std::string()));
+    if (!content && error != ENOENT) return std::nullopt;
+    if (content && now) {
+        m_content = *content;
+        m_seen = now; // a write between the look and the read shows at the next look
+        m_seenAt = std::time(nullptr);
+    }
+    return content.value_or(std::string());
+}
+
+void RegFileSettings::setValue(const std::string& subKey, const std::string& name,
+                               std::uint32_t type, const std::string& data) {
+    std::optional<struct stat> st;
+    auto content = contentForChange(st);
+    if (!content) return;
+    RegFile file(*content);
     // Most saves change no setting; the file then stays as it is, unless its mode went astray.
     auto old = file.find(kRoot + subKey, name);
-    if (old && old->type == type && old->data == data && modeIsPrivate(m_path)) return;
+    if (old && old->type == type && old->data == data && st && (st->st_mode & 07777) == kFileMode)
+        return;
     if (!file.set(kRoot + subKey, name, type, data)) return;
     if (!makeFolders(folderOf(m_path))) return;
     writeFileAtomically(m_path, file.text());

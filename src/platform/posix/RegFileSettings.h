@@ -2,13 +2,16 @@
 
 #include "platform/SettingsBackend.h"
 
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace snipvault::posix {
 
 // The settings of HKEY_CURRENT_USER kept in a REGEDIT4 file. Every query reads the file afresh;
 // every change rewrites it atomically (mode 0600, its folder 0700 when created), keeping all
-// other keys and values as they are.
+// other keys and values as they are. A save sets every value in turn, so a change reads the file
+// again only when it may no longer be the file last read.
 class RegFileSettings : public SettingsBackend {
   public:
     // ${XDG_CONFIG_HOME:-$HOME/.config}/ovx/svlt.reg
@@ -23,7 +26,13 @@ class RegFileSettings : public SettingsBackend {
     const std::string& path() const { return m_path; }
 
   private:
+    std::optional<std::string> contentForChange(std::optional<struct stat>& now);
+
     std::string m_path;
+    // The file's text as last read or written, and what stat said of the file then.
+    std::string m_content;
+    std::optional<struct stat> m_seen;
+    time_t m_seenAt = 0;
 };
 
 } // namespace snipvault::posix
