@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 namespace snipvault {
 namespace {
@@ -132,7 +132,7 @@ TEST_F(RegFileSettingsTest, AnEditByAnotherProgramBetweenChangesIsKept) {
         set("Main X", " 1");
         if (lookLongBefore)
             std::this_thread::sleep_for(std::chrono::seconds(3)); // past the file times' grain
-        set("Main X", " 1"); // a look that changes nothing
+        set("Main X", " 1");                                      // a look that changes nothing
         editInPlace();
         set("Keep On Top", "True");
         EXPECT_EQ(get("Main X")->data, " 9");

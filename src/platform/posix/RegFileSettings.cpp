@@ -35,9 +35,9 @@ constexpr time_t kTimeGrainSeconds = 2;
 
 // The file is as it was when it was last seen, and had been so for longer than the grain.
 bool unchangedSince(const struct stat& now, const struct stat& seen, time_t seenAt) {
-    return now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
-           now.st_size == seen.st_size && now.st_mode == seen.st_mode &&
-           now.st_mtim == seen.st_mtim && now.st_ctim == seen.st_ctim &&
+    return now.st_dev == seen.st_dev && now.st_ino == seen.st_ino && now.st_size == seen.st_size &&
+           now.st_mode == seen.st_mode && now.st_mtim == seen.st_mtim &&
+           now.st_ctim == seen.st_ctim &&
            seenAt - std::max(seen.st_mtim.tv_sec, seen.st_ctim.tv_sec) > kTimeGrainSeconds;
 }
 
