@@ -63,6 +63,15 @@ start_and_wait() {
     wait_for "$LIMIT" has_main_window || fail "the window did not show"
 }
 
+# Starts the program and closes its window to the tray icon.
+start_and_close_to_tray() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    python3 "$XHELPER" close "$(main_window)"
+    wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+        fail "the close box did not hide the window"
+}
+
 # Puts a text on the clipboard from another client, which keeps it until another owner comes.
 set_clipboard() {
     printf '%s' "$1" >"$T/clip.txt"

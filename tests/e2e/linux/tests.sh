@@ -152,11 +152,7 @@ test_grab_held_elsewhere() {
 }
 
 test_close_box_hides_and_tray_restores() {
-    start_and_wait || return 1
-    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    python3 "$XHELPER" close "$(main_window)"
-    wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
-        fail "the close box did not hide the window" || return 1
+    start_and_close_to_tray || return 1
     running || fail "the close box ended the program" || return 1
     click_tray_icon 1
     wait_for "$LIMIT" has_main_window || fail "the tray click did not restore the window"
@@ -202,11 +198,7 @@ test_editor_no_writes_nothing() {
 
 # A right click on the tray icon pops up the File menu; while sv is hidden it starts with Open.
 test_tray_popup_open() {
-    start_and_wait || return 1
-    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    python3 "$XHELPER" close "$(main_window)"
-    wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
-        fail "the close box did not hide the window" || return 1
+    start_and_close_to_tray || return 1
     click_tray_icon 3
     wait_for "$LIMIT" popup_shown || fail "no popup menu" || return 1
     xdotool key o
@@ -260,11 +252,7 @@ test_long_current_text_copied_whole() {
 
 # Texts taken while the window is hidden are in their boxes when it shows again.
 test_boxes_hidden_meanwhile_are_current() {
-    start_and_wait || return 1
-    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    python3 "$XHELPER" close "$(main_window)"
-    wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
-        fail "the close box did not hide the window" || return 1
+    start_and_close_to_tray || return 1
     set_clipboard "taken while hidden" || return 1
     wait_for "$LIMIT" stored "taken while hidden" || fail "the first text was not taken" || return 1
     set_clipboard "then this" || return 1

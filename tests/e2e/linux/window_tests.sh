@@ -77,11 +77,7 @@ tray_point() {
 # The right button on the tray icon does nothing until it is released; the release opens the
 # File menu, which starts with Open while sv is hidden.
 test_tray_right_button_acts_on_the_release() {
-    start_and_wait || return 1
-    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    python3 "$XHELPER" close "$(main_window)"
-    wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
-        fail "the close box did not hide the window" || return 1
+    start_and_close_to_tray || return 1
     local point
     point=$(tray_point) || return 1
     xdotool mousemove ${point% *} ${point#* } mousedown 3
