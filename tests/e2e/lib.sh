@@ -169,8 +169,12 @@ xs_check_tray() {
     [[ "$owner" != 0x0 ]] || { echo "nobody owns the tray" >&2; return 1; }
     local ours
     ours=$(xs_windows_of "$XS_TRAY_PID" --classname '^trayer$')
-    [[ -n "$ours" ]] && python3 "$XHELPER" same-client "$owner" $ours ||
-        { echo "the tray owner $owner is not our trayer" >&2; return 1; }
+    [[ -n "$ours" ]] && python3 "$XHELPER" same-client "$owner" $ours || {
+        echo "the tray owner $owner is not our trayer" >&2
+        kill -0 "$XS_TRAY_PID" 2>/dev/null || echo "our trayer has ended; its last words:" >&2
+        tail -5 "$XS_DIR/trayer.log" | sed 's/^/    | /' >&2
+        return 1
+    }
     [[ "$(xdotool search --classname '^trayer$' 2>/dev/null | wc -l)" == "$(wc -l <<<"$ours")" ]] ||
         { echo "another trayer runs on the display" >&2; return 1; }
 }
@@ -185,7 +189,12 @@ xs_windows_of() {
     done
 }
 
-xs_check() { xs_check_server && xs_check_tray; }
+# A window that goes away while xdotool walks the window tree can cut its search short, so a
+# tray that does not look like ours must stay so for a few seconds before it counts.
+xs_check() {
+    xs_check_server || return 1
+    wait_for 5 xs_check_tray || xs_check_tray
+}
 
 # Our trayer's panel, the window the icons dock in.
 xs_tray_panel() {
