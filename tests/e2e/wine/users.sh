@@ -398,8 +398,9 @@ test_busy_clipboard() {
         "the clipboard changed $changes times"
     check "beside a clipboard listener 20 of 20 hotkey copies land" test "$landed" -eq 20
     # Emptied and filled in one opening, a copy is one change: never an empty clipboard between
-    # two openings that the listener could take.
-    check "each copy changes the clipboard once" test "$changes" -eq 20
+    # two openings that the listener could take. Under load Wine may tell the listener of two
+    # changes in one message, so fewer than 20 can be counted, never more.
+    check "no copy changes the clipboard twice" test "$changes" -le 20
     pkill -u "$RUN_AS" -f 'svrival.exe listen'
     rm -f "$ready"
 
