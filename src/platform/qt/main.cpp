@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
                   desktop, desktop, desktop, login},
             helpAddress(), updateAddress());
     SaveAtExit exitSave(app);
-    qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP, SIGCHLD}, [&app](int s) {
+    // A child's end must not cut short a wait on a clipboard owner: only a quit does.
+    qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP}, {SIGCHLD}, [&app](int s) {
         if (s == SIGCHLD)
             qt::ProcessLauncher::reap();
         else
