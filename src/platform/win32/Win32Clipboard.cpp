@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Clipboard.h"
 
+#include "platform/win32/Win32Ui.h"
+
 #include <cstring>
 
 namespace snipvault::win32 {
@@ -91,18 +93,8 @@ std::optional<std::u16string> Win32Clipboard::GetText() {
 }
 
 bool Win32Clipboard::watchChanges(std::function<void()> changed) {
-    static constexpr wchar_t kClass[] = L"Snipvault.clipboard";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &listenerProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClass;
-    RegisterClassExW(&wc);
-    if (!m_listener)
-        m_listener = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                     wc.hInstance, nullptr);
+    if (!m_listener) m_listener = makeMessageWindow(L"Snipvault.clipboard", &listenerProc, this);
     if (!m_listener) return false;
-    SetWindowLongPtrW(m_listener, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (!AddClipboardFormatListener(m_listener)) {
         DestroyWindow(m_listener);
         m_listener = nullptr;

@@ -26,16 +26,7 @@ LRESULT CALLBACK callerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // A window of our own that the answer is sent to, while the request is under way.
 HWND makeCallerWindow(std::string& answer) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &callerProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kCallerClass;
-    RegisterClassExW(&wc);
-    HWND hwnd = CreateWindowExW(0, kCallerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                wc.hInstance, nullptr);
-    if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
-    return hwnd;
+    return makeMessageWindow(kCallerClass, &callerProc, &answer);
 }
 
 } // namespace

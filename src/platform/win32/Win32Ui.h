@@ -31,6 +31,21 @@ struct Win32Ui {
     double twips(int pixels) const { return pixels * twipsPerPixel(); }
 };
 
+// A message-only window of its own class (registered on first use), whose user data points at
+// data: what listens for the system's word or another start's answer.
+inline HWND makeMessageWindow(const wchar_t* className, WNDPROC proc, void* data) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassExW(&wc);
+    HWND hwnd = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                wc.hInstance, nullptr);
+    if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
+    return hwnd;
+}
+
 // One window's scale: the DPI of the monitor it is on, and the dialog font made for it. Sizes and
 // the places of controls inside the window are converted with it.
 class Win32Scale {
