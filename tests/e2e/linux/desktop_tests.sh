@@ -42,7 +42,9 @@ test_command_line_without_a_running_instance() {
 test_second_start_shows_the_hidden_window() {
     start_and_wait || return 1
     wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    wait_for "$LIMIT" test -f "$SETTINGS" || { click_control cmdSave; wait_for "$LIMIT" test -f "$SETTINGS"; } ||
+    # A save writes the settings value by value: the last one marks a whole save.
+    local whole=(grep -q '"Text Edit H"' "$SETTINGS")
+    wait_for "$LIMIT" "${whole[@]}" || { click_control cmdSave; wait_for "$LIMIT" "${whole[@]}"; } ||
         fail "nothing saved" || return 1
     local before
     before=$(cat "$STORE" "$SETTINGS" | md5sum)
