@@ -22,8 +22,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Wine runs the program in a process whose whole command line is the program's path.
-program_pid() { pgrep -xf "$EXE" | head -1; }
+# Wine runs the program in a process whose whole command line is the program's path; ours is
+# the one in our prefix.
+program_pid() {
+    local p
+    for p in $(pgrep -xf "$EXE"); do
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
+    done | head -1
+}
 memory() { awk '/^VmRSS|^VmHWM/ { printf "%s %d MB  ", $1, $2 / 1024 }' "/proc/$1/status"; echo; }
 window_shown() { xdotool search --onlyvisible --name '^Snipvault$' >/dev/null 2>&1; }
 
