@@ -99,10 +99,12 @@ test-package: package
 	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
 
-# As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way.
+# As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way; then every
+# save path in every store location, as root and as a standard user.
 test-e2e-wine: build-win layout-tool
 	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
 	tests/e2e/wine/users.sh build-win/snipvault.exe build/tools/layoutcentres
+	tests/e2e/wine/crossing.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) format-check

@@ -1,6 +1,8 @@
 // Test helper run under Wine beside snipvault.exe:
 //   svhelper private TEXT   puts TEXT on the clipboard marked as a password manager's secret
 //   svhelper set TEXT       puts TEXT on the clipboard
+//   svhelper hold COUNT     puts a text of COUNT letters on the clipboard, prints "ready" and
+//                           stays, as the program that copied it would, until it is ended
 //   svhelper get            prints the clipboard's text as UTF-8
 //   svhelper endsession     asks the main window to end as the system does at log-off
 //   svhelper origin         prints the screen position of the main window's client area and
@@ -54,6 +56,22 @@ int setText(const char* utf8, bool secret) {
     }
     CloseClipboard();
     return 0;
+}
+
+int holdText(long long count) {
+    if (count <= 0) return 64;
+    std::wstring text(static_cast<std::size_t>(count), L'x');
+    if (!openClipboard()) return 2;
+    EmptyClipboard();
+    HGLOBAL data = block(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    bool set = data && SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+    if (!set) return 3;
+    text = std::wstring(); // only the clipboard's copy is kept
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        Sleep(INFINITE);
 }
 
 int getText() {
@@ -117,12 +135,15 @@ int controlText(int x, int y) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "private") == 0) return setText(argv[2], true);
     if (argc >= 3 && std::strcmp(argv[1], "set") == 0) return setText(argv[2], false);
+    if (argc >= 3 && std::strcmp(argv[1], "hold") == 0) return holdText(std::atoll(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "get") == 0) return getText();
     if (argc >= 2 && std::strcmp(argv[1], "endsession") == 0) return endSession();
     if (argc >= 2 && std::strcmp(argv[1], "origin") == 0) return origin();
     if (argc >= 4 && std::strcmp(argv[1], "text") == 0)
         return controlText(std::atoi(argv[2]), std::atoi(argv[3]));
     std::fprintf(
-        stderr, "usage: svhelper private TEXT | set TEXT | get | endsession | origin | text X Y\n");
+        stderr,
+        "usage: svhelper private TEXT | set TEXT | hold COUNT | get | endsession | origin | "
+        "text X Y\n");
     return 64;
 }
