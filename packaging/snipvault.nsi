@@ -30,6 +30,7 @@ OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Snipvault"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "Snipvault ${VERSION}"
+ShowUninstDetails show
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "Snipvault"
