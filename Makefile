@@ -100,6 +100,7 @@ package: build build-win
 test-package: package
 	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
+	tests/package/installer.sh build-win/packages/snipvault-3.0.19-setup.exe
 
 # As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way.
 test-e2e-wine: build-win layout-tool

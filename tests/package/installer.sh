@@ -98,7 +98,8 @@ clip_set() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
 store_has() { [[ -f "$VSTORE" ]] && grep -qF -- "$1" "$VSTORE"; }
 
 # A page of the installer, once it has stopped changing: two pictures a moment apart agree.
-page_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# The title of every page after the first ends in a blank.
+page_window() { xdotool search --onlyvisible --name "^$1 ?\$" 2>/dev/null | head -1; }
 page_shown() { [[ -n "$(page_window "$1")" ]]; }
 page_settled() { # WINDOW
     import -window "$1" "$WORK/a.png" 2>/dev/null && sleep 0.3 &&
@@ -113,7 +114,13 @@ shot_page() { # NAME TITLE
     wait_for 20 page_settled "$w"
     [[ -z "$SHOTS" ]] && return 0
     mkdir -p "$SHOTS"
-    import -window "$w" -frame "$SHOTS/$1.png" 2>/dev/null
+    xdotool mousemove 1270 1000
+    wait_for 20 page_settled "$w"
+    # The window with its title bar, cut from the screen: a grab of the window's frame alone
+    # leaves a corner black.
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    import -window root -crop "${WIDTH}x$((HEIGHT + 20))+$X+$((Y - 20))" +repage "$SHOTS/$1.png" 2>/dev/null
 }
 press() { # TITLE KEYS...: keys to the page of that title
     local w
@@ -210,8 +217,11 @@ test_silent_uninstall() {
     local quiet
     quiet=$(reg_value "$UNINSTALL_KEY" QuietUninstallString)
     check "the uninstall entry names its silent command" test -n "$quiet"
-    # The uninstaller runs on from a copy of itself and the first process returns at once.
-    as_user wine cmd /c "$quiet" >/dev/null 2>&1
+    # As the system runs it: the quoted program, then its arguments. The uninstaller runs on from
+    # a copy of itself and the first process returns at once.
+    local program=${quiet#\"}
+    program=${program%%\"*}
+    as_user wine "$program" ${quiet##*\" } >/dev/null 2>&1
     check "a silent uninstall removes the program, shortcut, uninstall entry and start at login" \
         wait_for 60 removed
     check "it ended the running copy" program_ended
