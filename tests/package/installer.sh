@@ -118,9 +118,11 @@ shot_page() { # NAME TITLE
     wait_for 20 page_settled "$w"
     # The window with its title bar, cut from the screen: a grab of the window's frame alone
     # leaves a corner black.
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    import -window root -crop "${WIDTH}x$((HEIGHT + 20))+$X+$((Y - 20))" +repage "$SHOTS/$1.png" 2>/dev/null
+    local x y width height
+    read -r x y width height < <(xwininfo -id "$w" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+        END { print x, y, w, h }')
+    import -window root -crop "${width}x$((height + 20))+$x+$((y - 20))" +repage "$SHOTS/$1.png" 2>/dev/null
 }
 press() { # TITLE KEYS...: keys to the page of that title
     local w
