@@ -53,7 +53,7 @@ class StorageTest : public ::testing::Test {
     StorageParts program{p};
     Storage& storage = program.storage;
     StorageLocation& location = program.location;
-    std::function<bool()> save = [this] { return storage.SaveData(); };
+    std::function<bool()> save = [this] { return storage.SaveData().texts; };
 
     SvForm& sv() { return program.sv(); }
     void setting(const std::string& name, const std::string& data, std::uint32_t type = kRegSz) {

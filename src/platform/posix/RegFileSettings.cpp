@@ -81,19 +81,19 @@ std::optional<std::string> RegFileSettings::contentForChange(std::optional<struc
     return content.value_or(std::string());
 }
 
-void RegFileSettings::setValue(const std::string& subKey, const std::string& name,
+bool RegFileSettings::setValue(const std::string& subKey, const std::string& name,
                                std::uint32_t type, const std::string& data) {
     std::optional<struct stat> st;
     auto content = contentForChange(st);
-    if (!content) return;
+    if (!content) return false;
     RegFile file(*content);
     // Most saves change no setting; the file then stays as it is, unless its mode went astray.
     auto old = file.find(kRoot + subKey, name);
     if (old && old->type == type && old->data == data && st && (st->st_mode & 07777) == kFileMode)
-        return;
-    if (!file.set(kRoot + subKey, name, type, data)) return;
-    if (!makeFolders(folderOf(m_path))) return;
-    writeFileAtomically(m_path, file.text());
+        return true;
+    if (!file.set(kRoot + subKey, name, type, data)) return false;
+    if (!makeFolders(folderOf(m_path))) return false;
+    return writeFileAtomically(m_path, file.text());
 }
 
 } // namespace snipvault::posix
