@@ -148,7 +148,8 @@ void App::tellAboutStore() {
             u"away.");
     if (storage.settingsTooLarge())
         add(u"Your settings file is far larger than any settings Snipvault keeps, so it was not "
-            u"read and is left as it is; Snipvault starts with its usual settings.");
+            u"read and is left as it is; Snipvault starts with its usual settings and saves none "
+            u"until that file is moved away.");
     if (storage.loadedUnreadable())
         add(u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
             u"next save stores the texts as they show now.");

@@ -41,7 +41,8 @@ bool SaveReport::tell(const SaveResult& result, Asked asked) {
         if (!toldAlready) show(failure + kTriedAgain);
         break;
     case Asked::AtEnd:
-        m_dialogs.MsgBox(failure + u" Snipvault ends now; what changed since the last save is lost.",
+        m_dialogs.MsgBox(failure +
+                             u" Snipvault ends now; what changed since the last save is lost.",
                          kMbIconExclamation, u"Snipvault");
         break;
     case Asked::AtEndQuietly:

@@ -20,7 +20,8 @@ std::u16string Registry::RegGetString(const std::u16string& subKey, const std::u
 
 bool Registry::RegSetString(const std::u16string& subKey, const std::u16string& valueName,
                             const std::u16string& data) {
-    return m_backend.setValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName), kRegSz, utf16ToUtf8(data));
+    return m_backend.setValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName), kRegSz,
+                              utf16ToUtf8(data));
 }
 
 bool Registry::storeTooLarge() const {

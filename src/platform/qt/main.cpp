@@ -166,8 +166,7 @@ int main(int argc, char** argv) {
     SaveAtExit exitSave(app);
     // A child's end must not cut short a wait on a clipboard owner: only a quit does.
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP}, {SIGCHLD}, [&app](int s) {
-        if (s == SIGCHLD)
-            qt::ProcessLauncher::reap();
+        if (s == SIGCHLD) qt::ProcessLauncher::reap();
         // A box would hold the end the signal asked for, until the sender kills the program.
         else if (!app.quit(App::Ending::Quiet))
             printEndFailure(app);

@@ -76,13 +76,13 @@ bool Win32Registry::setValue(const std::string& subKey, const std::string& name,
     LONG result;
     if (isText(type)) {
         std::wstring text = fromUtf8(data);
-        result = RegSetValueExW(key, name16.c_str(), 0, type,
-                                reinterpret_cast<const BYTE*>(text.data()),
-                                static_cast<DWORD>(text.size() * sizeof(wchar_t)));
+        result =
+            RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(text.data()),
+                           static_cast<DWORD>(text.size() * sizeof(wchar_t)));
     } else {
-        result = RegSetValueExW(key, name16.c_str(), 0, type,
-                                reinterpret_cast<const BYTE*>(data.data()),
-                                static_cast<DWORD>(data.size()));
+        result =
+            RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                           static_cast<DWORD>(data.size()));
     }
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
