@@ -52,7 +52,9 @@ SaveResult Storage::SaveData() {
 
     // The settings follow only a complete store, so both always describe the same save.
     const std::string path = m_location.storePath();
-    if (oversizedStore(m_files, path) || !m_files.replace(path, store.takeBytes())) return {};
+    if (oversizedStore(m_files, path)) return {};
+    const std::string bytes = store.takeBytes();
+    if (bytes.size() > kMaxStoreBytes || !m_files.replace(path, bytes)) return {};
     return {true, saveSettings()};
 }
 
