@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/SaveReport.h"
 #include "entries/ClipboardWatcher.h"
 #include "entries/EntryStore.h"
 #include "entries/TrayIcon.h"
@@ -8,6 +9,7 @@
 #include "storage/Registry.h"
 #include "storage/Storage.h"
 #include "storage/StorageLocation.h"
+#include "storage/Utf8.h"
 #include "ui/About.h"
 #include "ui/Editor.h"
 #include "ui/LoginOption.h"
@@ -22,34 +24,34 @@ class Parts {
           std::u16string updateAddress, std::function<bool()> closing)
         : registry(ports.settings, ports.codePage), location(ports.files, *forms.sv().mnuSameDir),
           storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
-          trayIcon(ports.tray, forms.sv(), closing),
-          watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(); }),
+          trayIcon(ports.tray, forms.sv(), closing), report(ports.tray, trayIcon, ports.dialogs),
+          watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
           assignment(ports.hotkeys, forms.sv(), trayIcon),
           wndProc(ports.wndProc, ports.clipboard, forms.sv(), trayIcon),
           trayUi(forms, ports.screen),
           editor(
-              forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
+              forms, ports.dialogs, [this] { return save(Asked::ByUser); }, std::move(closing),
+              [this] { return save(Asked::Again); }),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
           login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
 
-    // Every save goes through here, so the user hears once when saving starts to fail and once
-    // when it works again; never a modal box, since most saves come from the timer.
-    bool save() {
-        bool ok = storage.SaveData();
-        if (ok == saveFailing) {
-            saveFailing = !ok;
-            trayIcon.showMessage(ok ? u"Saving works again; your texts are stored."
-                                    : u"Your texts could not be saved. The last stored copy is "
-                                      u"kept; saving is tried again at the next change.");
-        }
-        return ok;
+    using Asked = SaveReport::Asked;
+
+    // Every save goes through here, so that its outcome is told by one rule (SaveReport).
+    bool save(Asked asked) { return report.tell(storage.SaveData(), asked); }
+    // The save the location switch makes: the move is done once the texts reached the new place.
+    bool saveTexts() {
+        SaveResult result = storage.SaveData();
+        report.tell(result, Asked::ByUser);
+        return result.texts;
     }
 
     Registry registry;
     StorageLocation location;
     Storage storage;
     TrayIcon trayIcon;
+    SaveReport report;
     ClipboardWatcher watcher;
     EntryStore entries;
     HotkeyAssignment assignment;
@@ -58,7 +60,6 @@ class Parts {
     Editor editor;
     About about;
     LoginOption login;
-    bool saveFailing = false;
 };
 
 App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
@@ -105,7 +106,7 @@ void App::wire() {
         p.trayUi.Form_MouseDown(b, s, x, y);
     };
 
-    sv.cmdSave->Click = [&p] { p.save(); };
+    sv.cmdSave->Click = [&p] { p.save(SaveReport::Asked::ByUser); };
     sv.Minimizer->Click = [this] { hideSv(); };
     sv.cmdClose->Click = [this] { quit(); };
     sv.mnuClose->Click = [this] { quit(); };
@@ -114,7 +115,7 @@ void App::wire() {
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] { p.location.mnuSameDir_Click([&p] { return p.save(); }); };
+    sv.mnuSameDir->Click = [&p] { p.location.mnuSameDir_Click([&p] { return p.saveTexts(); }); };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
@@ -147,7 +148,8 @@ void App::tellAboutStore() {
             u"away.");
     if (storage.settingsTooLarge())
         add(u"Your settings file is far larger than any settings Snipvault keeps, so it was not "
-            u"read and is left as it is; Snipvault starts with its usual settings.");
+            u"read and is left as it is; Snipvault starts with its usual settings and saves none "
+            u"until that file is moved away.");
     if (storage.loadedUnreadable())
         add(u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
             u"next save stores the texts as they show now.");
@@ -216,10 +218,12 @@ void App::Form_Unload(std::int16_t& Cancel) {
     }
     Parts& p = *m_parts;
     // A failed save is tried once more and the quit goes on without the steps after it.
-    if (!p.save()) {
-        p.save();
-        return;
-    }
+    SaveResult result = p.storage.SaveData();
+    if (!result) result = p.storage.SaveData();
+    using Asked = SaveReport::Asked;
+    p.report.tell(result, m_quietEnd ? Asked::AtEndQuietly : Asked::AtEnd);
+    m_endFailure = SaveReport::failureText(result);
+    if (!result.texts) return;
     p.assignment.unregisterAll(HotkeyAssignment::Order::SavedFirst);
     p.wndProc.remove();
     p.trayIcon.remove();
@@ -231,23 +235,28 @@ void App::unloadSv() {
     if (cancel == 0) m_forms.unloadSv();
 }
 
-void App::quit() {
-    if (Closing == -1) return;
+bool App::quit(Ending how) {
+    if (Closing == -1) return m_endFailure.empty();
     Closing = -1;
+    m_quietEnd = how == Ending::Quiet;
     unloadSv();
     if (m_forms.textEditLoaded()) {
         std::int16_t cancel = 0;
         m_forms.TextEdit().Unload(cancel);
         m_forms.unloadTextEdit();
     }
+    return m_endFailure.empty();
 }
 
-void App::saveBeforeExit() {
-    if (Closing == -1) return;
+bool App::saveBeforeExit() {
+    if (Closing == -1) return true;
     Closing = -1;
     m_forms.leaveWindows();
     Storage& storage = m_parts->storage;
-    if (!storage.SaveData()) (void)storage.SaveData();
+    SaveResult result = storage.SaveData();
+    if (!result) result = storage.SaveData();
+    m_endFailure = SaveReport::failureText(result);
+    return m_endFailure.empty();
 }
 
 bool App::ended() const {
@@ -262,8 +271,8 @@ std::string App::request(const std::string& line) {
         return "ok";
     }
     if (line == "quit") {
-        quit();
-        return "ok";
+        if (quit(Ending::Quiet)) return "ok";
+        return "error " + utf16ToUtf8(m_endFailure);
     }
     if (line.rfind("hotkey ", 0) == 0 && line.size() <= 10) {
         const std::string key = line.substr(7);

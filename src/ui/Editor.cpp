@@ -16,8 +16,9 @@ constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 856;
 } // namespace
 
 Editor::Editor(Forms& forms, Dialogs& dialogs, std::function<bool()> save,
-               std::function<bool()> closing)
-    : m_forms(forms), m_dialogs(dialogs), m_save(std::move(save)), m_closing(std::move(closing)) {}
+               std::function<bool()> closing, std::function<bool()> retry)
+    : m_forms(forms), m_dialogs(dialogs), m_save(std::move(save)), m_closing(std::move(closing)),
+      m_retry(retry ? std::move(retry) : m_save) {}
 
 void Editor::wire(TextEditForm& form) {
     form.setIcon(m_forms.sv().icon());
@@ -109,7 +110,7 @@ bool Editor::CloseEditor() {
 void Editor::Form_Unload(std::int16_t& Cancel) {
     if (m_closing()) return;
     if (!CloseEditor()) {
-        m_save();
+        m_retry();
         return;
     }
     if (m_forms.TextEdit().visible()) Cancel = 1;

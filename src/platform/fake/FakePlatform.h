@@ -67,7 +67,7 @@ class FakeCodePage : public CodePage {
 class FakeSettings : public SettingsBackend {
   public:
     std::optional<RegValue> queryValue(const std::string& subKey, const std::string& name) override;
-    void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+    bool setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
 
     // key -> name -> value

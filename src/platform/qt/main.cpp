@@ -13,6 +13,7 @@
 #include "platform/qt/QtTray.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/qt/wayland/SessionPorts.h"
+#include "storage/Utf8.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,10 +50,16 @@ std::u16string helpAddress() {
 
 App* g_running = nullptr;
 
+// A failed save at an end no window can show: stderr is what the session (its journal, the
+// terminal that sent the signal) keeps.
+void printEndFailure(const App& app) {
+    std::fprintf(stderr, "snipvault: %s\n", utf16ToUtf8(app.endFailure()).c_str());
+}
+
 // Qt ends the process with exit() when the connection to the display breaks, so the quit
 // command never runs: its save runs here instead.
 void saveAtExit() {
-    if (g_running) g_running->saveBeforeExit();
+    if (g_running && !g_running->saveBeforeExit()) printEndFailure(*g_running);
 }
 
 // Arms saveAtExit for this App for as long as it lives.
@@ -159,10 +166,10 @@ int main(int argc, char** argv) {
     SaveAtExit exitSave(app);
     // A child's end must not cut short a wait on a clipboard owner: only a quit does.
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP}, {SIGCHLD}, [&app](int s) {
-        if (s == SIGCHLD)
-            qt::ProcessLauncher::reap();
-        else
-            app.quit();
+        if (s == SIGCHLD) qt::ProcessLauncher::reap();
+        // A box would hold the end the signal asked for, until the sender kills the program.
+        else if (!app.quit(App::Ending::Quiet))
+            printEndFailure(app);
     });
     // A quit asked for by a signal must not wait for a clipboard owner to answer.
     session.interruptWaitsWith(signalPipe.fd());
