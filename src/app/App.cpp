@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/CommandLine.h"
 #include "entries/ClipboardWatcher.h"
 #include "entries/EntryStore.h"
 #include "entries/TrayIcon.h"
@@ -256,23 +257,23 @@ bool App::ended() const {
 
 std::string App::request(const std::string& line) {
     Parts& p = *m_parts;
-    if (ended()) return "error Snipvault is ending";
+    if (ended()) return answerLine(Answer::Ending, line);
     if (line == "show") {
         p.trayUi.showWindow();
-        return "ok";
+        return answerLine(Answer::Ok, line);
     }
     if (line == "quit") {
         quit();
-        return "ok";
+        return answerLine(Answer::Ok, line);
     }
     if (line.rfind("hotkey ", 0) == 0 && line.size() <= 10) {
         const std::string key = line.substr(7);
         const int id = p.assignment.idForKey(std::u16string(key.begin(), key.end()));
-        if (id < 0) return "error Ctrl+Shift+" + key + " is not assigned to a text";
-        if (!p.wndProc.copy(id)) return "error the clipboard is held by another program; try again";
-        return "ok";
+        if (id < 0) return answerLine(Answer::NotAssigned, line);
+        if (!p.wndProc.copy(id)) return answerLine(Answer::ClipboardHeld, line);
+        return answerLine(Answer::Ok, line);
     }
-    return "error unknown request";
+    return answerLine(Answer::UnknownRequest, line);
 }
 
 } // namespace snipvault
