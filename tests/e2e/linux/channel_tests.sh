@@ -4,25 +4,6 @@
 descriptors() { ls "/proc/$PID/fd" 2>/dev/null | wc -l; }
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$PID/status"; }
 
-microseconds() { echo "${EPOCHREALTIME/[.,]/}"; }
-tenths_since() { # tenths_since START: the seconds since START, to the tenth
-    local d=$(($(microseconds) - $1))
-    printf '%d.%01d\n' $((d / 1000000)) $((d / 100000 % 10))
-}
-
-# seconds_until LIMIT COMMAND...: waits as wait_for does, to the tenth of a second, and prints
-# how long it took.
-seconds_until() {
-    local limit=$1 start
-    start=$(microseconds)
-    shift
-    while ! "$@" >/dev/null 2>&1; do
-        (($(microseconds) - start >= limit * 1000000)) && return 1
-        sleep 0.1
-    done
-    tenths_since "$start"
-}
-
 # start_client MODE [N]: the hostile client (socket_client.py) against the program's socket,
 # once all its connections are made; its process id in CLIENT.
 start_client() {
