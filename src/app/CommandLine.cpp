@@ -77,8 +77,8 @@ std::string helpText() {
            "  --version     print the version and exit\n"
            "  --help        print this help and exit\n"
            "\n"
-           "Exit status: 0 done, 1 no running program or the key is not assigned (or no\n"
-           "display), 2 a wrong command line.\n";
+           "Exit status: 0 done, 1 no running program, the key is not assigned, the running\n"
+           "program did not answer within 2 seconds (or no display), 2 a wrong command line.\n";
 }
 
 std::string versionText() {

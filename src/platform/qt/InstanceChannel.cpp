@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string_view>
 #include <sys/socket.h>
@@ -90,7 +91,8 @@ Read readAnswer(int fd, Clock::time_point deadline, std::string& line) {
 }
 
 // Connects within kConnectMs: a full queue at the instance is waited on that long, no more.
-Reply::Kind connectTo(int fd, const sockaddr_un& addr) {
+// nullopt once connected, else what kept the caller out.
+std::optional<Reply::Kind> connectTo(int fd, const sockaddr_un& addr) {
     timeval limit{kConnectMs / 1000, (kConnectMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectMs);
@@ -98,10 +100,10 @@ Reply::Kind connectTo(int fd, const sockaddr_un& addr) {
         if (errno == EINTR && msLeft(deadline) > 0) continue;
         if (errno == EAGAIN || errno == EINPROGRESS || errno == ETIMEDOUT || errno == EINTR)
             return Reply::Kind::NotTaken;
-        return Reply::Kind::NotRunning; // nobody listens: a socket left by an instance that was
-                                        // killed
+        // Nobody listens: a socket left by an instance that was killed.
+        return Reply::Kind::NotRunning;
     }
-    return Reply::Kind::Answered;
+    return std::nullopt;
 }
 
 } // namespace
@@ -136,12 +138,11 @@ Reply InstanceChannel::request(const std::string& line) {
     if (!fillAddress(path, addr) || !ownSocket(path)) return {};
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return {};
-    Reply reply;
-    reply.kind = connectTo(fd, addr);
-    if (reply.kind != Reply::Kind::Answered) {
+    if (const std::optional<Reply::Kind> failure = connectTo(fd, addr)) {
         ::close(fd);
-        return reply;
+        return Reply{*failure, ""};
     }
+    Reply reply{Reply::Kind::Answered, ""};
     const std::string text = line + "\n";
     (void)::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
     const Read got =

@@ -109,8 +109,8 @@ int call(const char* how, int seconds) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "listen") == 0) return listen(std::atoi(argv[2]));
-    if (argc >= 3 && (std::strcmp(argv[1], "sleeper") == 0 || std::strcmp(argv[1], "foreign") == 0 ||
-                      std::strcmp(argv[1], "desktop") == 0))
+    if (argc >= 3 && (std::strcmp(argv[1], "sleeper") == 0 ||
+                      std::strcmp(argv[1], "foreign") == 0 || std::strcmp(argv[1], "desktop") == 0))
         return call(argv[1], std::atoi(argv[2]));
     std::fprintf(stderr, "usage: svcaller sleeper|foreign|desktop|listen SECONDS\n");
     return 64;
