@@ -95,7 +95,8 @@ expect_cli_within() {
 }
 
 # A caller waits a limited time for an instance that hangs, or whose queue is full and never
-# taken from, and says so; it never starts a second instance instead.
+# taken from, and says so, as it does when the instance ends before answering; it never starts a
+# second instance instead.
 test_callers_wait_a_limited_time() {
     start_and_wait || return 1
     wait_for "$LIMIT" socket_file || fail "no socket" || return 1
@@ -106,7 +107,21 @@ test_callers_wait_a_limited_time() {
     local result=$?
     kill -CONT "$PID"
     ((result == 0)) || return 1
-    stop_program
+    # An instance that ends with the request still queued: the caller says so in words.
+    kill -STOP "$PID"
+    (cd "$T/cwd" && exec "$PROGRAM" --show) >"$T/show.out" 2>&1 &
+    local caller=$!
+    wait_for "$LIMIT" sh -c "ls -l /proc/$caller/fd | grep -q socket:" || fail "--show did not connect" ||
+        return 1
+    kill -9 "$PID"
+    wait "$PID" 2>/dev/null
+    PID=""
+    wait "$caller"
+    result=$?
+    echo "    --show to an instance that ended: exit $result, $(cat "$T/show.out")"
+    ((result == 1)) && grep -q '^snipvault: Snipvault ended before it answered$' "$T/show.out" ||
+        fail "--show to an instance that ended printed '$(cat "$T/show.out")'" || return 1
+    rm -f "$sock" # left by the killed instance
     python3 "$HERE/socket_client.py" "$sock" stuck >"$T/client.out" 2>&1 &
     HELPERS+=($!)
     wait_for "$LIMIT" grep -q '^ready' "$T/client.out" || fail "the stuck server did not start" ||
