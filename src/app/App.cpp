@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/CommandLine.h"
 #include "app/SaveReport.h"
 #include "entries/ClipboardWatcher.h"
 #include "entries/EntryStore.h"
@@ -9,7 +10,6 @@
 #include "storage/Registry.h"
 #include "storage/Storage.h"
 #include "storage/StorageLocation.h"
-#include "storage/Utf8.h"
 #include "ui/About.h"
 #include "ui/Editor.h"
 #include "ui/LoginOption.h"
@@ -223,6 +223,7 @@ void App::Form_Unload(std::int16_t& Cancel) {
     using Asked = SaveReport::Asked;
     p.report.tell(result, m_quietEnd ? Asked::AtEndQuietly : Asked::AtEnd);
     m_endFailure = SaveReport::failureText(result);
+    m_endTextsSaved = result.texts;
     if (!result.texts) return;
     p.assignment.unregisterAll(HotkeyAssignment::Order::SavedFirst);
     p.wndProc.remove();
@@ -256,6 +257,7 @@ bool App::saveBeforeExit() {
     SaveResult result = storage.SaveData();
     if (!result) result = storage.SaveData();
     m_endFailure = SaveReport::failureText(result);
+    m_endTextsSaved = result.texts;
     return m_endFailure.empty();
 }
 
@@ -265,23 +267,23 @@ bool App::ended() const {
 
 std::string App::request(const std::string& line) {
     Parts& p = *m_parts;
-    if (ended()) return "error Snipvault is ending";
+    if (ended()) return answerLine(Answer::Ending, line);
     if (line == "show") {
         p.trayUi.showWindow();
-        return "ok";
+        return answerLine(Answer::Ok, line);
     }
     if (line == "quit") {
-        if (quit(Ending::Quiet)) return "ok";
-        return "error " + utf16ToUtf8(m_endFailure);
+        if (quit(Ending::Quiet)) return answerLine(Answer::Ok, line);
+        return answerLine(m_endTextsSaved ? Answer::SettingsNotSaved : Answer::TextsNotSaved, line);
     }
     if (line.rfind("hotkey ", 0) == 0 && line.size() <= 10) {
         const std::string key = line.substr(7);
         const int id = p.assignment.idForKey(std::u16string(key.begin(), key.end()));
-        if (id < 0) return "error Ctrl+Shift+" + key + " is not assigned to a text";
-        if (!p.wndProc.copy(id)) return "error the clipboard is held by another program; try again";
-        return "ok";
+        if (id < 0) return answerLine(Answer::NotAssigned, line);
+        if (!p.wndProc.copy(id)) return answerLine(Answer::ClipboardHeld, line);
+        return answerLine(Answer::Ok, line);
     }
-    return "error unknown request";
+    return answerLine(Answer::UnknownRequest, line);
 }
 
 } // namespace snipvault

@@ -72,6 +72,7 @@ class App {
     bool m_toldNoTray = false;
     bool m_quietEnd = false;
     std::u16string m_endFailure;
+    bool m_endTextsSaved = true;
 };
 
 } // namespace snipvault

@@ -85,7 +85,7 @@ const SavePath kPaths[] = {
     {"--quit", Told::ToTheCaller,
      [](Session& f) {
          const std::string answer = f.app.request("quit");
-         EXPECT_EQ(answer.rfind("error Your texts", 0), 0u) << answer;
+         EXPECT_EQ(answer.rfind("error Snipvault ended", 0), 0u) << answer;
          return answer == "ok";
      }},
     {"the display gone", Told::ToTheCaller, [](Session& f) { return f.app.saveBeforeExit(); }},

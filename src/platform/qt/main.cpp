@@ -106,17 +106,11 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
     default:
         break;
     }
-    if (std::optional<std::string> answer = qt::InstanceChannel::request(requestFor(invocation))) {
-        if (*answer == "ok") return 0;
-        const std::string why = answer->rfind("error ", 0) == 0 ? answer->substr(6) : *answer;
-        std::fprintf(stderr, "snipvault: %s\n", why.c_str());
-        return 1;
-    }
-    if (invocation.action == Action::Quit || invocation.action == Action::Hotkey) {
-        std::fprintf(stderr, "snipvault: Snipvault is not running\n");
-        return 1;
-    }
-    return std::nullopt;
+    const std::optional<Outcome> outcome =
+        outcomeFor(invocation, qt::InstanceChannel::request(requestFor(invocation)));
+    if (!outcome) return std::nullopt;
+    if (!outcome->message.empty()) std::fprintf(stderr, "%s\n", outcome->message.c_str());
+    return outcome->status;
 }
 
 } // namespace

@@ -226,7 +226,7 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case DM_GETDEFID:
         return onDefaultId();
     case WM_COPYDATA:
-        return instance_channel::receive(wParam, lParam, m_ui.request);
+        return instance_channel::receive(lParam, m_ui.request);
     default:
         break;
     }

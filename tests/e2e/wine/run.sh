@@ -467,4 +467,5 @@ if sv_running; then
         run_part "$part"
     done
 fi
+source "$HERE/channel.sh"
 report_summary
