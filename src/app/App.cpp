@@ -31,7 +31,8 @@ class Parts {
           editor(
               forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
-          login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
+          login(ports.login, *forms.sv().mnuLogin, ports.tray,
+                [this] { return location.iniDir(); }) {}
 
     // Every save goes through here, so the user hears once when saving starts to fail and once
     // when it works again; never a modal box, since most saves come from the timer.
@@ -114,7 +115,13 @@ void App::wire() {
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] { p.location.mnuSameDir_Click([&p] { return p.save(); }); };
+    sv.mnuSameDir->Click = [&p] {
+        const std::string from = p.location.iniDir();
+        bool saved = false;
+        p.location.mnuSameDir_Click([&p, &saved] { return saved = p.save(); });
+        // A failed save leaves the old folder's files, which the entry still opens.
+        if (saved) p.login.storeMoved(from);
+    };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
