@@ -34,7 +34,8 @@ class Parts {
               forms, ports.dialogs, [this] { return save(Asked::ByUser); }, std::move(closing),
               [this] { return save(Asked::Again); }),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
-          login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
+          login(ports.login, *forms.sv().mnuLogin, ports.tray,
+                [this] { return location.iniDir(); }) {}
 
     using Asked = SaveReport::Asked;
 
@@ -115,7 +116,13 @@ void App::wire() {
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] { p.location.mnuSameDir_Click([&p] { return p.saveTexts(); }); };
+    sv.mnuSameDir->Click = [&p] {
+        const std::string from = p.location.iniDir();
+        bool saved = false;
+        p.location.mnuSameDir_Click([&p, &saved] { return saved = p.saveTexts(); });
+        // A failed save leaves the old folder's files, which the entry still opens.
+        if (saved) p.login.storeMoved(from);
+    };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };

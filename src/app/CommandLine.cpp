@@ -29,8 +29,16 @@ Invocation failure(std::string message) {
 Invocation parseCommandLine(const std::vector<std::string>& args) {
     Invocation result;
     bool chosen = false;
+    std::string folder;
     for (std::size_t n = 0; n < args.size(); ++n) {
         const std::string& a = args[n];
+        if (a == "--folder" || a.rfind("--folder=", 0) == 0) {
+            if (a == "--folder" && n + 1 >= args.size()) return failure("--folder needs a folder");
+            if (!folder.empty()) return failure("--folder may be given once");
+            folder = a == "--folder" ? args[++n] : a.substr(9);
+            if (folder.empty()) return failure("--folder needs a folder");
+            continue;
+        }
         Invocation next;
         if (a == "--help" || a == "-h") {
             next.action = Invocation::Action::Help;
@@ -60,11 +68,12 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
         result = next;
         chosen = true;
     }
+    result.folder = folder;
     return result;
 }
 
 std::string helpText() {
-    return "Usage: snipvault [OPTION]\n"
+    return "Usage: snipvault [--folder DIR] [OPTION]\n"
            "Keeps ten saved texts on Ctrl+Shift+<key> and the last eight clipboard texts on\n"
            "Ctrl+Shift+F1..F8, from the notification area.\n"
            "\n"
@@ -74,6 +83,8 @@ std::string helpText() {
            "  --quit        save and end the running program\n"
            "  --hotkey KEY  do what Ctrl+Shift+KEY does (KEY: a letter, a digit or F1..F8),\n"
            "                for desktops where global keys do not reach the program\n"
+           "  --folder DIR  start in the folder DIR, as if started there: its svlt.ini, when\n"
+           "                there is one, is the store (the login entry names the folder so)\n"
            "  --version     print the version and exit\n"
            "  --help        print this help and exit\n"
            "\n"

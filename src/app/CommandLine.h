@@ -15,6 +15,9 @@ struct Invocation {
     std::string key;
     // For Error: one line, for standard error.
     std::string error;
+    // --folder DIR: the folder to start in, as if the program had been started there ("": the
+    // current one). The login entry names the folder of the store in use this way.
+    std::string folder;
 };
 
 // args: the arguments after the program's name.

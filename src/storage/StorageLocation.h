@@ -36,7 +36,8 @@ class StorageLocation {
     std::string WindowsDir();
     bool FileExists(const std::string& path);
     // Start-up: a store of the user's own in the current directory wins and the other
-    // location's copies go. One that is not the user's (or a link to one that is not) is left
+    // location's copies go; when the current directory is the Windows directory, its store is
+    // the Windows directory's. One that is not the user's (or a link to one that is not) is left
     // alone and the Windows directory is used.
     void chooseLocation();
     // Whether chooseLocation found a store in the current directory that it would not use.

@@ -53,7 +53,8 @@ TEST(CommandLine, EachFormAndItsRequest) {
 
 TEST(CommandLine, VersionAndHelpTexts) {
     EXPECT_EQ(versionText(), "Snipvault 3.0.19");
-    for (const char* option : {"--show", "--quit", "--hotkey KEY", "--version", "--help"})
+    for (const char* option :
+         {"--show", "--quit", "--hotkey KEY", "--folder DIR", "--version", "--help"})
         EXPECT_NE(helpText().find(option), std::string::npos) << option;
     EXPECT_EQ(helpText().back(), '\n');
 }
@@ -139,6 +140,31 @@ TEST(CommandLine, AnswersTravelAsNumbers) {
     }
     EXPECT_EQ(answerLine(Answer::NotAssigned, "hotkey F2"),
               "error Ctrl+Shift+F2 is not assigned to a text");
+}
+
+// --folder goes with any other option: it only says where a program that starts is to start.
+TEST(CommandLine, FolderToStartIn) {
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        std::string folder; // or, for an error, the message
+    };
+    const Case cases[] = {
+        {{"--folder", "/home/a/My Texts"}, Action::Run, "/home/a/My Texts"},
+        {{"--folder=C:\\Texts\\"}, Action::Run, "C:\\Texts\\"},
+        {{"--show", "--folder", "--quit"}, Action::Show, "--quit"},
+        {{"--folder", "/a", "--hotkey", "K"}, Action::Hotkey, "/a"},
+        {{"--folder"}, Action::Error, "snipvault: --folder needs a folder"},
+        {{"--folder="}, Action::Error, "snipvault: --folder needs a folder"},
+        {{"--folder", "/a", "--folder", "/b"},
+         Action::Error,
+         "snipvault: --folder may be given once"},
+    };
+    for (const Case& c : cases) {
+        const Invocation i = parseCommandLine(c.args);
+        EXPECT_EQ(i.action, c.action) << c.args[0];
+        EXPECT_EQ(c.action == Action::Error ? i.error : i.folder, c.folder) << c.args[0];
+    }
 }
 
 } // namespace

@@ -378,7 +378,7 @@ TEST_F(AppFixture, AboutAndHelp) {
 }
 
 TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
-    platform.desktop.loginEntry = true;
+    platform.desktop.loginEntry = "D:\\elsewhere";
     start();
     MenuItem& item = *sv().mnuLogin;
     EXPECT_EQ(item.checked(), -1) << "an entry made earlier shows at start";
@@ -386,7 +386,7 @@ TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
     EXPECT_FALSE(platform.desktop.loginEntry);
     EXPECT_EQ(item.checked(), 0);
     item.click();
-    EXPECT_TRUE(platform.desktop.loginEntry);
+    EXPECT_EQ(platform.desktop.loginEntry, "C:\\WINDOWS\\") << "the folder of the store in use";
 
     platform.desktop.loginFails = true;
     item.click();
@@ -396,6 +396,73 @@ TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
     for (const auto& [key, values] : platform.settings.keys)
         for (const auto& [name, value] : values)
             EXPECT_EQ(name.find("ogin"), std::string::npos);
+}
+
+// The login entry names the folder of the store in use, so the login start opens that store by
+// the start-up rule, in every store location; it follows a move, and is never left naming a
+// folder the store has left.
+TEST_F(AppFixture, TheLoginEntryOpensTheStoreInUse) {
+    const std::string here = "", usual = "C:\\WINDOWS\\";
+    struct Case {
+        const char* name;
+        bool storeHere;           // a store in the start folder at start
+        bool switchBeforeTicking; // "Keep ini in same folder" clicked before the tick
+        bool switchAfterTicking;  // and after it
+        std::string entry;        // the folder the entry names at the end
+    };
+    const Case cases[] = {
+        {"data folder", false, false, false, usual},
+        {"start folder present at start", true, false, false, here},
+        {"start folder by the option", false, true, false, here},
+        {"moved to the start folder while ticked", false, false, true, here},
+        {"moved to the data folder while ticked", true, false, true, usual},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform platform;
+        App app{platform.ports(), u"file:///help/index.html"};
+        if (c.storeHere) platform.files.files[platform.files.full("svlt.ini")] = "";
+        ASSERT_TRUE(app.start());
+        SvForm& sv = app.sv();
+        if (c.switchBeforeTicking) sv.mnuSameDir->click();
+        sv.mnuLogin->click();
+        if (c.switchAfterTicking) sv.mnuSameDir->click();
+        EXPECT_EQ(platform.desktop.loginEntry, c.entry) << c.name;
+        EXPECT_EQ(sv.mnuLogin->checked(), -1) << c.name;
+        EXPECT_TRUE(platform.tray.messages.empty()) << c.name;
+    }
+}
+
+TEST_F(AppFixture, ALoginEntryThatCannotNameTheStoreIsNeverLeft) {
+    start();
+    MenuItem& item = *sv().mnuLogin;
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "a refused folder writes nothing";
+    EXPECT_EQ(item.checked(), 0);
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+
+    platform.desktop.loginMisread = true;
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "an entry that reads back otherwise is removed";
+    EXPECT_EQ(item.checked(), 0);
+    EXPECT_EQ(platform.tray.messages.size(), 2u);
+
+    platform.desktop.loginMisread = false;
+    platform.desktop.loginRefused = "";
+    sv().mnuSameDir->click(); // to the start folder, which no entry can name
+    platform.desktop.loginRefused = "refused folder";
+    item.click();
+    ASSERT_EQ(platform.desktop.loginEntry, "") << "written for the start folder after all";
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    sv().mnuSameDir->click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "an entry naming the folder the store left goes";
+    EXPECT_EQ(item.checked(), 0);
+    EXPECT_EQ(platform.tray.messages.size(), 3u);
+
+    platform.desktop.loginRefused = "refused folder";
+    platform.desktop.loginEntry = "D:\\another copy";
+    sv().mnuSameDir->click();
+    EXPECT_EQ(platform.desktop.loginEntry, "D:\\another copy") << "another store's entry stays";
 }
 
 TEST_F(AppFixture, WithoutATrayMinimizeSaysOnceHowToComeBack) {

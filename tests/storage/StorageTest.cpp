@@ -344,11 +344,13 @@ TEST_F(StorageTest, OneFolderForBothLocationsNeverLosesTheStore) {
     p.files.currentDir = "C:\\WINDOWS";
     p.files.files = {{kWinStore, "store"}};
     location.chooseLocation();
-    EXPECT_EQ(location.iniDir(), "");
+    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\")
+        << "the usual location, as the login start opens it";
+    EXPECT_FALSE(sv().mnuSameDir->checked());
     EXPECT_EQ(p.files.files[kWinStore], "store");
 
     sv().Text[0]->setText(u"kept");
-    location.mnuSameDir_Click(save); // to the Windows directory, which is this folder
+    location.mnuSameDir_Click(save); // to the current folder, which is the Windows directory
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
     location.mnuSameDir_Click(save); // and back

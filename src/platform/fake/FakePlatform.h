@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,9 +179,18 @@ class FakeDesktop : public WindowSystem,
                     public LoginStart {
   public:
     bool PrevInstance() override { return otherInstance; }
-    bool enabled() override { return loginEntry; }
-    bool setEnabled(bool on) override {
-        if (!loginFails) loginEntry = on;
+    bool enabled() override { return loginEntry.has_value(); }
+    bool startsIn(const std::string& folder) override { return loginEntry == folder; }
+    std::u16string refusal(const std::string& folder) override {
+        return folder == loginRefused ? u"refused" : u"";
+    }
+    bool write(const std::string& folder) override {
+        if (loginFails || folder == loginRefused) return false;
+        loginEntry = loginMisread ? "misread" : folder;
+        return true;
+    }
+    bool remove() override {
+        if (!loginFails) loginEntry.reset();
         return !loginFails;
     }
     double screenWidth() override { return width; }
@@ -195,7 +205,10 @@ class FakeDesktop : public WindowSystem,
     FakeView* view(const Form& form);
 
     bool otherInstance = false;
-    bool loginEntry = false, loginFails = false;
+    // The folder the login entry names, when there is one.
+    std::optional<std::string> loginEntry;
+    bool loginFails = false, loginMisread = false;
+    std::string loginRefused = "refused folder";
     double width = 1920 * 15, height = 1080 * 15, twipsPerPixel = 15;
     bool quitCalled = false;
     struct Box {

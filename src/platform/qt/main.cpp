@@ -24,6 +24,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -32,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace snipvault;
 
@@ -117,9 +120,13 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    if (std::optional<int> done =
-            answerCommandLine(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
-        return *done;
+    const Invocation invocation = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::optional<int> done = answerCommandLine(invocation)) return *done;
+    if (!invocation.folder.empty() && ::chdir(invocation.folder.c_str()) != 0) {
+        std::fprintf(stderr, "snipvault: cannot start in the folder %s: %s\n",
+                     invocation.folder.c_str(), std::strerror(errno));
+        return 2;
+    }
     // The windows stay on X11 (XWayland on a Wayland session): only there can a window keep on
     // top and be placed where the program puts it. The clipboard and the keys pick their own
     // path (SessionPorts).

@@ -112,7 +112,12 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    if (std::optional<int> done = answerCommandLine(parseCommandLine(arguments()))) return *done;
+    const Invocation invocation = parseCommandLine(arguments());
+    if (std::optional<int> done = answerCommandLine(invocation)) return *done;
+    if (!invocation.folder.empty() && !SetCurrentDirectoryW(fromUtf8(invocation.folder).c_str())) {
+        printLine(true, "snipvault: cannot start in the folder " + invocation.folder);
+        return 2;
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
