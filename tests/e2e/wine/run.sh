@@ -44,7 +44,8 @@ cleanup() {
 trap cleanup EXIT
 
 clip_set() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
-clip_is() { [[ "$(xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
+# Wine may leave a read unanswered; a read that hangs is a read that failed.
+clip_is() { [[ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
 store_has() { [[ -f "$STORE" ]] && grep -qF -- "$1" "$STORE"; }
 main_window() { xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1; }
 window_shown() { [[ -n "$(main_window)" ]]; }
