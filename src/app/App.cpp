@@ -100,6 +100,7 @@ void App::wire() {
         p.trayIcon.shellRestarted();
         p.watcher.wake(); // a refused add is tried again at the next ticks
     };
+    m_ports.tray.watchHost([this](bool there) { trayHostChanged(there); });
     sv.Resize = [this] { Form_Resize(); };
     sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
@@ -210,6 +211,29 @@ void App::hideSv() {
                            u"instead of hiding there.\n\nBring the window back with "
                            u"\"snipvault --show\"; end the program with \"snipvault --quit\".",
                            kMbIconInformation, u"Snipvault");
+}
+
+// A hidden window whose tray host ends could not come back: it is shown minimized, as where
+// there is no notification area, and the icon returns with a host.
+void App::trayHostChanged(bool there) {
+    Parts& p = *m_parts;
+    if (there) {
+        p.trayIcon.shellRestarted();
+        p.watcher.wake(); // a refused add is tried again at the next ticks
+        return;
+    }
+    p.trayIcon.hostGone();
+    SvForm& sv = m_forms.sv();
+    if (Closing == -1 || !m_forms.svLoaded() || sv.visible()) return;
+    sv.setWindowState(WindowState::Minimized);
+    sv.Show();
+    if (m_toldTrayGone) return;
+    m_toldTrayGone = true;
+    m_ports.dialogs.MsgBox(
+        u"The notification area has gone away, so Snipvault's window is back, "
+        u"minimized; its icon returns with the notification area.\n\nBring the window back with "
+        u"\"snipvault --show\"; end the program with \"snipvault --quit\".",
+        kMbIconInformation, u"Snipvault");
 }
 
 void App::Form_Resize() {

@@ -62,6 +62,7 @@ class App {
     // What start-up found amiss with the stored data, in one message.
     void tellAboutStore();
     void hideSv();
+    void trayHostChanged(bool there);
     void unloadSv();
 
     Ports m_ports;
@@ -73,6 +74,7 @@ class App {
     bool m_quietEnd = false;
     std::u16string m_endFailure;
     bool m_endTextsSaved = true;
+    bool m_toldTrayGone = false;
 };
 
 } // namespace snipvault

@@ -173,6 +173,41 @@ TEST_F(TrayUi, AfterTheShellRestartsTheIconComesBackWithItsPicture) {
     EXPECT_TRUE(sv().visible());
 }
 
+// A panel restart ends the tray host: a window hidden in it would be lost, so it is shown
+// minimized and the user is told once; with a host again the icon returns and hides it again.
+TEST_F(TrayUi, AHostThatEndsWhileTheWindowIsHiddenLeavesItMinimized) {
+    sv().CloseRequested();
+    ASSERT_FALSE(sv().visible());
+    for (int round = 0; round < 2; ++round) {
+        platform.desktop.boxes.clear();
+        platform.tray.endHost();
+        EXPECT_TRUE(sv().visible()) << round;
+        EXPECT_EQ(sv().windowState(), WindowState::Minimized) << round;
+        EXPECT_EQ(platform.desktop.boxes.size(), round == 0 ? 1u : 0u) << "told once";
+        sv().Timer1.tick();
+        EXPECT_TRUE(sv().visible()) << "no icon to come back through";
+
+        platform.tray.startHost();
+        EXPECT_TRUE(platform.tray.shown) << round;
+        EXPECT_EQ(platform.tray.current.uCallbackMessage, kWmTrayNotify);
+        sv().setWindowState(WindowState::Normal);
+        sv().CloseRequested();
+        EXPECT_FALSE(sv().visible()) << "hidden in the tray again";
+    }
+}
+
+TEST_F(TrayUi, AHostThatEndsWhileTheWindowShowsChangesNothingOfIt) {
+    platform.tray.endHost();
+    EXPECT_TRUE(sv().visible());
+    EXPECT_EQ(sv().windowState(), WindowState::Normal);
+    EXPECT_TRUE(platform.desktop.boxes.empty());
+    sv().CloseRequested();
+    EXPECT_TRUE(sv().visible()) << "minimized, not hidden, while there is no host";
+    app.quit();
+    platform.tray.startHost();
+    EXPECT_FALSE(platform.tray.shown) << "no icon once the quit has begun";
+}
+
 TEST_F(TrayUi, NoIconIsAddedOnceTheQuitHasBegun) {
     // An activation while the icon is being deleted, and everything that may come later.
     platform.tray.whileDeleting = [this] { sv().activated(); };

@@ -139,6 +139,9 @@ class FakeTray : public Tray {
     bool Shell_NotifyIcon(std::uint32_t message, const TrayData& data) override;
     bool available() override { return hasTray; }
     void showMessage(const std::u16string& title, const std::u16string& text) override;
+    void watchHost(std::function<void(bool there)> changed) override {
+        hostChanged = std::move(changed);
+    }
 
     bool shown = false;
     TrayData current;
@@ -146,6 +149,17 @@ class FakeTray : public Tray {
     int refuseAdds = 0;  // the next adds fail, as while the shell is still starting
     // The shell restarted: the icon is gone.
     void restartShell() { shown = false; }
+    // The host ends, taking the icon and the notification area with it, or one comes back.
+    void endHost() {
+        shown = false;
+        hasTray = false;
+        if (hostChanged) hostChanged(false);
+    }
+    void startHost() {
+        hasTray = true;
+        if (hostChanged) hostChanged(true);
+    }
+    std::function<void(bool)> hostChanged;
     // Runs inside the next delete, as messages the shell sends meanwhile would.
     std::function<void()> whileDeleting;
     std::vector<std::string> log; // "add", "modify <hIcon>", "delete", refused calls too

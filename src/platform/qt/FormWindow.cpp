@@ -201,7 +201,8 @@ void FormWindow::applyVisible() {
     show();
     // Qt sets the window manager state itself when it maps a window: ours goes after it.
     if (m_form->topmost()) later([this] { applyTopmost(); });
-    m_bringForward = true;
+    // A window shown minimized stays so: asking for it to be activated would restore it.
+    m_bringForward = m_form->windowState() != WindowState::Minimized;
 }
 
 // It is the user's own wish (a double-click, a click on the tray icon), and is asked for as such:
