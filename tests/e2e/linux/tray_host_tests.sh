@@ -37,3 +37,39 @@ tray_gone_steps() {
     click_control Minimizer
     wait_for "$LIMIT" iconic "$win" || fail "without a tray Minimize hid the window"
 }
+
+SNIHOST="$HERE/../wayland/snihost.py"
+sni() { /usr/bin/python3 "$SNIHOST" "$@"; }
+our_item_registered() { sni menu | grep -q .; }
+
+start_watcher() {
+    start_helper /usr/bin/python3 "$SNIHOST" watch "$T/watcher.log"
+    WATCHER_PID=${HELPERS[-1]}
+    wait_for "$LIMIT" grep -q ready "$T/watcher.log"
+}
+
+# The same over the session bus: the StatusNotifierWatcher that served the icon goes away.
+test_status_notifier_watcher_ends_while_hidden() {
+    local bus
+    bus=$(mktemp -u "$T/bus.XXXXXX")
+    start_helper dbus-daemon --session --nofork --address="unix:path=$bus"
+    wait_for "$LIMIT" test -S "$bus" || fail "no session bus" || return 1
+    local DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
+    export DBUS_SESSION_BUS_ADDRESS
+    start_watcher || fail "the watcher did not start" || return 1
+    start_and_wait || return 1
+    local win
+    win=$(main_window)
+    wait_for "$LIMIT" our_item_registered || fail "no item of ours at the watcher" || return 1
+    python3 "$XHELPER" close "$win"
+    wait_for "$LIMIT" sh -c "! xprop -id $win WM_STATE | grep -q 'Normal'" || fail "not hidden" || return 1
+    kill "$WATCHER_PID"
+    wait "$WATCHER_PID" 2>/dev/null
+    tray_gone_steps "$win" || return 1
+    : >"$T/watcher.log"
+    start_watcher || fail "the watcher did not start again" || return 1
+    wait_for "$LIMIT" our_item_registered || fail "the icon did not come back with the watcher" ||
+        return 1
+    sni activate
+    wait_for "$LIMIT" has_main_window || fail "the icon that came back does not restore the window"
+}
