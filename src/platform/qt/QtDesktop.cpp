@@ -138,9 +138,19 @@ void QtDesktop::quit() {
         QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
+// The active window of ours, else one that shows and takes input; a box asked for from the
+// tray while every window is hidden has none.
+QWidget* QtDesktop::boxOwner() const {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (auto& [form, w] : m_windows)
+        if (w->isVisible() && !w->isMinimized() && w->isEnabled()) return w;
+    return nullptr;
+}
+
 int QtDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
     const BoxButtons b = boxButtons(style);
-    QMessageBox box(boxIcon(style), toQt(title), toQt(text), b.buttons);
+    // Over the window it belongs to (the editor for its save prompt), kept in front of it.
+    QMessageBox box(boxIcon(style), toQt(title), toQt(text), b.buttons, boxOwner());
     box.setDefaultButton(b.first);
     return boxAnswer(box.exec());
 }

@@ -434,6 +434,9 @@ void Win32FormView::applyForm(Prop p) {
 void Win32FormView::applyVisible() {
     if (!m_form->visible()) {
         ShowWindow(m_hwnd, SW_HIDE);
+        // Shown again, the window starts at its first control, as a Qt window does: the editor
+        // closed from its Close button must take typing when it opens next.
+        m_lastFocus = nullptr;
         return;
     }
     ShowWindow(m_hwnd, showCommand(m_form->windowState()));
