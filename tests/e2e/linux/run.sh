@@ -39,6 +39,7 @@ source "$HERE/window_tests.sh"
 source "$HERE/channel_tests.sh"
 source "$HERE/tray_host_tests.sh"
 source "$HERE/editor_tests.sh"
+source "$HERE/crossing_tests.sh"
 
 trap 'stop_program; end_helpers; xs_stop' EXIT
 layout_load "$TOOLS/layoutcentres" || { report_fail "the layout is read"; report_summary; exit 1; }
@@ -47,7 +48,7 @@ shift
 SELECTED=("$@")
 ((${#SELECTED[@]})) || SELECTED=($(grep -ho '^test_[a-z0-9_]*' "$HERE/tests.sh" "$HERE/desktop_tests.sh" \
     "$HERE/store_tests.sh" "$HERE/window_tests.sh" "$HERE/channel_tests.sh" "$HERE/tray_host_tests.sh" \
-    "$HERE/editor_tests.sh"))
+    "$HERE/editor_tests.sh" "$HERE/crossing_tests.sh"))
 for t in "${SELECTED[@]}"; do
     run_test "$t"
 done
