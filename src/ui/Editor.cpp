@@ -9,9 +9,11 @@ namespace snipvault {
 namespace {
 
 constexpr double kMinWidth = 3230, kMinHeight = 2000;
-// Text1 keeps these margins to the outer frame; the button pair (2535 wide) is centred.
-constexpr double kTextWidthLess = 390, kTextHeightLess = 1065;
-constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 856;
+// Text1 keeps these margins to the client area's right and bottom edges; the button pair (2535
+// wide) is centred, its top this far above the bottom edge. Made from the client size, they hold
+// whatever frame and caption the window system draws.
+constexpr double kTextWidthLess = 270, kTextHeightLess = 660;
+constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 451;
 
 } // namespace
 
@@ -121,7 +123,7 @@ void Editor::Form_Resize() {
     if (editor.windowState() == WindowState::Minimized) return;
     if (editor.rect().width < kMinWidth) editor.setWidth(kMinWidth);
     if (editor.rect().height < kMinHeight) editor.setHeight(kMinHeight);
-    const double W = editor.rect().width, H = editor.rect().height;
+    const double W = editor.clientWidth(), H = editor.clientHeight();
     const Rect text = editor.Text1->rect();
     editor.Text1->setRect({text.left, text.top, W - kTextWidthLess, H - kTextHeightLess});
     const Rect sav = editor.Sav->rect();

@@ -362,11 +362,29 @@ TEST_F(EditorUi, Layout) {
         EXPECT_EQ(editor().rect().width, c.wAfter);
         EXPECT_EQ(editor().rect().height, c.hAfter);
         EXPECT_EQ(editor().Text1->rect(), (Rect{120, 120, c.wAfter - 390, c.hAfter - 1065}));
-        EXPECT_EQ(editor().Sav->rect().left, (c.wAfter - 2535) / 2);
-        EXPECT_EQ(editor().Clos->rect().left, (c.wAfter - 2535) / 2 + 1095 + 345);
+        EXPECT_EQ(editor().Sav->rect().left, (c.wAfter - 120 - 2535) / 2);
+        EXPECT_EQ(editor().Clos->rect().left, (c.wAfter - 120 - 2535) / 2 + 1095 + 345);
         EXPECT_EQ(editor().Sav->rect().top, c.hAfter - 856);
         EXPECT_EQ(editor().Clos->rect().top, c.hAfter - 856);
     }
+}
+
+// A window manager whose caption is taller than the design's, or a frame that was guessed
+// wrong: the text and the buttons fit the client area it reports, also after later changes of
+// the rect.
+TEST_F(EditorUi, LaidOutFromTheClientAreaTheWindowSystemReports) {
+    editor().setRect({0, 0, 6000, 5000});
+    editor().clientResized(5880, 4250); // 750 twips of frame and caption, not 405
+    auto expectFits = [this](double cw, double ch) {
+        EXPECT_EQ(editor().Text1->rect(), (Rect{120, 120, cw - 270, ch - 660}));
+        EXPECT_EQ(editor().Sav->rect().top + editor().Sav->rect().height, ch - 451 + 375);
+        EXPECT_LT(editor().Sav->rect().top + editor().Sav->rect().height, ch);
+        EXPECT_EQ(editor().Sav->rect().left, (cw - 2535) / 2);
+        EXPECT_EQ(editor().Clos->rect().top, editor().Sav->rect().top);
+    };
+    expectFits(5880, 4250);
+    editor().setRect({0, 0, 7000, 6000});
+    expectFits(6880, 5250);
 }
 
 TEST_F(EditorUi, TheWindowSystemIsGivenTheMinimum) {

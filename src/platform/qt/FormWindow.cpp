@@ -347,6 +347,9 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     layoutChildren();
     reportGeometry();
+    // The frame the window manager draws is known only from the sizes it gives.
+    if (m_applying || !m_form || !m_form->sizable() || !isVisible() || isMinimized()) return;
+    m_form->clientResized(m_env.twips.tw(m_client->width()), m_env.twips.tw(m_client->height()));
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* e) {

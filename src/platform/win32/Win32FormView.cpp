@@ -271,7 +271,13 @@ void Win32FormView::onSizeOrMove(WPARAM kind, bool sized) {
         if (state != m_form->windowState()) m_form->setWindowState(state);
         if (!m_form) return; // the event unloaded the form
     }
-    if (!IsIconic(m_hwnd)) m_form->setRect(outerRect());
+    if (IsIconic(m_hwnd)) return;
+    m_form->setRect(outerRect());
+    if (!m_form || !sized || !m_form->sizable()) return;
+    // Layouts fit the client area, whatever frame and caption the system draws.
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    m_form->clientResized(m_scale.twips(client.right), m_scale.twips(client.bottom));
 }
 
 void Win32FormView::onActivate(WPARAM wParam) {

@@ -67,6 +67,26 @@ test_editor_takes_typing_after_reopening() {
     done
 }
 
+# In the window's picture, a column just inside Close's left edge, from above the row the editor
+# gives the buttons to the client's bottom, crosses the button's top and bottom edges.
+button_whole() {
+    local x y w h
+    window_geometry "$EDITOR_WIN"
+    local left=$((((w * 15 - 2535) / 2 + 1095 + 345) / 15 + 4)) top=$(((h * 15 - 451) / 15 - 3))
+    local edges
+    edges=$(convert "$1" -crop "1x$((h - top))+$left+$top" -colorspace gray txt:- |
+        awk -F'[(),]' 'NR > 1 { dark = $3 + 0 < 200 } dark && !was { n++ } { was = dark } END { print n + 0 }')
+    ((edges >= 2)) || fail "$edges edge(s) of Close in the picture"
+}
+
+button_whole_in_picture() {
+    import -window "$EDITOR_WIN" "$1" 2>/dev/null && button_whole "$1"
+}
+
+editor_size_is() { local x y w h; window_geometry "$EDITOR_WIN"; [[ "$w $h" == "$1" ]]; }
+# Both sides differ from the size given ("W H"), as after a maximize.
+editor_size_is_not() { local x y w h; window_geometry "$EDITOR_WIN"; [[ "$w" != "${1% *}" && "$h" != "${1#* }" ]]; }
+
 # Sized by the window manager (a drag, a maximize, a resize request), the buttons are whole
 # below the text and still answer where the editor puts them.
 test_editor_buttons_whole_after_a_window_manager_resize() {
@@ -74,17 +94,21 @@ test_editor_buttons_whole_after_a_window_manager_resize() {
     local size
     for size in "520 420" "700 300" max; do
         open_first_editor || return 1
+        local x y w h before
+        window_geometry "$EDITOR_WIN"
+        before="$w $h"
         if [[ $size == max ]]; then
-            wmctrl -ir "$EDITOR_WIN" -b add,maximized_vert,maximized_horz 2>/dev/null ||
-                xdotool key --window "$EDITOR_WIN" super+Up
+            wmctrl -ir "$EDITOR_WIN" -b add,maximized_vert,maximized_horz
+            wait_for "$LIMIT" editor_size_is_not "$before" || fail "the editor was not maximized" || return 1
         else
             xdotool windowsize "$EDITOR_WIN" $size
+            wait_for "$LIMIT" editor_size_is "$size" || fail "the editor was not sized to $size" || return 1
         fi
-        sleep 1
-        import -window "$EDITOR_WIN" "$T/editor-${size// /x}.png" 2>/dev/null
-        cp "$T/editor-${size// /x}.png" /tmp/linuxui-editor-${size// /x}.png
         xdotool type --delay 20 "z"
         wait_for "$LIMIT" editor_changed "$EDITOR_WIN" || fail "no typing at $size" || return 1
+        # The picture is taken again until the program has painted its new layout.
+        wait_for "$LIMIT" button_whole_in_picture "$T/editor-${size// /x}.png" ||
+            { button_whole "$T/editor-${size// /x}.png"; fail "at $size Close is cut off"; } || return 1
         click_editor_button Clos
         wait_for "$LIMIT" has_prompt || fail "at $size Close is not where it should be" || return 1
         xdotool key alt+n
