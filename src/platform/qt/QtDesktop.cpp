@@ -139,11 +139,15 @@ void QtDesktop::quit() {
 }
 
 // The active window of ours, else one that shows and takes input; a box asked for from the
-// tray while every window is hidden has none.
+// tray while every window is hidden has none. A minimized window is no owner: the box's close
+// would bring it back.
 QWidget* QtDesktop::boxOwner() const {
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    auto owns = [](QWidget* w) {
+        return w && w->isVisible() && !w->isMinimized() && w->isEnabled();
+    };
+    if (QWidget* active = QApplication::activeWindow(); owns(active)) return active;
     for (auto& [form, w] : m_windows)
-        if (w->isVisible() && !w->isMinimized() && w->isEnabled()) return w;
+        if (owns(w)) return w;
     return nullptr;
 }
 
