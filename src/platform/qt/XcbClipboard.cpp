@@ -108,6 +108,8 @@ void XcbClipboard::onEvent(const xcb_generic_event_t& e) {
     if (m_xfixes && eventType(e) == m_xfixesEvent) return selectionNotice(e);
     for (Read* slot : {&m_targetsRead, &m_textRead, &m_hintRead})
         if (*slot && (*slot)->handle(e)) return collect();
+    for (Read& r : m_draining)
+        if (r->handle(e)) return collect();
     if (m_manager && m_manager->handle(e)) return;
     if (m_owner) m_owner->handle(e);
 }
@@ -165,8 +167,12 @@ void XcbClipboard::collect() {
         if (!m_textRead->waiting()) {
             Read done = std::move(m_textRead);
             takeText(*done, *m_current, m_textReadLimit);
+            if (done->draining()) m_draining.push_back(std::move(done));
         }
     }
+    for (Read& r : m_draining)
+        r->checkTime(now);
+    std::erase_if(m_draining, [](const Read& r) { return !r->draining(); });
     if (m_hintRead && m_current) {
         m_hintRead->checkTime(now);
         if (!m_hintRead->waiting()) {
@@ -186,6 +192,8 @@ void XcbClipboard::armCollect() {
     auto earliest = [&](Deadline d) { next = next ? std::min(*next, d) : d; };
     for (Read* slot : {&m_targetsRead, &m_textRead, &m_hintRead})
         if (*slot && (*slot)->waiting()) earliest((*slot)->deadline());
+    for (const Read& r : m_draining)
+        earliest(r->deadline());
     if (m_saving) earliest(m_saving->until);
     if (!next) {
         m_collectTimer.stop();

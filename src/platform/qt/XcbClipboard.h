@@ -104,6 +104,7 @@ class XcbClipboard : public Clipboard {
     std::shared_ptr<Offer> m_asked;   // the one the last format test answered from
     std::shared_ptr<Offer> m_held;    // an ended owner's, for the next tick
     Read m_targetsRead, m_textRead, m_hintRead;
+    std::vector<Read> m_draining; // reads that let an owner send the rest of a large text
     std::size_t m_textReadLimit = 0;
     std::size_t m_readAheadLength;                   // the length the watcher's reads ask for
     std::uint64_t m_generation = 0;                  // owner changes seen
