@@ -159,17 +159,10 @@ void XcbSelectionReader::finish(State s) {
     destroyWindow();
 }
 
+// Dropped without a look, so the event loop never waits here: the owner's silence after its
+// last (empty) chunk ends the drain.
 void XcbSelectionReader::drainChunk() {
-    xcb_connection_t* c = m_x.raw();
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, m_window, m_a.property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-        nullptr));
-    if (!r) return destroyWindow();
-    // Already deleted: the next chunk is on its way.
-    if (r->type == XCB_ATOM_NONE) return;
-    // The empty chunk is the last.
-    if (r->bytes_after == 0) return destroyWindow();
-    xcb_delete_property(c, m_window, m_a.property);
+    xcb_delete_property(m_x.raw(), m_window, m_a.property);
     m_x.flush();
     m_nextBy = std::min(m_wholeBy, Deadline(Clock::now() + kAnswerTime));
 }

@@ -25,16 +25,25 @@ test_owner_ends_after_copy() {
     done
 }
 
-# A GTK program hands its text over when it ends: the text stays on the clipboard, held by the
-# program, and is recorded.
-test_gtk_text_outlives_its_program() {
+# GTK and Qt programs hand their text over when they end: the text stays on the clipboard, held
+# by the program, and is recorded. One row per toolkit: the text, then the program that copies
+# it and ends.
+HANDOVERS=(
+    "handed-over-by-gtk|/usr/bin/python3 $HERE/gtkcopy.py"
+    "handed-over-by-qt|$TOOLS/qtcopy"
+)
+test_text_outlives_its_program() {
     start_and_wait || return 1
     wait_for "$LIMIT" ours CLIPBOARD_MANAGER || fail "the program is not the clipboard manager" || return 1
-    timeout 20 /usr/bin/python3 "$HERE/gtkcopy.py" "handed-over-by-gtk" >>"$T/helpers.log" 2>&1 ||
-        fail "the GTK program did not end well" || return 1
-    clipboard_is "handed-over-by-gtk" || fail "the text left the clipboard with its program" || return 1
-    ours CLIPBOARD || fail "the program does not hold the clipboard" || return 1
-    wait_for "$LIMIT" stored "handed-over-by-gtk" || fail "the text was not recorded"
+    local row text copier
+    for row in "${HANDOVERS[@]}"; do
+        text=${row%%|*} copier=${row#*|}
+        QT_QPA_PLATFORM=xcb timeout 20 $copier "$text" >>"$T/helpers.log" 2>&1 ||
+            fail "$copier did not end well" || return 1
+        clipboard_is "$text" || fail "$text left the clipboard with its program" || return 1
+        ours CLIPBOARD || fail "the program does not hold $text" || return 1
+        wait_for "$LIMIT" stored "$text" || fail "$text was not recorded" || return 1
+    done
 }
 
 # The role is given back at quit, explicitly, before the program's connection ends.
