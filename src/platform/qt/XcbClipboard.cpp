@@ -35,6 +35,9 @@ constexpr std::size_t kPasteLength = std::size_t{4} << 20;
 constexpr std::size_t kHintBytes = 64;
 // How far a new text is read ahead until the watcher's first read tells its length.
 constexpr std::size_t kFirstReadAhead = 65536;
+// Reading ahead starts at most this often: an owner that changes the text every few
+// milliseconds has only its latest text read, with few windows made and dropped for it.
+constexpr auto kReadAheadGap = std::chrono::milliseconds(100);
 // A program that hands its text over waits for the answer; this bounds how long it waits.
 constexpr auto kSaveTime = std::chrono::seconds(5);
 
@@ -71,6 +74,8 @@ XcbClipboard::XcbClipboard() : m_readAheadLength(kFirstReadAhead) {
     m_manager->onSave = [this](const XcbClipboardManager::SaveRequest& r) { save(r); };
     m_collectTimer.setSingleShot(true);
     QObject::connect(&m_collectTimer, &QTimer::timeout, [this] { collect(); });
+    m_readAheadTimer.setSingleShot(true);
+    QObject::connect(&m_readAheadTimer, &QTimer::timeout, [this] { startReadAhead(); });
     m_x.onEvent = [this](const xcb_generic_event_t& e) { onEvent(e); };
     initXfixes();
     if (std::optional<xcb_timestamp_t> t = serverTime()) {
@@ -136,14 +141,28 @@ void XcbClipboard::ownerChanged(Change change, xcb_window_t owner) {
     m_textRead.reset();
     m_hintRead.reset();
     m_held = change == Change::Ended && last && whole(*last) ? last : nullptr;
+    m_readAheadTimer.stop();
     if (m_xfixes && change == Change::New && owner != XCB_WINDOW_NONE && owner != m_x.window()) {
-        QClipboard* own = QGuiApplication::clipboard();
-        if (!own || !own->ownsClipboard())
-            m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
+        const Deadline due = m_lastReadAhead + kReadAheadGap;
+        if (Clock::now() >= due) {
+            startReadAhead();
+        } else {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+            m_readAheadTimer.start(static_cast<int>(left.count()));
+        }
     }
     if (m_saving) advanceSave();
     armCollect();
     if (m_changed) m_changed();
+}
+
+// Asks the new owner for its targets; the answer brings the text and marker reads.
+void XcbClipboard::startReadAhead() {
+    if (m_current || m_targetsRead || m_owner->owns()) return;
+    if (QClipboard* own = QGuiApplication::clipboard(); own && own->ownsClipboard()) return;
+    m_lastReadAhead = Clock::now();
+    m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
+    armCollect();
 }
 
 bool XcbClipboard::whole(const Offer& o) const {

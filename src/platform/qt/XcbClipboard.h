@@ -82,6 +82,7 @@ class XcbClipboard : public Clipboard {
     void collect();
     void armCollect();
     void readAhead(Offer& o);
+    void startReadAhead();
     bool whole(const Offer& o) const;
     void save(const XcbClipboardManager::SaveRequest& r);
     void advanceSave();
@@ -127,6 +128,8 @@ class XcbClipboard : public Clipboard {
     std::optional<Saving> m_saving;
     // Ends reads and saves whose time is up while no event comes.
     QTimer m_collectTimer;
+    QTimer m_readAheadTimer;
+    Deadline m_lastReadAhead{};
 };
 
 } // namespace snipvault::qt
