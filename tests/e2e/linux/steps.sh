@@ -88,7 +88,8 @@ set_clipboard() {
     wait_for "$LIMIT" clipboard_is "$1"
 }
 
-clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
+# An owner that never answers must not hold the suite: a read that hangs is a read that failed.
+clipboard_is() { [[ "$( timeout 10 xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 
 # A line of the text store equals the text.
 stored() { [[ -f "$STORE" ]] && tr -d '\r' <"$STORE" | grep -qxF -- "$1"; }
@@ -175,7 +176,7 @@ edit_first_entry_and_close() {
     wait_for "$LIMIT" has_prompt || fail "no save prompt"
 }
 
-offers() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qxF -- "$1"; }
+offers() { timeout 10 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qxF -- "$1"; }
 owner_hangs() {
     timeout 1 xclip -o -selection clipboard -t TARGETS >/dev/null 2>&1
     (($? == 124))
