@@ -89,7 +89,7 @@ set_clipboard() {
 }
 
 # An owner that never answers must not hold the suite: a read that hangs is a read that failed.
-clipboard_is() { [[ "$( timeout 10 xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
+clipboard_is() { [[ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 
 # A line of the text store equals the text.
 stored() { [[ -f "$STORE" ]] && tr -d '\r' <"$STORE" | grep -qxF -- "$1"; }
