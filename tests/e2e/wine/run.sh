@@ -469,6 +469,9 @@ test_login_start_opens_the_store_in_use() {
         (cd "$dir" && timeout 60 wine "$exe" --quit) >/dev/null 2>&1
         wait_for 30 window_hidden
     done
+    # The parts after this one start in the run folder with the store in the Windows folder.
+    rm -f "$RUNDIR/svlt.ini" "$oddrun/svlt.ini"
+    wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Snipvault /f >/dev/null 2>&1
 }
 login_entry_names_exe_at() { run_key_value | grep -qiF "\"$(winepath -w "$1" 2>/dev/null | tr -d '\r')\""; }
 
