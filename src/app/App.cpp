@@ -28,7 +28,7 @@ class Parts {
           watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
           assignment(ports.hotkeys, forms.sv(), trayIcon),
-          wndProc(ports.wndProc, ports.clipboard, forms.sv(), trayIcon),
+          wndProc(ports.hotkeys, ports.clipboard, forms.sv(), trayIcon),
           trayUi(forms, ports.screen),
           editor(
               forms, ports.dialogs, [this] { return save(Asked::ByUser); }, std::move(closing),

@@ -22,7 +22,6 @@ struct Ports {
     CodePage& codePage;
     Files& files;
     Hotkeys& hotkeys;
-    WindowProcHook& wndProc;
     Tray& tray;
     WindowSystem& windows;
     Screen& screen;

@@ -72,7 +72,7 @@ void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
     const int code = upperCode(KeyAscii);
     TextBox& box = *m_sv.Hot[Index];
     if (clears(code)) {
-        m_hotkeys.UnregisterHotKey(Index);
+        m_hotkeys.unbind(Index);
         m_savedTaken[Index] = false;
         box.setToolTip(kNoShortcut);
         box.setText(u"");
@@ -86,8 +86,9 @@ void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
 bool HotkeyAssignment::assign(int Index, int code) {
     const std::u16string character(1, static_cast<char16_t>(code));
     TextBox& box = *m_sv.Hot[Index];
-    m_hotkeys.UnregisterHotKey(Index);
-    const bool ok = m_hotkeys.RegisterHotKey(Index, kModControlShift, static_cast<unsigned>(code));
+    m_hotkeys.unbind(Index);
+    const std::optional<HotkeyKey> key = HotkeyKey::character(static_cast<char16_t>(code));
+    const bool ok = key && m_hotkeys.bind(Index, *key);
     m_savedTaken[Index] = !ok;
     box.setToolTip(ok ? u"Press Ctrl+Shift+" + character + u" to copy the text " +
                             decimal(Index + 1) + u" to your clipboard"
@@ -114,8 +115,7 @@ std::u16string HotkeyAssignment::recentToolTip(int j) const {
 
 void HotkeyAssignment::registerRecent(std::vector<std::u16string>& taken) {
     for (int j = 0; j < SvForm::kRecent; ++j) {
-        m_recentTaken[j] =
-            !m_hotkeys.RegisterHotKey(kFirstRecentId + j, kModControlShift, kVkF1 + j);
+        m_recentTaken[j] = !m_hotkeys.bind(kFirstRecentId + j, *HotkeyKey::function(j + 1));
         if (m_recentTaken[j]) taken.push_back(recentKey(j));
         m_sv.RecentBut[j]->setToolTip(recentToolTip(j));
     }
@@ -132,7 +132,7 @@ void HotkeyAssignment::registerSaved(std::vector<std::u16string>& taken) {
 
 void HotkeyAssignment::unregisterRecent() {
     for (int j = 0; j < SvForm::kRecent; ++j) {
-        m_hotkeys.UnregisterHotKey(kFirstRecentId + j);
+        m_hotkeys.unbind(kFirstRecentId + j);
         m_recentTaken[j] = false;
         m_sv.RecentBut[j]->setToolTip(recentToolTip(j));
     }
@@ -140,7 +140,7 @@ void HotkeyAssignment::unregisterRecent() {
 
 void HotkeyAssignment::unregisterSaved() {
     for (int i = 0; i < SvForm::kSaved; ++i) {
-        m_hotkeys.UnregisterHotKey(i);
+        m_hotkeys.unbind(i);
         if (!m_savedTaken[i]) continue;
         m_savedTaken[i] = false;
         const std::u16string& character = m_sv.Hot[i]->text();

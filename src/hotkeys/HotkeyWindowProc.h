@@ -1,46 +1,42 @@
 #pragma once
 
-#include "platform/Hotkeys.h"
-
-#include <cstdint>
-
 namespace snipvault {
 
 class Clipboard;
+class Hotkeys;
 class SvForm;
 class TextBox;
 class TrayIcon;
 
-// Stands in front of sv's window procedure: a hotkey message copies the entry its id names;
-// every message, hotkeys included, then goes on to the window's own procedure.
-class HotkeyWindowProc : public MessageHandler {
+// What a hotkey press does: the entry its id names goes on the clipboard. Listens to the
+// hotkeys port from start-up to shutdown.
+class HotkeyWindowProc {
   public:
     // tray: where the user hears that a copy could not be made.
-    HotkeyWindowProc(WindowProcHook& hook, Clipboard& clipboard, SvForm& sv, TrayIcon& tray);
+    HotkeyWindowProc(Hotkeys& hotkeys, Clipboard& clipboard, SvForm& sv, TrayIcon& tray);
 
-    std::intptr_t handleMessage(const WindowMessage& m) override { return HotkeyWndProc(m); }
-    std::intptr_t HotkeyWndProc(const WindowMessage& m);
+    // A press of the hotkey with that id.
+    void HotkeyWndProc(int id);
 
-    // Once at start-up, before the first registration; once at shutdown.
+    // Once at start-up, before the first registration; once at shutdown, after the last.
     void install();
     void remove();
 
     // The box an id names: 0..9 saved, 20..27 recent; nullptr for any other id.
-    const TextBox* entryFor(long id) const;
+    const TextBox* entryFor(int id) const;
 
-    // What a hotkey press of that id does: the entry's text goes on the clipboard. False for
-    // an id that names no entry or a copy that failed twice.
-    bool copy(long id);
+    // The copy a press makes: the entry's text goes on the clipboard. False for an id that
+    // names no entry or a copy that failed twice.
+    bool copy(int id);
 
   private:
-    void tellNotCopied(long id);
+    void tellNotCopied(int id);
 
-    WindowProcHook& m_hook;
+    Hotkeys& m_hotkeys;
     Clipboard& m_clipboard;
     SvForm& m_sv;
     TrayIcon& m_tray;
-    // The main window's own procedure while ours stands in front of it; 0 otherwise.
-    std::uintptr_t OldWndProc = 0;
+    bool m_installed = false;
 };
 
 } // namespace snipvault

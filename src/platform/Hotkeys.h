@@ -1,50 +1,68 @@
 #pragma once
 
-#include <cstdint>
+#include <compare>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace snipvault {
 
-inline constexpr unsigned kModControlShift = 6; // MOD_CONTROL | MOD_SHIFT
-inline constexpr unsigned kVkF1 = 112;
+// The key held with Ctrl+Shift for one of the program's hotkeys: a letter A..Z, a digit 0..9
+// or one of F1..F8. Every hotkey of the program is Ctrl+Shift and one such key.
+class HotkeyKey {
+  public:
+    // 'A'..'Z' or '0'..'9'; nothing for any other character, lower-case letters included.
+    static constexpr std::optional<HotkeyKey> character(char16_t c) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return HotkeyKey(c, 0);
+        return std::nullopt;
+    }
+    // F1..F8 for n = 1..8; nothing for any other number.
+    static constexpr std::optional<HotkeyKey> function(int n) {
+        if (n >= 1 && n <= kFunctionKeys) return HotkeyKey(0, n);
+        return std::nullopt;
+    }
 
-// System-wide hotkeys, all owned by the main window.
+    constexpr bool isFunction() const { return m_function != 0; }
+    // The letter or digit; 0 for a function key.
+    constexpr char16_t letterOrDigit() const { return m_character; }
+    // 1..8 for F1..F8; 0 for a letter or digit.
+    constexpr int functionNumber() const { return m_function; }
+    // "A", "7", "F1": how the key is written on the command line and in key bindings.
+    std::string name() const {
+        return isFunction() ? "F" + std::to_string(m_function)
+                            : std::string(1, static_cast<char>(m_character));
+    }
+
+    constexpr bool operator==(const HotkeyKey&) const = default;
+    constexpr auto operator<=>(const HotkeyKey&) const = default;
+
+    static constexpr int kFunctionKeys = 8;
+
+  private:
+    constexpr HotkeyKey(char16_t c, int function) : m_character(c), m_function(function) {}
+
+    char16_t m_character;
+    int m_function;
+};
+
+// System-wide hotkeys, each Ctrl+Shift+key under an id of the program's choosing.
 class Hotkeys {
   public:
+    using Pressed = std::function<void(int id)>;
+
     virtual ~Hotkeys() = default;
-    // vk is a Windows virtual-key code: 65..90 letters, 48..57 digits, 112..119 F1..F8. False
-    // when the key could not be had, most often because another program holds it.
-    virtual bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) = 0;
-    virtual bool UnregisterHotKey(int id) = 0;
-};
 
-struct WindowMessage {
-    std::uintptr_t hwnd = 0;
-    std::uint32_t msg = 0;
-    std::uintptr_t wParam = 0;
-    std::intptr_t lParam = 0;
-};
+    // Once at start, before the first bind: from then on a press of a bound key calls pressed
+    // with its id, from the event loop, never from inside another call into the program.
+    virtual void listen(Pressed pressed) = 0;
+    // Once at shutdown, after the last unbind: no press is reported any more.
+    virtual void stopListening() = 0;
 
-inline constexpr std::uint32_t kWmHotkey = 0x312;
-
-// Receives every message of the main window once installed in front of its own procedure.
-class MessageHandler {
-  public:
-    virtual ~MessageHandler() = default;
-    virtual std::intptr_t handleMessage(const WindowMessage& m) = 0;
-};
-
-// Replacing the main window's procedure. On Windows this is SetWindowLongPtrW with
-// GWLP_WNDPROC, which keeps the window a Unicode one; elsewhere the front end routes hotkey presses
-// to the handler as WM_HOTKEY.
-class WindowProcHook {
-  public:
-    virtual ~WindowProcHook() = default;
-    // Puts the handler in front; returns the procedure it replaced (never 0).
-    virtual std::uintptr_t install(MessageHandler& handler) = 0;
-    // Puts the given procedure back.
-    virtual void restore(std::uintptr_t oldProc) = 0;
-    // Hands the message to the replaced procedure and returns its result.
-    virtual std::intptr_t callOld(std::uintptr_t oldProc, const WindowMessage& m) = 0;
+    // False when the key could not be had, most often because another program holds it, or
+    // when the id or the key is bound already.
+    virtual bool bind(int id, HotkeyKey key) = 0;
+    // False when nothing was bound under the id.
+    virtual bool unbind(int id) = 0;
 };
 
 } // namespace snipvault

@@ -10,9 +10,10 @@ class Hotkeys : public AppFixture {
     void SetUp() override { start(); }
     int type(int box, int code) { return sv().Hot[box]->keyPress(code); }
     std::u16string hot(int box) { return sv().Hot[box]->text(); }
-    bool registered(int id, unsigned vk) {
+    bool registered(int id, char16_t key) {
         auto it = platform.hotkeys.registered.find(id);
-        return it != platform.hotkeys.registered.end() && it->second == vk;
+        return it != platform.hotkeys.registered.end() &&
+               it->second == std::string(1, static_cast<char>(key));
     }
 };
 
@@ -63,11 +64,11 @@ TEST_F(Hotkeys, ReassignUnregistersFirst) {
     type(2, 'b');
     platform.hotkeys.log.clear();
     type(2, 'c');
-    EXPECT_EQ(platform.hotkeys.log, (std::vector<std::string>{"unregister 2", "register 2 67"}));
+    EXPECT_EQ(platform.hotkeys.log, (std::vector<std::string>{"unregister 2", "register 2 C"}));
 }
 
 TEST_F(Hotkeys, HeldElsewhereStillShowsTheCharacterAndSaysSo) {
-    platform.hotkeys.heldElsewhere = {'X'};
+    platform.hotkeys.heldElsewhere = {"X"};
     type(1, 'x');
     EXPECT_EQ(hot(1), u"X");
     EXPECT_EQ(platform.hotkeys.registered.count(1), 0u);
@@ -100,9 +101,9 @@ TEST_F(Hotkeys, WithdrawAndRestoreOrder) {
     sv().noHotkeys->click();
     expected.clear();
     for (int j = 0; j < 8; ++j)
-        expected.push_back("register " + std::to_string(20 + j) + " " + std::to_string(112 + j));
+        expected.push_back("register " + std::to_string(20 + j) + " F" + std::to_string(j + 1));
     expected.insert(expected.end(),
-                    {"unregister 0", "register 0 65", "unregister 5", "register 5 53"});
+                    {"unregister 0", "register 0 A", "unregister 5", "register 5 5"});
     EXPECT_EQ(platform.hotkeys.log, expected);
     EXPECT_EQ(platform.hotkeys.registered.size(), 10u);
 }
@@ -113,7 +114,7 @@ TEST_F(Hotkeys, IdTableNamesTheEntries) {
     for (int j = 0; j < 8; ++j)
         sv().Recent[j]->setText(u"recent" + u16(std::to_string(j)));
     struct Case {
-        long id;
+        int id;
         std::u16string copied; // "" with no Clear: nothing copied
     };
     const Case cases[] = {{0, u"saved0"}, {4, u"saved4"},   {9, u"saved9"},   {10, u""},
@@ -122,12 +123,8 @@ TEST_F(Hotkeys, IdTableNamesTheEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         platform.clipboard.copyText(u"before");
-        platform.hotkeys.passedOn.clear();
-        platform.hotkeys.ownResult = 42;
-        EXPECT_EQ(platform.hotkeys.pressHotkey(static_cast<int>(c.id)), 42);
+        platform.hotkeys.pressHotkey(c.id);
         EXPECT_EQ(platform.clipboard.text, c.copied.empty() ? u"before" : c.copied);
-        ASSERT_EQ(platform.hotkeys.passedOn.size(), 1u) << "every message goes on";
-        EXPECT_EQ(platform.hotkeys.passedOn[0].msg, kWmHotkey);
     }
 }
 
@@ -149,11 +146,9 @@ TEST_F(Hotkeys, CopyReadsTheBoxNowInOneOperationRetriedOnceThenTold) {
         SCOPED_TRACE(id);
         platform.clipboard.copyText(u"kept");
         platform.clipboard.busy = 2;
-        platform.hotkeys.passedOn.clear();
         platform.tray.messages.clear();
         platform.hotkeys.pressHotkey(id);
         EXPECT_EQ(platform.clipboard.text, u"kept");
-        EXPECT_EQ(platform.hotkeys.passedOn.size(), 1u);
         ASSERT_EQ(platform.tray.messages.size(), 1u);
         EXPECT_NE(platform.tray.messages[0].find(key + u" did not copy"), std::u16string::npos);
     }
@@ -166,21 +161,14 @@ TEST_F(Hotkeys, EmptyEntryLeavesAnEmptyText) {
     EXPECT_EQ(platform.clipboard.text, u"");
 }
 
-TEST_F(Hotkeys, OtherMessagesPassUnchanged) {
-    platform.hotkeys.send(kWmMouseMove, 1, 513);
-    ASSERT_EQ(platform.hotkeys.passedOn.size(), 1u);
-    EXPECT_EQ(platform.hotkeys.passedOn[0].wParam, 1u);
-    EXPECT_EQ(platform.hotkeys.passedOn[0].lParam, 513);
-}
-
 // Another program holds Ctrl+Shift+F1..F8 and Ctrl+Shift+G before the program starts; the store
 // gives entry 2 the key G and entry 3 the key H.
 class TakenKeys : public AppFixture {
   protected:
     void SetUp() override {
-        platform.hotkeys.heldElsewhere = {'G'};
-        for (unsigned vk = kVkF1; vk < kVkF1 + 8; ++vk)
-            platform.hotkeys.heldElsewhere.insert(vk);
+        platform.hotkeys.heldElsewhere = {"G"};
+        for (int n = 1; n <= 8; ++n)
+            platform.hotkeys.heldElsewhere.insert("F" + std::to_string(n));
         auto& values = platform.settings.keys["Software\\ovx\\svlt"];
         values["Shortcut Key For Entry 2"] = {kRegSz, "G"};
         values["Shortcut Key For Entry 3"] = {kRegSz, "H"};
@@ -214,7 +202,7 @@ TEST_F(TakenKeys, TheBalloonFitsTheShellsFieldWithEveryKeyTaken) {
     platform.tray.messages.clear();
     const char keys[] = "ABCDEFGHIJ";
     for (int i = 0; i < 10; ++i) {
-        platform.hotkeys.heldElsewhere.insert(static_cast<unsigned>(keys[i]));
+        platform.hotkeys.heldElsewhere.insert(std::string(1, keys[i]));
         sv().Hot[i]->setText(std::u16string(1, static_cast<char16_t>(keys[i])));
     }
     sv().noHotkeys->click();
@@ -230,9 +218,9 @@ TEST_F(TakenKeys, RetypingATakenKeyTriesItAgain) {
     ASSERT_EQ(platform.tray.messages.size(), 1u) << "still taken: told again, about G alone";
     EXPECT_NE(platform.tray.messages[0].find(u"Ctrl+Shift+G, so that key"), std::u16string::npos);
 
-    platform.hotkeys.heldElsewhere.erase('G'); // the other program let go
+    platform.hotkeys.heldElsewhere.erase("G"); // the other program let go
     type(2, 'G');
-    EXPECT_EQ(platform.hotkeys.registered.at(2), unsigned('G'));
+    EXPECT_EQ(platform.hotkeys.registered.at(2), "G");
     EXPECT_EQ(sv().Hot[2]->toolTip(), kGWorks);
     EXPECT_EQ(platform.tray.messages.size(), 1u);
 
@@ -245,7 +233,7 @@ TEST_F(TakenKeys, RetypingATakenKeyTriesItAgain) {
 }
 
 TEST_F(TakenKeys, WithdrawingForgetsTheMarksAndRestoringTriesEveryKey) {
-    platform.hotkeys.heldElsewhere.erase(kVkF1);
+    platform.hotkeys.heldElsewhere.erase("F1");
     platform.tray.messages.clear();
     sv().noHotkeys->click();
     EXPECT_EQ(sv().Hot[2]->toolTip(), kGWorks);
@@ -253,7 +241,7 @@ TEST_F(TakenKeys, WithdrawingForgetsTheMarksAndRestoringTriesEveryKey) {
     EXPECT_TRUE(platform.tray.messages.empty());
 
     sv().noHotkeys->click();
-    EXPECT_EQ(platform.hotkeys.registered.at(20), kVkF1);
+    EXPECT_EQ(platform.hotkeys.registered.at(20), "F1");
     EXPECT_EQ(sv().RecentBut[0]->toolTip(), recentTip(0, false));
     EXPECT_EQ(sv().RecentBut[1]->toolTip(), recentTip(1, true));
     EXPECT_EQ(sv().Hot[2]->toolTip(), kGTaken);

@@ -31,12 +31,12 @@ class Startup : public AppFixture {
     }
 };
 
-TEST_F(Startup, InstallsTheWindowProcedureBeforeAnyRegistration) {
+TEST_F(Startup, ListensForPressesBeforeAnyRegistration) {
     setting("Shortcut Key For Entry 3", "K");
     start();
     const Log& log = platform.hotkeys.log;
-    ASSERT_EQ(log.front(), "install");
-    EXPECT_LT(indexOf(log, "register 3 75"), indexOf(log, "register 20 112"));
+    ASSERT_EQ(log.front(), "listen");
+    EXPECT_LT(indexOf(log, "register 3 K"), indexOf(log, "register 20 F1"));
     EXPECT_EQ(platform.hotkeys.registered.size(), 9u);
     EXPECT_EQ(sv().Hot[3]->toolTip(), u"Press Ctrl+Shift+K to copy the text 4 to your clipboard");
 }
@@ -45,7 +45,7 @@ TEST_F(Startup, NothingRegisteredWhileHotkeysAreWithdrawn) {
     setting("Don't Use Hotkeys", "True");
     setting("Shortcut Key For Entry 0", "A");
     start();
-    EXPECT_EQ(platform.hotkeys.log, Log{"install"});
+    EXPECT_EQ(platform.hotkeys.log, Log{"listen"});
     EXPECT_EQ(sv().Hot[0]->text(), u"A");
     EXPECT_EQ(sv().Hot[0]->toolTip(), u"No shortcut key has been set");
     EXPECT_EQ(sv().RecentBut[7]->toolTip(),
@@ -153,10 +153,10 @@ TEST_F(Shutdown, QuitSavesReleasesAndEndsInOrder) {
         expected.push_back("unregister " + std::to_string(i));
     for (int j = 0; j < 8; ++j)
         expected.push_back("unregister " + std::to_string(20 + j));
-    expected.push_back("restore");
+    expected.push_back("stop listening");
     EXPECT_EQ(platform.hotkeys.log, expected);
     EXPECT_TRUE(platform.hotkeys.registered.empty());
-    EXPECT_EQ(platform.hotkeys.currentProc, fake::FakeHotkeys::kOwnProc);
+    EXPECT_FALSE(platform.hotkeys.pressed) << "no press is heard after the quit";
     EXPECT_EQ(platform.tray.log, Log{"delete"});
     EXPECT_NE(platform.files.files["C:\\WINDOWS\\svlt.ini"].find("keep me"), std::string::npos);
     EXPECT_TRUE(platform.desktop.quitCalled);

@@ -113,7 +113,7 @@ TEST_F(TrayUi, PopupContentsFollowTheWindow) {
 // The shell may not take the icon at once (it may still be starting at log-on).
 TEST_F(AppFixture, AFailedAddIsTriedAgainAndNothingIsHiddenWhereItCannotComeBack) {
     platform.tray.refuseAdds = 3;
-    platform.hotkeys.heldElsewhere = {kVkF1};
+    platform.hotkeys.heldElsewhere = {"F1"};
     start();
     EXPECT_FALSE(platform.tray.shown);
     EXPECT_TRUE(platform.tray.messages.empty()) << "the balloon waits for the icon";

@@ -253,45 +253,34 @@ bool FakeFiles::sameFile(const std::string& a, const std::string& b) {
     return false;
 }
 
-bool FakeHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
-    log.push_back("register " + std::to_string(id) + " " + std::to_string(vk));
-    if (modifiers != kModControlShift || heldElsewhere.count(vk)) return false;
-    for (auto& [otherId, otherVk] : registered)
-        if (otherVk == vk && otherId != id) return false;
+bool FakeHotkeys::bind(int id, HotkeyKey key) {
+    const std::string name = key.name();
+    log.push_back("register " + std::to_string(id) + " " + name);
+    if (heldElsewhere.count(name)) return false;
+    for (auto& [otherId, otherKey] : registered)
+        if (otherKey == name && otherId != id) return false;
     if (registered.count(id)) return false;
-    registered[id] = vk;
+    registered[id] = name;
     return true;
 }
 
-bool FakeHotkeys::UnregisterHotKey(int id) {
+bool FakeHotkeys::unbind(int id) {
     log.push_back("unregister " + std::to_string(id));
     return registered.erase(id) > 0;
 }
 
-std::uintptr_t FakeHotkeys::install(MessageHandler& h) {
-    log.push_back("install");
-    handler = &h;
-    std::uintptr_t old = currentProc;
-    currentProc = 0x5000;
-    return old;
+void FakeHotkeys::listen(Pressed p) {
+    log.push_back("listen");
+    pressed = std::move(p);
 }
 
-void FakeHotkeys::restore(std::uintptr_t oldProc) {
-    log.push_back("restore");
-    currentProc = oldProc;
-    if (oldProc == kOwnProc) handler = nullptr;
+void FakeHotkeys::stopListening() {
+    log.push_back("stop listening");
+    pressed = nullptr;
 }
 
-std::intptr_t FakeHotkeys::callOld(std::uintptr_t oldProc, const WindowMessage& m) {
-    if (oldProc == kOwnProc) passedOn.push_back(m);
-    return ownResult;
-}
-
-std::intptr_t FakeHotkeys::send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    WindowMessage m{0x10000, msg, wParam, lParam};
-    if (handler) return handler->handleMessage(m);
-    passedOn.push_back(m);
-    return ownResult;
+void FakeHotkeys::pressHotkey(int id) {
+    if (pressed) pressed(id);
 }
 
 bool FakeTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {

@@ -112,26 +112,20 @@ class FakeFiles : public Files {
     bool writable(const std::string& fullPath) const;
 };
 
-class FakeHotkeys : public Hotkeys, public WindowProcHook {
+class FakeHotkeys : public Hotkeys {
   public:
-    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
-    bool UnregisterHotKey(int id) override;
-    std::uintptr_t install(MessageHandler& handler) override;
-    void restore(std::uintptr_t oldProc) override;
-    std::intptr_t callOld(std::uintptr_t oldProc, const WindowMessage& m) override;
+    void listen(Pressed pressed) override;
+    void stopListening() override;
+    bool bind(int id, HotkeyKey key) override;
+    bool unbind(int id) override;
 
-    // Deliver a message as the window system would.
-    std::intptr_t send(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
-    std::intptr_t pressHotkey(int id) { return send(kWmHotkey, static_cast<std::uintptr_t>(id)); }
+    // Ctrl+Shift+key of that id pressed, as the system reports it: heard only while listened to.
+    void pressHotkey(int id);
 
-    static constexpr std::uintptr_t kOwnProc = 0x4000;
-    std::map<int, unsigned> registered; // id -> vk
-    std::set<unsigned> heldElsewhere;   // vk codes another program holds
-    MessageHandler* handler = nullptr;
-    std::uintptr_t currentProc = kOwnProc;
-    std::vector<std::string> log; // "register 0 65", "unregister 20", "install", ...
-    std::vector<WindowMessage> passedOn;
-    std::intptr_t ownResult = 0;
+    std::map<int, std::string> registered; // id -> key name, "A" or "F1"
+    std::set<std::string> heldElsewhere;   // key names another program holds
+    Pressed pressed;
+    std::vector<std::string> log; // "register 0 A", "unregister 20", "listen", "stop listening"
 };
 
 class FakeTray : public Tray {
@@ -258,7 +252,7 @@ struct FakePlatform {
     FakeDesktop desktop;
 
     Ports ports() {
-        return {clipboard, settings, codePage, files,   hotkeys, hotkeys, tray,
+        return {clipboard, settings, codePage, files,   hotkeys, tray,
                 desktop,   desktop,  desktop,  desktop, desktop, desktop};
     }
 };

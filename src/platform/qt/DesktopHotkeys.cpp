@@ -9,45 +9,24 @@ namespace snipvault::qt {
 namespace {
 
 constexpr int kSaved = 10, kRecent = 8;
-constexpr int kQtShift = 0x02000000, kQtCtrl = 0x04000000, kQtAlt = 0x08000000,
-              kQtMeta = 0x10000000, kQtF1 = 0x01000030;
-
-bool isLetter(unsigned vk) {
-    return vk >= 'A' && vk <= 'Z';
-}
-bool isDigit(unsigned vk) {
-    return vk >= '0' && vk <= '9';
-}
-bool isF(unsigned vk) {
-    return vk >= kVkF1 && vk < kVkF1 + 24;
-}
+constexpr int kQtShift = 0x02000000, kQtCtrl = 0x04000000, kQtF1 = 0x01000030;
 
 } // namespace
 
-DesktopHotkeys::DesktopHotkeys(std::function<std::uintptr_t()> mainWindow)
-    : m_mainWindow(std::move(mainWindow)) {}
-
-std::uintptr_t DesktopHotkeys::install(MessageHandler& handler) {
-    m_handler = &handler;
-    return kOwnProc;
+void DesktopHotkeys::listen(Pressed pressed) {
+    m_pressed = std::move(pressed);
 }
 
-void DesktopHotkeys::restore(std::uintptr_t oldProc) {
-    if (oldProc == kOwnProc) m_handler = nullptr;
-}
-
-std::intptr_t DesktopHotkeys::callOld(std::uintptr_t, const WindowMessage&) {
-    return 0;
+void DesktopHotkeys::stopListening() {
+    m_pressed = nullptr;
 }
 
 void DesktopHotkeys::deliver(int id) {
-    // Never from inside another call into the program, as a window message would come.
+    // Never from inside another call into the program.
     QMetaObject::invokeMethod(
         this,
         [this, id] {
-            if (!m_handler) return;
-            m_handler->handleMessage(WindowMessage{m_mainWindow ? m_mainWindow() : 0, kWmHotkey,
-                                                   static_cast<std::uintptr_t>(id), 0});
+            if (m_pressed) m_pressed(id);
         },
         Qt::QueuedConnection);
 }
@@ -78,37 +57,18 @@ QString DesktopHotkeys::description(int id) {
     return QStringLiteral("Snipvault key %1").arg(id);
 }
 
-int DesktopHotkeys::qtKey(unsigned modifiers, unsigned vk) {
-    int key = 0;
-    if (isLetter(vk) || isDigit(vk))
-        key = static_cast<int>(vk);
-    else if (isF(vk))
-        key = kQtF1 + static_cast<int>(vk - kVkF1);
-    else
-        return 0;
-    if (modifiers & 1) key |= kQtAlt;
-    if (modifiers & 2) key |= kQtCtrl;
-    if (modifiers & 4) key |= kQtShift;
-    if (modifiers & 8) key |= kQtMeta;
-    return key;
+int DesktopHotkeys::qtKeyWithoutShift(HotkeyKey key) {
+    const int code = key.isFunction() ? kQtF1 + key.functionNumber() - 1 : key.letterOrDigit();
+    return code | kQtCtrl;
 }
 
-QString DesktopHotkeys::trigger(unsigned modifiers, unsigned vk) {
-    QString key;
-    if (isLetter(vk))
-        key = QChar(static_cast<char16_t>(vk - 'A' + 'a'));
-    else if (isDigit(vk))
-        key = QChar(static_cast<char16_t>(vk));
-    else if (isF(vk))
-        key = QStringLiteral("F%1").arg(vk - kVkF1 + 1);
-    else
-        return {};
-    QString t;
-    if (modifiers & 2) t += QLatin1String("CTRL+");
-    if (modifiers & 1) t += QLatin1String("ALT+");
-    if (modifiers & 4) t += QLatin1String("SHIFT+");
-    if (modifiers & 8) t += QLatin1String("LOGO+");
-    return t + key;
+int DesktopHotkeys::qtKey(HotkeyKey key) {
+    return qtKeyWithoutShift(key) | kQtShift;
+}
+
+QString DesktopHotkeys::trigger(HotkeyKey key) {
+    const QString name = QString::fromStdString(key.name());
+    return QLatin1String("CTRL+SHIFT+") + (key.isFunction() ? name : name.toLower());
 }
 
 } // namespace snipvault::qt

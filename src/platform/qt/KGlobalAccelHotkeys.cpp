@@ -23,7 +23,6 @@ const QString kFriendly = QStringLiteral("Snipvault");
 // The service's setShortcut flags: the action is present, and the keys given are the ones to
 // use rather than any the service remembers from an earlier run.
 constexpr uint kSetPresent = 2, kNoAutoloading = 4;
-constexpr unsigned kShift = 4;
 constexpr int kQtModifiers = static_cast<int>(0xfe000000);
 // A service that does not answer must not hold up the start for long.
 constexpr int kCallTimeoutMs = 3000;
@@ -36,12 +35,9 @@ QDBusMessage call(const QString& method, const QList<QVariant>& args) {
 
 } // namespace
 
-KGlobalAccelHotkeys::KGlobalAccelHotkeys(std::function<std::uintptr_t()> mainWindow)
-    : DesktopHotkeys(std::move(mainWindow)) {}
-
 KGlobalAccelHotkeys::~KGlobalAccelHotkeys() {
     while (!m_keys.empty())
-        UnregisterHotKey(m_keys.begin()->first);
+        unbind(m_keys.begin()->first);
 }
 
 bool KGlobalAccelHotkeys::available() {
@@ -55,25 +51,25 @@ QStringList KGlobalAccelHotkeys::actionId(int id) const {
 
 // The key as Qt names it, then, for a digit with Shift, the same modifiers but Shift with the
 // symbol Shift gives that key.
-QList<int> KGlobalAccelHotkeys::keysFor(unsigned modifiers, unsigned vk) const {
-    QList<int> keys{qtKey(modifiers, vk)};
-    const int shifted = modifiers & kShift ? m_shifted.qtKeyFor(vk) : 0;
+QList<int> KGlobalAccelHotkeys::keysFor(HotkeyKey key) const {
+    QList<int> keys{qtKey(key)};
+    const int shifted = m_shifted.qtKeyFor(key);
     if (shifted) {
-        const int alternative = (qtKey(modifiers & ~kShift, vk) & kQtModifiers) | shifted;
+        const int alternative = (qtKeyWithoutShift(key) & kQtModifiers) | shifted;
         if (alternative != keys.first()) keys.append(alternative);
     }
     return keys;
 }
 
-bool KGlobalAccelHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
-    const int key = qtKey(modifiers, vk);
-    if (!key || m_keys.count(id)) return false;
+bool KGlobalAccelHotkeys::bind(int id, HotkeyKey hotkey) {
+    const int key = qtKey(hotkey);
+    if (m_keys.count(id)) return false;
     for (const auto& [other, held] : m_keys)
         if (held == key) return false;
     const QStringList action = actionId(id);
     if (call(QStringLiteral("doRegister"), {action}).type() == QDBusMessage::ErrorMessage)
         return false;
-    const QList<int> keys = keysFor(modifiers, vk);
+    const QList<int> keys = keysFor(hotkey);
     const QDBusMessage r = call(QStringLiteral("setShortcut"),
                                 {action, QVariant::fromValue(keys), kSetPresent | kNoAutoloading});
     QList<int> given;
@@ -85,11 +81,11 @@ bool KGlobalAccelHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk
         return false;
     }
     m_keys[id] = key;
-    listen();
+    connectPresses();
     return true;
 }
 
-bool KGlobalAccelHotkeys::UnregisterHotKey(int id) {
+bool KGlobalAccelHotkeys::unbind(int id) {
     auto it = m_keys.find(id);
     if (it == m_keys.end()) return false;
     m_keys.erase(it);
@@ -101,7 +97,7 @@ void KGlobalAccelHotkeys::forget(int id) {
     call(QStringLiteral("unregister"), {kComponent, actionName(id)});
 }
 
-bool KGlobalAccelHotkeys::listen() {
+bool KGlobalAccelHotkeys::connectPresses() {
     if (m_listening) return true;
     const QDBusMessage r = call(QStringLiteral("getComponent"), {kComponent});
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return false;

@@ -16,22 +16,21 @@ namespace snipvault::qt {
 class KGlobalAccelHotkeys : public DesktopHotkeys {
     Q_OBJECT
   public:
-    explicit KGlobalAccelHotkeys(std::function<std::uintptr_t()> mainWindow);
     ~KGlobalAccelHotkeys() override;
 
     // Whether the service runs on the session bus now.
     static bool available();
 
-    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
-    bool UnregisterHotKey(int id) override;
+    bool bind(int id, HotkeyKey key) override;
+    bool unbind(int id) override;
 
   private slots:
     void onPressed(const QString& component, const QString& action, qlonglong timestamp);
 
   private:
     QStringList actionId(int id) const;
-    QList<int> keysFor(unsigned modifiers, unsigned vk) const;
-    bool listen();
+    QList<int> keysFor(HotkeyKey key) const;
+    bool connectPresses();
     void forget(int id);
 
     std::map<int, int> m_keys; // hotkey id to the Qt key held for it

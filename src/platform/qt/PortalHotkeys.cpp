@@ -65,8 +65,7 @@ QString text(const QVariant& v) {
 
 } // namespace
 
-PortalHotkeys::PortalHotkeys(std::function<std::uintptr_t()> mainWindow)
-    : DesktopHotkeys(std::move(mainWindow)) {
+PortalHotkeys::PortalHotkeys() {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<PortalShortcuts>();
     bus().connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
@@ -85,9 +84,9 @@ bool PortalHotkeys::available() {
     return r.type() == QDBusMessage::ReplyMessage;
 }
 
-bool PortalHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
-    const QString t = trigger(modifiers, vk);
-    if (t.isEmpty() || m_wanted.count(id)) return false;
+bool PortalHotkeys::bind(int id, HotkeyKey key) {
+    const QString t = trigger(key);
+    if (m_wanted.count(id)) return false;
     for (const auto& [other, wanted] : m_wanted)
         if (wanted == t) return false;
     m_wanted[id] = t;
@@ -96,7 +95,7 @@ bool PortalHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
     return true;
 }
 
-bool PortalHotkeys::UnregisterHotKey(int id) {
+bool PortalHotkeys::unbind(int id) {
     if (!m_wanted.erase(id)) return false;
     // A key given back stays in the session, unheard; the last one closes it.
     if (m_wanted.empty()) closeSession();
@@ -108,7 +107,7 @@ void PortalHotkeys::scheduleBind() {
     m_bindScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_bindScheduled = false;
-        bind();
+        bindSession();
     });
 }
 
@@ -122,7 +121,7 @@ QString PortalHotkeys::requestPath(const QString& token) const {
     return kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-void PortalHotkeys::bind() {
+void PortalHotkeys::bindSession() {
     if (m_creating || m_wanted.empty()) return;
     closeSession();
     const QString token = nextToken();

@@ -19,14 +19,14 @@ namespace snipvault::qt {
 class PortalHotkeys : public DesktopHotkeys {
     Q_OBJECT
   public:
-    explicit PortalHotkeys(std::function<std::uintptr_t()> mainWindow);
+    PortalHotkeys();
     ~PortalHotkeys() override;
 
     // Whether the portal offers GlobalShortcuts on the session bus (starting it if need be).
     static bool available();
 
-    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
-    bool UnregisterHotKey(int id) override;
+    bool bind(int id, HotkeyKey key) override;
+    bool unbind(int id) override;
 
   private slots:
     void onSessionCreated(uint response, const QVariantMap& results);
@@ -35,7 +35,7 @@ class PortalHotkeys : public DesktopHotkeys {
 
   private:
     void scheduleBind();
-    void bind();
+    void bindSession();
     void closeSession();
     // Where the portal will answer the request made with this token.
     QString requestPath(const QString& token) const;

@@ -36,8 +36,9 @@ ShiftedDigits::ShiftedDigits() {
     xcb_disconnect(c);
 }
 
-int ShiftedDigits::qtKeyFor(unsigned vk) const {
-    return vk >= '0' && vk <= '9' ? m_keys[vk - '0'] : 0;
+int ShiftedDigits::qtKeyFor(HotkeyKey key) const {
+    const char16_t c = key.letterOrDigit();
+    return c >= u'0' && c <= u'9' ? m_keys[c - u'0'] : 0;
 }
 
 int ShiftedDigits::qtKeyOfKeysym(std::uint32_t keysym) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Hotkeys.h"
+
 #include <array>
 #include <cstdint>
 
@@ -13,8 +15,8 @@ class ShiftedDigits {
     // Reads the map of the X server DISPLAY names; knows nothing when there is none.
     ShiftedDigits();
 
-    // The Qt key code of what the digit key vk ('0'..'9') types with Shift; 0 when unknown.
-    int qtKeyFor(unsigned vk) const;
+    // The Qt key code of what a digit key types with Shift; 0 when unknown or not a digit.
+    int qtKeyFor(HotkeyKey key) const;
 
     // The Qt key code of a keysym that stands for a character (Qt names letters by their
     // capitals); 0 for any other keysym.

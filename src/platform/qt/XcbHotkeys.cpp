@@ -14,28 +14,18 @@ namespace {
 constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14, kF1 = 0xffbe;
 constexpr std::uint16_t kModMask = 0xff; // Shift, Lock, Control, Mod1 to Mod5
 
-// Windows virtual-key codes to keysyms: letters, digits, F1 to F24.
-xcb_keysym_t keysymFor(unsigned vk) {
-    if (vk >= 'A' && vk <= 'Z') return 'a' + (vk - 'A');
-    if (vk >= '0' && vk <= '9') return vk;
-    if (vk >= 112 && vk <= 135) return kF1 + (vk - 112);
-    return 0;
-}
+constexpr std::uint16_t kCtrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
 
-// MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN to X modifier bits.
-std::uint16_t xModifiers(unsigned mods) {
-    std::uint16_t m = 0;
-    if (mods & 1) m |= XCB_MOD_MASK_1;
-    if (mods & 2) m |= XCB_MOD_MASK_CONTROL;
-    if (mods & 4) m |= XCB_MOD_MASK_SHIFT;
-    if (mods & 8) m |= XCB_MOD_MASK_4;
-    return m;
+// Letters by their lower-case keysyms, which name the key.
+xcb_keysym_t keysymFor(HotkeyKey key) {
+    if (key.isFunction()) return kF1 + static_cast<xcb_keysym_t>(key.functionNumber() - 1);
+    const char16_t c = key.letterOrDigit();
+    return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c;
 }
 
 } // namespace
 
-XcbHotkeys::XcbHotkeys(std::function<std::uintptr_t()> mainWindow)
-    : m_mainWindow(std::move(mainWindow)) {
+XcbHotkeys::XcbHotkeys() {
     if (!m_x.ok()) return;
     m_syms = xcb_key_symbols_alloc(m_x.raw());
     readLockMasks();
@@ -50,17 +40,17 @@ XcbHotkeys::~XcbHotkeys() {
     if (m_syms) xcb_key_symbols_free(m_syms);
 }
 
-bool XcbHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
+bool XcbHotkeys::bind(int id, HotkeyKey key) {
     if (!m_syms || m_grabs.count(id)) return false;
-    Grab g{xModifiers(modifiers), vk, {}};
+    Grab g{key, {}};
     for (auto& [otherId, other] : m_grabs)
-        if (other.vk == vk && other.modifiers == g.modifiers) return false;
+        if (other.key == key) return false;
     if (!grab(g)) return false;
-    m_grabs[id] = std::move(g);
+    m_grabs.emplace(id, std::move(g));
     return true;
 }
 
-bool XcbHotkeys::UnregisterHotKey(int id) {
+bool XcbHotkeys::unbind(int id) {
     auto it = m_grabs.find(id);
     if (it == m_grabs.end()) return false;
     ungrab(it->second);
@@ -70,8 +60,7 @@ bool XcbHotkeys::UnregisterHotKey(int id) {
 }
 
 bool XcbHotkeys::grab(Grab& g) {
-    xcb_keysym_t sym = keysymFor(g.vk);
-    if (!sym) return false;
+    const xcb_keysym_t sym = keysymFor(g.key);
     g.keycodes.clear();
     std::unique_ptr<xcb_keycode_t, FreeDeleter> codes(xcb_key_symbols_get_keycode(m_syms, sym));
     for (xcb_keycode_t* k = codes.get(); k && *k != XCB_NO_SYMBOL; ++k)
@@ -81,7 +70,7 @@ bool XcbHotkeys::grab(Grab& g) {
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint8_t code : g.keycodes)
         for (std::uint16_t locks : lockVariants())
-            cookies.push_back(xcb_grab_key_checked(m_x.raw(), 1, m_x.root(), g.modifiers | locks,
+            cookies.push_back(xcb_grab_key_checked(m_x.raw(), 1, m_x.root(), kCtrlShift | locks,
                                                    code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (xcb_void_cookie_t c : cookies) {
@@ -96,7 +85,7 @@ bool XcbHotkeys::grab(Grab& g) {
 void XcbHotkeys::ungrab(const Grab& g) {
     for (std::uint8_t code : g.keycodes)
         for (std::uint16_t locks : lockVariants())
-            xcb_ungrab_key(m_x.raw(), code, m_x.root(), g.modifiers | locks);
+            xcb_ungrab_key(m_x.raw(), code, m_x.root(), kCtrlShift | locks);
 }
 
 std::vector<std::uint16_t> XcbHotkeys::lockVariants() const {
@@ -165,36 +154,27 @@ void XcbHotkeys::remap() {
 
 void XcbHotkeys::onKeyPress(std::uint8_t keycode, std::uint16_t state) {
     const std::uint16_t locks = XCB_MOD_MASK_LOCK | m_numLock | m_scrollLock;
-    const std::uint16_t mods = state & kModMask & ~locks;
+    if ((state & kModMask & ~locks) != kCtrlShift) return;
     for (auto& [id, g] : m_grabs) {
-        if (g.modifiers != mods) continue;
         if (std::find(g.keycodes.begin(), g.keycodes.end(), keycode) == g.keycodes.end()) continue;
         // Delivered from the event loop, never from inside another call into the program.
         const int hotkeyId = id;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [this, hotkeyId] {
-                if (!m_handler) return;
-                WindowMessage msg{m_mainWindow ? m_mainWindow() : 0, kWmHotkey,
-                                  static_cast<std::uintptr_t>(hotkeyId), 0};
-                m_handler->handleMessage(msg);
+                if (m_pressed) m_pressed(hotkeyId);
             },
             Qt::QueuedConnection);
         return;
     }
 }
 
-std::uintptr_t XcbHotkeys::install(MessageHandler& handler) {
-    m_handler = &handler;
-    return kOwnProc;
+void XcbHotkeys::listen(Pressed pressed) {
+    m_pressed = std::move(pressed);
 }
 
-void XcbHotkeys::restore(std::uintptr_t oldProc) {
-    if (oldProc == kOwnProc) m_handler = nullptr;
-}
-
-std::intptr_t XcbHotkeys::callOld(std::uintptr_t, const WindowMessage&) {
-    return 0;
+void XcbHotkeys::stopListening() {
+    m_pressed = nullptr;
 }
 
 } // namespace snipvault::qt

@@ -15,25 +15,19 @@ namespace snipvault::qt {
 // so every key is grabbed once for each combination of the lock modifiers (Caps, Num, Scroll
 // Lock), and a press is matched with those bits ignored. Grabs are checked requests: a key
 // that another client holds is refused here and never reaches an error handler.
-class XcbHotkeys : public Hotkeys, public WindowProcHook {
+class XcbHotkeys : public Hotkeys {
   public:
-    // mainWindow gives the handle that hotkey messages carry.
-    explicit XcbHotkeys(std::function<std::uintptr_t()> mainWindow);
+    XcbHotkeys();
     ~XcbHotkeys() override;
 
-    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
-    bool UnregisterHotKey(int id) override;
-
-    std::uintptr_t install(MessageHandler& handler) override;
-    void restore(std::uintptr_t oldProc) override;
-    std::intptr_t callOld(std::uintptr_t oldProc, const WindowMessage& m) override;
-
-    static constexpr std::uintptr_t kOwnProc = 1;
+    void listen(Pressed pressed) override;
+    void stopListening() override;
+    bool bind(int id, HotkeyKey key) override;
+    bool unbind(int id) override;
 
   private:
     struct Grab {
-        std::uint16_t modifiers;
-        unsigned vk;
+        HotkeyKey key;
         std::vector<std::uint8_t> keycodes;
     };
 
@@ -49,8 +43,7 @@ class XcbHotkeys : public Hotkeys, public WindowProcHook {
     _XCBKeySymbols* m_syms = nullptr;
     std::uint16_t m_numLock = 0, m_scrollLock = 0;
     std::map<int, Grab> m_grabs;
-    MessageHandler* m_handler = nullptr;
-    std::function<std::uintptr_t()> m_mainWindow;
+    Pressed m_pressed;
 };
 
 } // namespace snipvault::qt

@@ -152,17 +152,16 @@ int main(int argc, char** argv) {
                                clipboard.SetText(t);
                            }};
     qt::QtDesktop desktop(art, edit);
-    session.makeHotkeys([&desktop] { return desktop.mainWindow(); });
+    session.makeHotkeys();
     Hotkeys& hotkeys = session.hotkeys();
-    WindowProcHook& hotkeyProc = session.windowProc();
     qt::QtTray tray(art, desktop);
     posix::PosixFiles files;
     posix::IconvCodePage codePage;
     posix::RegFileSettings settings;
     posix::AutostartEntry login;
 
-    App app(Ports{clipboard, settings, codePage, files, hotkeys, hotkeyProc, tray, desktop, desktop,
-                  desktop, desktop, desktop, login},
+    App app(Ports{clipboard, settings, codePage, files, hotkeys, tray, desktop, desktop, desktop,
+                  desktop, desktop, login},
             helpAddress(), updateAddress());
     SaveAtExit exitSave(app);
     // A child's end must not cut short a wait on a clipboard owner: only a quit does.

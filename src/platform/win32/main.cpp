@@ -11,7 +11,6 @@
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32RunEntry.h"
 #include "platform/win32/Win32Tray.h"
-#include "platform/win32/Win32WindowProcHook.h"
 #include "storage/StorageLocation.h"
 
 // windows.h comes first: the other system headers build on it.
@@ -128,12 +127,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Registry registry;
     Win32Files files(kStoreName);
     Win32Hotkeys hotkeys(mainWindow);
-    Win32WindowProcHook wndProc(mainWindow);
     Win32Tray tray(desktop.pictures());
     Win32RunEntry login;
 
-    App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop, desktop,
-                  desktop, desktop, desktop, login},
+    App app(Ports{clipboard, registry, codePage, files, hotkeys, tray, desktop, desktop, desktop,
+                  desktop, desktop, login},
             helpAddress());
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
     desktop.onSessionEnd([&app] {

@@ -14,12 +14,6 @@ namespace {
 const std::string kKey = "Software\\ovx\\svlt\\Desktop";
 const std::string kValue = "Key bindings hint shown";
 
-std::string keyName(unsigned vk) {
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
-    if (vk >= kVkF1 && vk < kVkF1 + 24) return "F" + std::to_string(vk - kVkF1 + 1);
-    return {};
-}
-
 std::string lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -28,15 +22,15 @@ std::string lower(std::string s) {
 
 } // namespace
 
-bool BindingHotkeys::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
-    // The command line does what Ctrl+Shift+KEY does; other combinations have no line.
-    if (modifiers == kModControlShift && !keyName(vk).empty()) m_names[id] = keyName(vk);
-    return m_keys.RegisterHotKey(id, modifiers, vk);
+// The command line does what Ctrl+Shift+KEY does.
+bool BindingHotkeys::bind(int id, HotkeyKey key) {
+    m_names[id] = key.name();
+    return m_keys.bind(id, key);
 }
 
-bool BindingHotkeys::UnregisterHotKey(int id) {
+bool BindingHotkeys::unbind(int id) {
     m_names.erase(id);
-    return m_keys.UnregisterHotKey(id);
+    return m_keys.unbind(id);
 }
 
 std::string BindingHotkeys::hint(const std::string& program, Desktop desktop) const {

@@ -15,20 +15,17 @@ namespace snipvault::qt {
 // grabs still serve while one of our windows has focus, and the user binds the keys in the
 // desktop to "snipvault --hotkey KEY". Remembers which keys the program registered, so the
 // hint can name each line to add.
-class BindingHotkeys : public Hotkeys, public WindowProcHook {
+class BindingHotkeys : public Hotkeys {
   public:
     // Whose notation the hint uses.
     enum class Desktop { Sway, Gnome, Other };
 
-    BindingHotkeys(Hotkeys& keys, WindowProcHook& hook) : m_keys(keys), m_hook(hook) {}
+    explicit BindingHotkeys(Hotkeys& keys) : m_keys(keys) {}
 
-    bool RegisterHotKey(int id, unsigned modifiers, unsigned vk) override;
-    bool UnregisterHotKey(int id) override;
-    std::uintptr_t install(MessageHandler& handler) override { return m_hook.install(handler); }
-    void restore(std::uintptr_t oldProc) override { m_hook.restore(oldProc); }
-    std::intptr_t callOld(std::uintptr_t oldProc, const WindowMessage& m) override {
-        return m_hook.callOld(oldProc, m);
-    }
+    void listen(Pressed pressed) override { m_keys.listen(std::move(pressed)); }
+    void stopListening() override { m_keys.stopListening(); }
+    bool bind(int id, HotkeyKey key) override;
+    bool unbind(int id) override;
 
     // The hint's text: what to bind, one line a key, in the notation of the desktop at hand.
     std::string hint(const std::string& program, Desktop desktop) const;
@@ -37,7 +34,6 @@ class BindingHotkeys : public Hotkeys, public WindowProcHook {
 
   private:
     Hotkeys& m_keys;
-    WindowProcHook& m_hook;
     std::map<int, std::string> m_names; // hotkey id to its key, "K" or "F1"
 };
 

@@ -61,7 +61,7 @@ void SessionPorts::interruptWaitsWith(int fd) {
 
 SessionPorts::~SessionPorts() = default;
 
-void SessionPorts::makeHotkeys(std::function<std::uintptr_t()> mainWindow) {
+void SessionPorts::makeHotkeys() {
     if (m_facts.wayland) {
         m_facts.portalShortcuts = PortalHotkeys::available();
         m_facts.kglobalaccel = KGlobalAccelHotkeys::available();
@@ -71,29 +71,25 @@ void SessionPorts::makeHotkeys(std::function<std::uintptr_t()> mainWindow) {
     m_choice = choosePorts(m_facts);
     switch (m_choice.keys) {
     case KeysPath::Portal: {
-        auto [owner, keys] = own(std::make_unique<PortalHotkeys>(std::move(mainWindow)));
+        auto [owner, keys] = own(std::make_unique<PortalHotkeys>());
         m_keysOwner = owner;
         m_keys = keys;
-        m_hook = keys;
         break;
     }
     case KeysPath::KGlobalAccel: {
-        auto [owner, keys] = own(std::make_unique<KGlobalAccelHotkeys>(std::move(mainWindow)));
+        auto [owner, keys] = own(std::make_unique<KGlobalAccelHotkeys>());
         m_keysOwner = owner;
         m_keys = keys;
-        m_hook = keys;
         break;
     }
     case KeysPath::X11Grabs:
     case KeysPath::X11GrabsWithBindings: {
-        auto [owner, keys] = own(std::make_unique<XcbHotkeys>(std::move(mainWindow)));
+        auto [owner, keys] = own(std::make_unique<XcbHotkeys>());
         m_keysOwner = owner;
         m_keys = keys;
-        m_hook = keys;
         if (m_choice.keys == KeysPath::X11GrabsWithBindings) {
-            m_binding = std::make_unique<BindingHotkeys>(*keys, *keys);
+            m_binding = std::make_unique<BindingHotkeys>(*keys);
             m_keys = m_binding.get();
-            m_hook = m_binding.get();
         }
         break;
     }

@@ -4,7 +4,6 @@
 #include "platform/Hotkeys.h"
 #include "platform/qt/wayland/PortChoice.h"
 
-#include <functional>
 #include <memory>
 
 namespace snipvault {
@@ -29,10 +28,8 @@ class SessionPorts {
     // While this descriptor is readable (a signal waits for the event loop), the X11 clipboard
     // waits on no owner.
     void interruptWaitsWith(int fd);
-    // Builds the hotkeys; mainWindow gives the handle their messages carry.
-    void makeHotkeys(std::function<std::uintptr_t()> mainWindow);
+    void makeHotkeys();
     Hotkeys& hotkeys() { return *m_keys; }
-    WindowProcHook& windowProc() { return *m_hook; }
     // Once the program runs: where keys must be bound by the user, the first start says how.
     void started(SettingsBackend& settings);
 
@@ -43,7 +40,6 @@ class SessionPorts {
     XcbClipboard* m_xcbClipboard = nullptr;
     std::shared_ptr<void> m_keysOwner;
     Hotkeys* m_keys = nullptr;
-    WindowProcHook* m_hook = nullptr;
     std::unique_ptr<BindingHotkeys> m_binding;
 };
 
