@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth trayer fluxbox xclip xdotool x11-utils imagemagick \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-  wine wine64 xdg-utils python3 clang-format lintian \
+  wine wine64 xdg-utils python3 clang-format lintian at-spi2-core python3-pyatspi dbus \
   libwayland-dev libwayland-bin plasma-wayland-protocols
 # The Wayland end-to-end suite's desktops and tools.
 WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \

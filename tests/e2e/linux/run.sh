@@ -36,6 +36,7 @@ source "$HERE/tests.sh"
 source "$HERE/desktop_tests.sh"
 source "$HERE/store_tests.sh"
 source "$HERE/window_tests.sh"
+source "$HERE/accessible_tests.sh"
 
 trap 'stop_program; end_helpers; xs_stop' EXIT
 layout_load "$TOOLS/layoutcentres" || { report_fail "the layout is read"; report_summary; exit 1; }
@@ -43,7 +44,7 @@ xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
 shift
 SELECTED=("$@")
 ((${#SELECTED[@]})) || SELECTED=($(grep -ho '^test_[a-z0-9_]*' "$HERE/tests.sh" "$HERE/desktop_tests.sh" \
-    "$HERE/store_tests.sh" "$HERE/window_tests.sh"))
+    "$HERE/store_tests.sh" "$HERE/window_tests.sh" "$HERE/accessible_tests.sh"))
 for t in "${SELECTED[@]}"; do
     run_test "$t"
 done
