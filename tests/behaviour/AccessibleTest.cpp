@@ -34,9 +34,9 @@ TEST_F(Accessible, EveryBoxAndButtonHasANameOfItsOwnThatSaysItsEntry) {
         std::u16string name;
     };
     const Case cases[] = {
-        {sv().Text[2], u"Saved text 3"},        {sv().Hot[2], u"Hotkey for saved text 3"},
-        {sv().TextBut[2], u"Copy saved text 3"}, {sv().Text[9], u"Saved text 10"},
-        {sv().Recent[0], u"Recent text 1"},     {sv().RecentBut[7], u"Copy recent text 8"},
+        {sv().Text[2], u"Saved text 3"},           {sv().Hot[2], u"Hotkey for saved text 3"},
+        {sv().TextBut[2], u"Copy saved text 3"},   {sv().Text[9], u"Saved text 10"},
+        {sv().Recent[0], u"Recent text 1"},        {sv().RecentBut[7], u"Copy recent text 8"},
         {sv().Current, u"Current clipboard text"}, {sv().cmdSave, u"&Save"},
     };
     for (const Case& c : cases)

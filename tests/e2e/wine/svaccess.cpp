@@ -46,7 +46,8 @@ Read readWindow(HWND window) {
     HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
                                             __uuidof(IAccessible), reinterpret_cast<void**>(&acc));
     if (FAILED(hr) || !acc) {
-        std::fprintf(stderr, "AccessibleObjectFromWindow: 0x%08lx\n", static_cast<unsigned long>(hr));
+        std::fprintf(stderr, "AccessibleObjectFromWindow: 0x%08lx\n",
+                     static_cast<unsigned long>(hr));
         return r;
     }
     VARIANT self;
