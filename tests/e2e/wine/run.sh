@@ -230,6 +230,8 @@ test_keyboard_editor() {
         return
     fi
     report_pass "F2 on a saved box opens the editor"
+    # Under Xvfb the window manager, not the program, gives a newly mapped window the keyboard.
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Text 3$' | head -1)" >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+End
     xdotool type --delay 30 "keyboard only"
     xdotool key --clearmodifiers alt+s
