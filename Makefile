@@ -7,9 +7,10 @@ JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-config \
   qt6-base-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth trayer fluxbox xclip xdotool x11-utils imagemagick \
+  xvfb xauth trayer fluxbox xclip xdotool wmctrl x11-utils imagemagick python3-gi gir1.2-gtk-3.0 \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-  wine wine64 xdg-utils python3 clang-format lintian at-spi2-core python3-pyatspi dbus \
+  wine wine64 xdg-utils python3 clang-format lintian nsis appstream desktop-file-utils \
+  systemd python3-gi gir1.2-glib-2.0 at-spi2-core python3-pyatspi dbus \
   libwayland-dev libwayland-bin plasma-wayland-protocols
 # The Wayland end-to-end suite's desktops and tools.
 WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \
@@ -90,19 +91,24 @@ test-e2e-wayland: build deps-wayland
 test-faults: build
 	tests/faults/run.sh build/snipvault
 
-# The Debian package of the Linux program and the zip of the Windows one, in */packages/.
+# The Debian package of the Linux program, the installer and the zip of the Windows one, in
+# */packages/.
 package: build build-win
 	cd build && cpack
 	cd build-win && cpack
+	cmake --build build-win --target installer
 
 test-package: package
 	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
 	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
+	tests/package/installer.sh build-win/packages/snipvault-3.0.19-setup.exe
 
-# As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way.
+# As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way; then every
+# save path in every store location, as root and as a standard user.
 test-e2e-wine: build-win layout-tool
 	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
 	tests/e2e/wine/users.sh build-win/snipvault.exe build/tools/layoutcentres
+	tests/e2e/wine/crossing.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) format-check

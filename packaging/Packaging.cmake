@@ -1,6 +1,9 @@
 # Installing and packaging: a Debian package of the Linux program, a zip of the Windows one.
 include(GNUInstallDirs)
 
+set(SNIPVAULT_HOMEPAGE "https://snipvault.invalid" CACHE STRING
+    "The project's web site: the software centres' link, and where the screenshots lie")
+
 set(CPACK_PACKAGE_NAME "snipvault")
 set(CPACK_PACKAGE_VENDOR "Snipvault")
 set(CPACK_PACKAGE_CONTACT "Snipvault developers <snipvault@users.noreply.invalid>")
@@ -13,6 +16,14 @@ if(SNIPVAULT_FRONTEND STREQUAL "qt")
   install(TARGETS snipvault RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/snipvault.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # Software centres list the program from its AppStream data; the screenshots are the README's,
+  # published under the homepage by version so an entry keeps showing its own release.
+  set(SNIPVAULT_APPSTREAM_ID "org.snipvault.snipvault")
+  set(SNIPVAULT_SCREENSHOTS "${SNIPVAULT_HOMEPAGE}/screenshots/${PROJECT_VERSION}")
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/snipvault.metainfo.xml.in
+                 ${CMAKE_BINARY_DIR}/${SNIPVAULT_APPSTREAM_ID}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/${SNIPVAULT_APPSTREAM_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   # Debian wants the manual page and the changelog compressed, reproducibly (no name, no time).
   set(docs ${CMAKE_BINARY_DIR}/docs)
   add_custom_command(OUTPUT ${docs}/snipvault.1.gz ${docs}/changelog.Debian.gz
@@ -50,6 +61,22 @@ elseif(SNIPVAULT_FRONTEND STREQUAL "win32")
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+
+  # Beside the zip (a portable copy) an installer for the user who runs it: the target installer.
+  find_program(MAKENSIS makensis)
+  if(MAKENSIS)
+    set(setup ${CPACK_PACKAGE_DIRECTORY}/snipvault-${PROJECT_VERSION}-setup.exe)
+    file(GLOB help_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+    add_custom_command(OUTPUT ${setup}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
+      COMMAND ${MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DBUILT=$<TARGET_FILE_DIR:snipvault>
+              -DSOURCE=${CMAKE_SOURCE_DIR} -DOUTFILE=${setup}
+              ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi
+      DEPENDS snipvault ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi ${help_files}
+              ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/art/icons/app.ico
+      VERBATIM)
+    add_custom_target(installer DEPENDS ${setup})
+  endif()
 endif()
 
 include(CPack)

@@ -19,6 +19,7 @@ set(SNIPVAULT_CORE_SOURCES
   src/hotkeys/HotkeyAssignment.cpp
   src/hotkeys/HotkeyWindowProc.cpp
   src/app/App.cpp
+  src/app/SaveReport.cpp
   src/app/CommandLine.cpp
   ${SNIPVAULT_STORAGE_SOURCES}
 )

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/CommandLine.h"
+#include "app/SaveReport.h"
 #include "entries/ClipboardWatcher.h"
 #include "entries/EntryStore.h"
 #include "entries/TrayIcon.h"
@@ -22,34 +24,35 @@ class Parts {
           std::u16string updateAddress, std::function<bool()> closing)
         : registry(ports.settings, ports.codePage), location(ports.files, *forms.sv().mnuSameDir),
           storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
-          trayIcon(ports.tray, forms.sv(), closing),
-          watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(); }),
+          trayIcon(ports.tray, forms.sv(), closing), report(ports.tray, trayIcon, ports.dialogs),
+          watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
           assignment(ports.hotkeys, forms.sv(), trayIcon),
           wndProc(ports.wndProc, ports.clipboard, forms.sv(), trayIcon),
           trayUi(forms, ports.screen),
           editor(
-              forms, ports.dialogs, [this] { return save(); }, std::move(closing)),
+              forms, ports.dialogs, [this] { return save(Asked::ByUser); }, std::move(closing),
+              [this] { return save(Asked::Again); }),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
-          login(ports.login, *forms.sv().mnuLogin, ports.tray) {}
+          login(ports.login, *forms.sv().mnuLogin, ports.tray,
+                [this] { return location.iniDir(); }) {}
 
-    // Every save goes through here, so the user hears once when saving starts to fail and once
-    // when it works again; never a modal box, since most saves come from the timer.
-    bool save() {
-        bool ok = storage.SaveData();
-        if (ok == saveFailing) {
-            saveFailing = !ok;
-            trayIcon.showMessage(ok ? u"Saving works again; your texts are stored."
-                                    : u"Your texts could not be saved. The last stored copy is "
-                                      u"kept; saving is tried again at the next change.");
-        }
-        return ok;
+    using Asked = SaveReport::Asked;
+
+    // Every save goes through here, so that its outcome is told by one rule (SaveReport).
+    bool save(Asked asked) { return report.tell(storage.SaveData(), asked); }
+    // The save the location switch makes: the move is done once the texts reached the new place.
+    bool saveTexts() {
+        SaveResult result = storage.SaveData();
+        report.tell(result, Asked::ByUser);
+        return result.texts;
     }
 
     Registry registry;
     StorageLocation location;
     Storage storage;
     TrayIcon trayIcon;
+    SaveReport report;
     ClipboardWatcher watcher;
     EntryStore entries;
     HotkeyAssignment assignment;
@@ -58,7 +61,6 @@ class Parts {
     Editor editor;
     About about;
     LoginOption login;
-    bool saveFailing = false;
 };
 
 App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
@@ -98,6 +100,7 @@ void App::wire() {
         p.trayIcon.shellRestarted();
         p.watcher.wake(); // a refused add is tried again at the next ticks
     };
+    m_ports.tray.watchHost([this](bool there) { trayHostChanged(there); });
     sv.Resize = [this] { Form_Resize(); };
     sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
@@ -105,7 +108,7 @@ void App::wire() {
         p.trayUi.Form_MouseDown(b, s, x, y);
     };
 
-    sv.cmdSave->Click = [&p] { p.save(); };
+    sv.cmdSave->Click = [&p] { p.save(SaveReport::Asked::ByUser); };
     sv.Minimizer->Click = [this] { hideSv(); };
     sv.cmdClose->Click = [this] { quit(); };
     sv.mnuClose->Click = [this] { quit(); };
@@ -114,7 +117,13 @@ void App::wire() {
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] { p.location.mnuSameDir_Click([&p] { return p.save(); }); };
+    sv.mnuSameDir->Click = [&p] {
+        const std::string from = p.location.iniDir();
+        bool saved = false;
+        p.location.mnuSameDir_Click([&p, &saved] { return saved = p.saveTexts(); });
+        // A failed save leaves the old folder's files, which the entry still opens.
+        if (saved) p.login.storeMoved(from);
+    };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
@@ -147,7 +156,8 @@ void App::tellAboutStore() {
             u"away.");
     if (storage.settingsTooLarge())
         add(u"Your settings file is far larger than any settings Snipvault keeps, so it was not "
-            u"read and is left as it is; Snipvault starts with its usual settings.");
+            u"read and is left as it is; Snipvault starts with its usual settings and saves none "
+            u"until that file is moved away.");
     if (storage.loadedUnreadable())
         add(u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
             u"next save stores the texts as they show now.");
@@ -203,6 +213,29 @@ void App::hideSv() {
                            kMbIconInformation, u"Snipvault");
 }
 
+// A hidden window whose tray host ends could not come back: it is shown minimized, as where
+// there is no notification area, and the icon returns with a host.
+void App::trayHostChanged(bool there) {
+    Parts& p = *m_parts;
+    if (there) {
+        p.trayIcon.shellRestarted();
+        p.watcher.wake(); // a refused add is tried again at the next ticks
+        return;
+    }
+    p.trayIcon.hostGone();
+    SvForm& sv = m_forms.sv();
+    if (Closing == -1 || !m_forms.svLoaded() || sv.visible()) return;
+    sv.setWindowState(WindowState::Minimized);
+    sv.Show();
+    if (m_toldTrayGone) return;
+    m_toldTrayGone = true;
+    m_ports.dialogs.MsgBox(
+        u"The notification area has gone away, so Snipvault's window is back, "
+        u"minimized; its icon returns with the notification area.\n\nBring the window back with "
+        u"\"snipvault --show\"; end the program with \"snipvault --quit\".",
+        kMbIconInformation, u"Snipvault");
+}
+
 void App::Form_Resize() {
     SvForm& sv = m_forms.sv();
     if (sv.windowState() == WindowState::Minimized && canHide()) sv.Hide();
@@ -216,10 +249,13 @@ void App::Form_Unload(std::int16_t& Cancel) {
     }
     Parts& p = *m_parts;
     // A failed save is tried once more and the quit goes on without the steps after it.
-    if (!p.save()) {
-        p.save();
-        return;
-    }
+    SaveResult result = p.storage.SaveData();
+    if (!result) result = p.storage.SaveData();
+    using Asked = SaveReport::Asked;
+    p.report.tell(result, m_quietEnd ? Asked::AtEndQuietly : Asked::AtEnd);
+    m_endFailure = SaveReport::failureText(result);
+    m_endTextsSaved = result.texts;
+    if (!result.texts) return;
     p.assignment.unregisterAll(HotkeyAssignment::Order::SavedFirst);
     p.wndProc.remove();
     p.trayIcon.remove();
@@ -231,23 +267,29 @@ void App::unloadSv() {
     if (cancel == 0) m_forms.unloadSv();
 }
 
-void App::quit() {
-    if (Closing == -1) return;
+bool App::quit(Ending how) {
+    if (Closing == -1) return m_endFailure.empty();
     Closing = -1;
+    m_quietEnd = how == Ending::Quiet;
     unloadSv();
     if (m_forms.textEditLoaded()) {
         std::int16_t cancel = 0;
         m_forms.TextEdit().Unload(cancel);
         m_forms.unloadTextEdit();
     }
+    return m_endFailure.empty();
 }
 
-void App::saveBeforeExit() {
-    if (Closing == -1) return;
+bool App::saveBeforeExit() {
+    if (Closing == -1) return true;
     Closing = -1;
     m_forms.leaveWindows();
     Storage& storage = m_parts->storage;
-    if (!storage.SaveData()) (void)storage.SaveData();
+    SaveResult result = storage.SaveData();
+    if (!result) result = storage.SaveData();
+    m_endFailure = SaveReport::failureText(result);
+    m_endTextsSaved = result.texts;
+    return m_endFailure.empty();
 }
 
 bool App::ended() const {
@@ -256,23 +298,23 @@ bool App::ended() const {
 
 std::string App::request(const std::string& line) {
     Parts& p = *m_parts;
-    if (ended()) return "error Snipvault is ending";
+    if (ended()) return answerLine(Answer::Ending, line);
     if (line == "show") {
         p.trayUi.showWindow();
-        return "ok";
+        return answerLine(Answer::Ok, line);
     }
     if (line == "quit") {
-        quit();
-        return "ok";
+        if (quit(Ending::Quiet)) return answerLine(Answer::Ok, line);
+        return answerLine(m_endTextsSaved ? Answer::SettingsNotSaved : Answer::TextsNotSaved, line);
     }
     if (line.rfind("hotkey ", 0) == 0 && line.size() <= 10) {
         const std::string key = line.substr(7);
         const int id = p.assignment.idForKey(std::u16string(key.begin(), key.end()));
-        if (id < 0) return "error Ctrl+Shift+" + key + " is not assigned to a text";
-        if (!p.wndProc.copy(id)) return "error the clipboard is held by another program; try again";
-        return "ok";
+        if (id < 0) return answerLine(Answer::NotAssigned, line);
+        if (!p.wndProc.copy(id)) return answerLine(Answer::ClipboardHeld, line);
+        return answerLine(Answer::Ok, line);
     }
-    return "error unknown request";
+    return answerLine(Answer::UnknownRequest, line);
 }
 
 } // namespace snipvault

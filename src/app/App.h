@@ -27,15 +27,22 @@ class App {
     // Loads sv (its window, hidden, then Form_Load), then shows it as the start window.
     // False when another instance runs: nothing was loaded or touched, exit 0 at once.
     bool start();
+    // How a failed save at the end is told: in a box the user answers before the program ends
+    // (Told: the quit from the window, the session's end), or not at all, the caller passing on
+    // endFailure() (Quiet: a signal, a request from another start).
+    enum class Ending { Told, Quiet };
     // The quit command ("&Close"): saves, gives back every hotkey, removes the tray icon and
-    // unloads both windows; the window system's quit() follows.
-    void quit();
+    // unloads both windows; the window system's quit() follows. False when the save failed.
+    bool quit(Ending how = Ending::Told);
     // True once quit() has run or the program otherwise ended.
     bool ended() const;
     // The process ends without the quit command (the toolkit ends it when the display goes
     // away): saves what the quit would have saved, and nothing else, since the windows, the
-    // hotkeys and the tray went with the display. Does nothing after the quit.
-    void saveBeforeExit();
+    // hotkeys and the tray went with the display. Does nothing after the quit. False when the
+    // save failed; nothing could show it, so the caller says endFailure() where it can.
+    bool saveBeforeExit();
+    // What the failed save at the end was, for the user; "" when it wrote everything.
+    const std::u16string& endFailure() const { return m_endFailure; }
     // One request from another start of the program: "show", "quit" or "hotkey KEY". The answer
     // is "ok", or "error " and a line for the caller to print. "quit" answers once the quit
     // command has run; the caller then waits for this process to end.
@@ -55,6 +62,7 @@ class App {
     // What start-up found amiss with the stored data, in one message.
     void tellAboutStore();
     void hideSv();
+    void trayHostChanged(bool there);
     void unloadSv();
 
     Ports m_ports;
@@ -63,6 +71,10 @@ class App {
     // -1 once the quit command has run; never reset.
     std::int16_t Closing = 0;
     bool m_toldNoTray = false;
+    bool m_quietEnd = false;
+    std::u16string m_endFailure;
+    bool m_endTextsSaved = true;
+    bool m_toldTrayGone = false;
 };
 
 } // namespace snipvault

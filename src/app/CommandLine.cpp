@@ -29,8 +29,16 @@ Invocation failure(std::string message) {
 Invocation parseCommandLine(const std::vector<std::string>& args) {
     Invocation result;
     bool chosen = false;
+    std::string folder;
     for (std::size_t n = 0; n < args.size(); ++n) {
         const std::string& a = args[n];
+        if (a == "--folder" || a.rfind("--folder=", 0) == 0) {
+            if (a == "--folder" && n + 1 >= args.size()) return failure("--folder needs a folder");
+            if (!folder.empty()) return failure("--folder may be given once");
+            folder = a == "--folder" ? args[++n] : a.substr(9);
+            if (folder.empty()) return failure("--folder needs a folder");
+            continue;
+        }
         Invocation next;
         if (a == "--help" || a == "-h") {
             next.action = Invocation::Action::Help;
@@ -60,11 +68,12 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
         result = next;
         chosen = true;
     }
+    result.folder = folder;
     return result;
 }
 
 std::string helpText() {
-    return "Usage: snipvault [OPTION]\n"
+    return "Usage: snipvault [--folder DIR] [OPTION]\n"
            "Keeps ten saved texts on Ctrl+Shift+<key> and the last eight clipboard texts on\n"
            "Ctrl+Shift+F1..F8, from the notification area.\n"
            "\n"
@@ -74,11 +83,13 @@ std::string helpText() {
            "  --quit        save and end the running program\n"
            "  --hotkey KEY  do what Ctrl+Shift+KEY does (KEY: a letter, a digit or F1..F8),\n"
            "                for desktops where global keys do not reach the program\n"
+           "  --folder DIR  start in the folder DIR, as if started there: its svlt.ini, when\n"
+           "                there is one, is the store (the login entry names the folder so)\n"
            "  --version     print the version and exit\n"
            "  --help        print this help and exit\n"
            "\n"
-           "Exit status: 0 done, 1 no running program or the key is not assigned (or no\n"
-           "display), 2 a wrong command line.\n";
+           "Exit status: 0 done, 1 no running program, the key is not assigned, the running\n"
+           "program did not answer within 2 seconds (or no display), 2 a wrong command line.\n";
 }
 
 std::string versionText() {
@@ -101,6 +112,92 @@ std::string requestFor(const Invocation& invocation) {
         break;
     }
     return {};
+}
+
+std::string answerLine(Answer answer, const std::string& request) {
+    switch (answer) {
+    case Answer::Ok:
+        return "ok";
+    case Answer::Ending:
+        return "error Snipvault is ending";
+    case Answer::NotAssigned: {
+        const std::string key = request.rfind("hotkey ", 0) == 0 ? request.substr(7) : "";
+        return "error Ctrl+Shift+" + key + " is not assigned to a text";
+    }
+    case Answer::ClipboardHeld:
+        return "error the clipboard is held by another program; try again";
+    case Answer::UnknownRequest:
+        return "error unknown request";
+    case Answer::Unreadable:
+        return "error unreadable request";
+    case Answer::Busy:
+        return "error Snipvault is busy with other requests; try again";
+    case Answer::TextsNotSaved:
+        return "error Snipvault ended, but your texts could not be saved; the last stored copy is "
+               "kept";
+    case Answer::SettingsNotSaved:
+        return "error Snipvault ended with your texts saved, but your settings could not be "
+               "written; the last stored ones are kept";
+    }
+    return {};
+}
+
+int answerNumber(const std::string& line, const std::string& request) {
+    for (int n = static_cast<int>(Answer::Ok); n <= static_cast<int>(kLastAnswer); ++n)
+        if (answerLine(static_cast<Answer>(n), request) == line) return n;
+    return 0;
+}
+
+std::string answerForNumber(int number, const std::string& request) {
+    if (number < static_cast<int>(Answer::Ok) || number > static_cast<int>(kLastAnswer)) return {};
+    return answerLine(static_cast<Answer>(number), request);
+}
+
+namespace {
+
+std::string seconds(int ms) {
+    return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+}
+
+Outcome failed(const std::string& words) {
+    return Outcome{1, "snipvault: " + words};
+}
+
+// An answer line: "ok", or "error " and the words to print. Anything else is printed as it came,
+// so the user sees what the other side said.
+Outcome outcomeOfAnswer(const std::string& answer) {
+    if (answer == "ok") return Outcome{};
+    std::string words = answer.rfind("error", 0) == 0 ? answer.substr(5) : answer;
+    const std::size_t start = words.find_first_not_of(' ');
+    words = start == std::string::npos ? "" : words.substr(start);
+    if (words.empty()) return failed("the running Snipvault refused the request without a reason");
+    return failed(words);
+}
+
+} // namespace
+
+std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& reply) {
+    using Kind = Reply::Kind;
+    switch (reply.kind) {
+    case Kind::Answered:
+        return outcomeOfAnswer(reply.answer);
+    case Kind::NotRunning:
+        if (invocation.action == Invocation::Action::Quit ||
+            invocation.action == Invocation::Action::Hotkey)
+            return failed("Snipvault is not running");
+        return std::nullopt;
+    case Kind::NotTaken:
+        return failed("the running Snipvault did not take the request within " +
+                      seconds(kConnectMs) + " (it is busy or hangs)");
+    case Kind::NoAnswer:
+        return failed("the running Snipvault did not answer within " + seconds(kAnswerMs) +
+                      " (it is busy or hangs)");
+    case Kind::Closed:
+        return failed("Snipvault ended before it answered");
+    case Kind::NotEnded:
+        return failed("Snipvault was asked to quit but has not ended after " + seconds(kEndMs));
+    }
+    return failed("no answer from the running Snipvault");
 }
 
 } // namespace snipvault

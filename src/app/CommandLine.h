@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct Invocation {
     std::string key;
     // For Error: one line, for standard error.
     std::string error;
+    // --folder DIR: the folder to start in, as if the program had been started there ("": the
+    // current one). The login entry names the folder of the store in use this way.
+    std::string folder;
 };
 
 // args: the arguments after the program's name.
@@ -28,5 +32,55 @@ std::string versionText();
 // the other way round; a request is one line of at most kMaxRequest bytes.
 inline constexpr std::size_t kMaxRequest = 64;
 std::string requestFor(const Invocation& invocation);
+
+// How long a caller waits for the running instance to take its request, then for the answer,
+// then, after a quit, for the instance to end.
+inline constexpr int kConnectMs = 2000;
+inline constexpr int kAnswerMs = 2000;
+inline constexpr int kEndMs = 30000;
+
+// The answers a running instance gives. On the wire an answer is a line: "ok", or "error " and
+// words for the caller to print.
+enum class Answer {
+    Ok = 1,
+    Ending,
+    NotAssigned, // names the key of the request
+    ClipboardHeld,
+    UnknownRequest,
+    Unreadable,
+    Busy,
+    TextsNotSaved, // a quit that ended without its texts on disk
+    SettingsNotSaved,
+};
+inline constexpr Answer kLastAnswer = Answer::SettingsNotSaved;
+std::string answerLine(Answer answer, const std::string& request);
+// For a channel that carries only a number: the answer line's number, 0 for a line that is none
+// of the answers, and back ("" for a number that is none).
+int answerNumber(const std::string& line, const std::string& request);
+std::string answerForNumber(int number, const std::string& request);
+
+// How a request to the running instance went, as the caller's end of the channel saw it.
+struct Reply {
+    enum class Kind {
+        Answered,   // `answer` holds the answer line
+        NotRunning, // nobody serves the channel: none, a stale one left behind, another user's
+        NotTaken,   // the instance did not take the request within kConnectMs
+        NoAnswer,   // it took the request but gave no answer within kAnswerMs
+        Closed,     // it ended the exchange without an answer: it ended meanwhile
+        NotEnded,   // it answered a quit but had not ended after kEndMs
+    };
+    Kind kind = Kind::NotRunning;
+    std::string answer;
+};
+
+// What a start of the program that asked the running instance does next: exit with `status`,
+// printing `message` (one line for standard error; "" when there is nothing to say).
+struct Outcome {
+    int status = 0;
+    std::string message;
+};
+// nullopt when this process is to run the program itself (nothing runs and the invocation
+// starts it).
+std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& reply);
 
 } // namespace snipvault

@@ -26,6 +26,8 @@ class TrayIcon {
     void retryAdd();
     // The shell restarted and lost the icon: it is added again with the picture it showed.
     void shellRestarted();
+    // The notification area went away with the icon; shellRestarted() puts it back.
+    void hostGone() { m_added = false; }
     // Shows the picture of icon1 or icon2.
     void switchTo(const Image& image);
     void remove();

@@ -17,16 +17,15 @@ struct RegValue {
 };
 
 // Typed values under keys of HKEY_CURRENT_USER. Names, key paths and the data of string values
-// are UTF-8; a store of its own may also hand back the bytes an earlier version wrote. Neither
-// call reports failure to the program: a value that cannot be read is absent, a write that fails
-// leaves the old value.
+// are UTF-8; a store of its own may also hand back the bytes an earlier version wrote. A value
+// that cannot be read is absent; a write that fails leaves the old value.
 class SettingsBackend {
   public:
     virtual ~SettingsBackend() = default;
     virtual std::optional<RegValue> queryValue(const std::string& subKey,
                                                const std::string& name) = 0;
-    // Creates the key and its parents when missing.
-    virtual void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+    // Creates the key and its parents when missing. False when the value was not stored.
+    virtual bool setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                           const std::string& data) = 0;
     // Whether the settings live in a file far larger than any the program writes: such a file
     // is neither read nor written (every value reads as absent) and is left as it is.

@@ -2,6 +2,7 @@
 
 #include "platform/Types.h"
 
+#include <functional>
 #include <string>
 
 namespace snipvault {
@@ -23,6 +24,11 @@ class Tray {
     virtual bool available() = 0;
     // A message balloon from the icon; never modal.
     virtual void showMessage(const std::u16string& title, const std::u16string& text) = 0;
+    // The notification area's host ended (a panel restart) or one is there again: the front
+    // end calls changed with whether there is one now, from its message loop, and only on a
+    // change. The icon went with the host; an add puts it back once one is there. A front end
+    // that cannot tell never calls it.
+    virtual void watchHost(std::function<void(bool there)> changed) { (void)changed; }
 };
 
 } // namespace snipvault

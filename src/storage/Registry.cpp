@@ -18,9 +18,10 @@ std::u16string Registry::RegGetString(const std::u16string& subKey, const std::u
     return decodeValue(std::string_view(data).substr(0, data.find('\0')), m_codePage);
 }
 
-void Registry::RegSetString(const std::u16string& subKey, const std::u16string& valueName,
+bool Registry::RegSetString(const std::u16string& subKey, const std::u16string& valueName,
                             const std::u16string& data) {
-    m_backend.setValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName), kRegSz, utf16ToUtf8(data));
+    return m_backend.setValue(utf16ToUtf8(subKey), utf16ToUtf8(valueName), kRegSz,
+                              utf16ToUtf8(data));
 }
 
 bool Registry::storeTooLarge() const {

@@ -17,8 +17,8 @@ class Registry {
     // The value's text, or the default when there is no usable REG_SZ value. Cut at a NUL.
     std::u16string RegGetString(const std::u16string& subKey, const std::u16string& valueName,
                                 const std::u16string& defaultValue);
-    // Stores a REG_SZ without a terminating NUL. Never reports failure.
-    void RegSetString(const std::u16string& subKey, const std::u16string& valueName,
+    // Stores a REG_SZ without a terminating NUL. False when the value was not written.
+    bool RegSetString(const std::u16string& subKey, const std::u16string& valueName,
                       const std::u16string& data);
     // The settings are kept somewhere far too large to be read: every value reads as absent.
     bool storeTooLarge() const;

@@ -40,7 +40,7 @@ Storage::Storage(Files& files, const CodePage& codePage, Registry& registry, Cli
     : m_files(files), m_codePage(codePage), m_registry(registry), m_clipboard(clipboard),
       m_forms(forms), m_location(location) {}
 
-bool Storage::SaveData() {
+SaveResult Storage::SaveData() {
     SvForm& sv = m_forms.sv();
     TextStore store(m_codePage);
     for (int n = 0; n < SvForm::kSaved; ++n)
@@ -52,27 +52,35 @@ bool Storage::SaveData() {
 
     // The settings follow only a complete store, so both always describe the same save.
     const std::string path = m_location.storePath();
-    if (oversizedStore(m_files, path) || !m_files.replace(path, store.takeBytes())) return false;
-    saveSettings();
-    return true;
+    if (oversizedStore(m_files, path)) return {};
+    const std::string bytes = store.takeBytes();
+    if (bytes.size() > kMaxStoreBytes || !m_files.replace(path, bytes)) return {};
+    return {true, saveSettings()};
 }
 
-void Storage::saveSettings() {
+// Every value is written even after one failed, so as many as can be are kept.
+bool Storage::saveSettings() {
+    if (m_registry.storeTooLarge()) return true;
     SvForm& sv = m_forms.sv();
+    bool ok = true;
+    auto set = [this, &ok](const std::u16string& name, const std::u16string& data) {
+        ok = setSetting(name, data) && ok;
+    };
     for (int n = 0; n < SvForm::kSaved; ++n) {
         const std::u16string& hot = sv.Hot[n]->text();
-        setSetting(hotkeyValueName(n), hot.empty() ? u" " : hot);
+        set(hotkeyValueName(n), hot.empty() ? u" " : hot);
     }
-    setSetting(u"Don't Use Hotkeys", optionText(*sv.noHotkeys));
-    setSetting(u"Save After Every Change Made", optionText(*sv.SaveEach));
-    setSetting(u"Keep On Top", optionText(*sv.Topper));
-    setSetting(u"Main X", numberText(sv.rect().left));
-    setSetting(u"Main Y", numberText(sv.rect().top));
+    set(u"Don't Use Hotkeys", optionText(*sv.noHotkeys));
+    set(u"Save After Every Change Made", optionText(*sv.SaveEach));
+    set(u"Keep On Top", optionText(*sv.Topper));
+    set(u"Main X", numberText(sv.rect().left));
+    set(u"Main Y", numberText(sv.rect().top));
     const Rect edit = m_forms.TextEdit().rect();
-    setSetting(u"Text Edit X", numberText(edit.left));
-    setSetting(u"Text Edit Y", numberText(edit.top));
-    setSetting(u"Text Edit W", numberText(edit.width));
-    setSetting(u"Text Edit H", numberText(edit.height));
+    set(u"Text Edit X", numberText(edit.left));
+    set(u"Text Edit Y", numberText(edit.top));
+    set(u"Text Edit W", numberText(edit.width));
+    set(u"Text Edit H", numberText(edit.height));
+    return ok;
 }
 
 void Storage::LoadData() {
@@ -167,8 +175,8 @@ std::u16string Storage::getSetting(const std::u16string& name, const std::u16str
     return m_registry.RegGetString(kSettingsKey, name, byDefault);
 }
 
-void Storage::setSetting(const std::u16string& name, const std::u16string& data) {
-    m_registry.RegSetString(kSettingsKey, name, data);
+bool Storage::setSetting(const std::u16string& name, const std::u16string& data) {
+    return m_registry.RegSetString(kSettingsKey, name, data);
 }
 
 } // namespace snipvault

@@ -11,16 +11,24 @@ class Forms;
 class Registry;
 class StorageLocation;
 
+// What one save reached: the text store's file, and every value of the settings.
+struct SaveResult {
+    bool texts = false;
+    bool settings = false;
+    explicit operator bool() const { return texts && settings; }
+};
+
 // The one save procedure and the load procedure: the text store, then the settings.
 class Storage {
   public:
     Storage(Files& files, const CodePage& codePage, Registry& registry, Clipboard& clipboard,
             Forms& forms, StorageLocation& location);
 
-    // Writes the whole text store, then all nineteen settings. False when the text store could
-    // not be written: then no setting was written and the previous store is whole. A file far
-    // too large to be a store is never saved over.
-    [[nodiscard]] bool SaveData();
+    // Writes the whole text store, then all nineteen settings. When the text store could not be
+    // written, no setting was written and the previous store is whole. A file far too large to
+    // be a store is never saved over. Settings kept in a file far too large to read are not
+    // written either; start-up told of that, so it counts as no failure here.
+    [[nodiscard]] SaveResult SaveData();
     // Start-up only: texts, hotkey characters, options, geometry, clipboard check, buttons.
     void LoadData();
     // Whether the store LoadData read held bytes that could not be read (now U+FFFD).
@@ -31,14 +39,14 @@ class Storage {
     bool settingsTooLarge() const { return m_settingsTooLarge; }
 
   private:
-    void saveSettings();
+    bool saveSettings();
     void loadTexts(const std::string& bytes);
     void loadHotkeys();
     void loadOptions();
     void loadGeometry();
     void checkClipboard();
     std::u16string getSetting(const std::u16string& name, const std::u16string& byDefault);
-    void setSetting(const std::u16string& name, const std::u16string& data);
+    bool setSetting(const std::u16string& name, const std::u16string& data);
 
     Files& m_files;
     const CodePage& m_codePage;

@@ -35,7 +35,10 @@ void StorageLocation::chooseLocation() {
     // Someone who can write the start folder must not be able to choose the file we write.
     const bool here = FileExists(kStoreName);
     m_refusedStartStore = here && !m_files.isOwnFile(kStoreName);
-    if (here && !m_refusedStartStore) {
+    // Started in the Windows directory itself (as the login entry does for a store kept there),
+    // the store found is that folder's own: the usual location, the option stays clear.
+    const bool usual = here && m_files.sameFile(kStoreName, WindowsDir() + kStoreName);
+    if (here && !m_refusedStartStore && !usual) {
         IniDir = "";
         m_sameDir.setChecked(true);
         removeStoreFiles(WindowsDir(), "");

@@ -11,9 +11,15 @@ class MenuItem;
 
 inline constexpr char kStoreName[] = "svlt.ini";
 
-// Far more than the program ever writes (ten saved texts, eight recent ones and the last one):
-// a larger file is no store of ours. It is never read, replaced or deleted.
-inline constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{64} << 20;
+// The largest store the program writes: eighteen texts of the longest the watcher takes, each
+// character three bytes in UTF-8 (the ANSI code pages take at most two), after the byte order
+// mark, with the markers and line ends.
+inline constexpr std::uint64_t kLargestWrittenStore =
+    3 + 10 * (22 + 2) + 7 * (24 + 2) + (24 + 2) + 18 * (std::uint64_t{65536} * 3 + 2);
+// A larger file, with a margin for texts pasted into the editor, is no store of ours: it is never
+// read, replaced or deleted, and a save never writes one, so that memory stays bounded by it.
+inline constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{8} << 20;
+static_assert(kMaxStoreBytes >= kLargestWrittenStore + (std::uint64_t{4} << 20));
 bool oversizedStore(Files& files, const std::string& path);
 
 // Where the text store lives: the current directory while "Keep ini in same folder" is ticked,
@@ -30,7 +36,8 @@ class StorageLocation {
     std::string WindowsDir();
     bool FileExists(const std::string& path);
     // Start-up: a store of the user's own in the current directory wins and the other
-    // location's copies go. One that is not the user's (or a link to one that is not) is left
+    // location's copies go; when the current directory is the Windows directory, its store is
+    // the Windows directory's. One that is not the user's (or a link to one that is not) is left
     // alone and the Windows directory is used.
     void chooseLocation();
     // Whether chooseLocation found a store in the current directory that it would not use.

@@ -15,29 +15,34 @@ bool isMarker(std::string_view line) {
     return line == kTextMarker || line == kRecentMarker || line == kLastMarker;
 }
 
-// Sequential line input: a line ends at CR LF or a lone CR; a lone LF belongs to the line.
+// Sequential line input. A store the program wrote has CR LF between its lines: there a line
+// ends at CR LF or a lone CR, and a lone LF belongs to the line. A file without any CR LF was
+// rewritten by an editor that ends lines with LF alone, so there LF ends a line too; read the
+// other way it would be one line, and the next save would write every text empty.
 class LineReader {
   public:
-    explicit LineReader(const std::string& bytes) : m_bytes(bytes) {}
+    explicit LineReader(const std::string& bytes)
+        : m_bytes(bytes), m_ends(bytes.find(kLineEnd) == std::string::npos ? "\r\n" : "\r") {}
 
     bool atEnd() const { return m_pos >= m_bytes.size(); }
 
     // False when there is no line left to read.
     bool next(std::string_view& line) {
         if (atEnd()) return false;
-        std::size_t cr = m_bytes.find('\r', m_pos);
-        std::size_t end = cr == std::string::npos ? m_bytes.size() : cr;
+        std::size_t stop = m_bytes.find_first_of(m_ends, m_pos);
+        std::size_t end = stop == std::string::npos ? m_bytes.size() : stop;
         line = std::string_view(m_bytes).substr(m_pos, end - m_pos);
         m_pos = end;
-        if (cr != std::string::npos) {
+        if (stop != std::string::npos) {
             ++m_pos;
-            if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\n') ++m_pos;
+            if (m_bytes[stop] == '\r' && m_pos < m_bytes.size() && m_bytes[m_pos] == '\n') ++m_pos;
         }
         return true;
     }
 
   private:
     const std::string& m_bytes;
+    const char* m_ends; // the bytes that end a line
     std::size_t m_pos = 0;
 };
 

@@ -128,6 +128,13 @@ void Form::setCaption(const std::u16string& caption) {
     notify(Prop::Caption);
 }
 
+void Form::clientResized(double width, double height) {
+    const bool changed = width != clientWidth() || height != clientHeight();
+    m_frameWidth = rect().width - width;
+    m_frameHeight = rect().height - height;
+    if (changed && Resize) Resize();
+}
+
 void Form::setWindowState(WindowState s) {
     if (m_windowState == s) return;
     m_windowState = s;

@@ -9,15 +9,18 @@ namespace snipvault {
 namespace {
 
 constexpr double kMinWidth = 3230, kMinHeight = 2000;
-// Text1 keeps these margins to the outer frame; the button pair (2535 wide) is centred.
-constexpr double kTextWidthLess = 390, kTextHeightLess = 1065;
-constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 856;
+// Text1 keeps these margins to the client area's right and bottom edges; the button pair (2535
+// wide) is centred, its top this far above the bottom edge. Made from the client size, they hold
+// whatever frame and caption the window system draws.
+constexpr double kTextWidthLess = 270, kTextHeightLess = 660;
+constexpr double kButtonPair = 2535, kButtonGap = 345, kButtonTopLess = 451;
 
 } // namespace
 
 Editor::Editor(Forms& forms, Dialogs& dialogs, std::function<bool()> save,
-               std::function<bool()> closing)
-    : m_forms(forms), m_dialogs(dialogs), m_save(std::move(save)), m_closing(std::move(closing)) {}
+               std::function<bool()> closing, std::function<bool()> retry)
+    : m_forms(forms), m_dialogs(dialogs), m_save(std::move(save)), m_closing(std::move(closing)),
+      m_retry(retry ? std::move(retry) : m_save) {}
 
 void Editor::wire(TextEditForm& form) {
     form.setIcon(m_forms.sv().icon());
@@ -114,7 +117,7 @@ bool Editor::CloseEditor() {
 void Editor::Form_Unload(std::int16_t& Cancel) {
     if (m_closing()) return;
     if (!CloseEditor()) {
-        m_save();
+        m_retry();
         return;
     }
     if (m_forms.TextEdit().visible()) Cancel = 1;
@@ -125,7 +128,7 @@ void Editor::Form_Resize() {
     if (editor.windowState() == WindowState::Minimized) return;
     if (editor.rect().width < kMinWidth) editor.setWidth(kMinWidth);
     if (editor.rect().height < kMinHeight) editor.setHeight(kMinHeight);
-    const double W = editor.rect().width, H = editor.rect().height;
+    const double W = editor.clientWidth(), H = editor.clientHeight();
     const Rect text = editor.Text1->rect();
     editor.Text1->setRect({text.left, text.top, W - kTextWidthLess, H - kTextHeightLess});
     const Rect sav = editor.Sav->rect();

@@ -14,9 +14,9 @@ class TextEditForm;
 class Editor {
   public:
     // save: the program's save; closing: whether the quit command has begun, when the editor
-    // goes without asking.
+    // goes without asking; retry: the save that tries a failed one once more (none: save).
     Editor(Forms& forms, Dialogs& dialogs, std::function<bool()> save,
-           std::function<bool()> closing);
+           std::function<bool()> closing, std::function<bool()> retry = {});
 
     // Wires a freshly created editor window to the handlers below.
     void wire(TextEditForm& form);
@@ -36,6 +36,7 @@ class Editor {
     Dialogs& m_dialogs;
     std::function<bool()> m_save;
     std::function<bool()> m_closing;
+    std::function<bool()> m_retry;
     // The saved entry open in the editor; kept after it closes.
     std::int16_t EditIndex = 0;
 };

@@ -38,6 +38,15 @@ class Form : public Control {
         m_minHeight = height;
     }
 
+    // The client area's size in twips: as the window system last reported it, changed by as
+    // much as the rect changed since; before any report, the rect less the frame and caption
+    // of the design. Layouts that must fit the window are made from it.
+    double clientWidth() const { return rect().width - m_frameWidth; }
+    double clientHeight() const { return rect().height - m_frameHeight; }
+    // The window system sized the client area (a drag, a maximize, the window manager's own
+    // answer to a size): raises Resize when that changes the client size.
+    void clientResized(double width, double height);
+
     bool sizable() const { return m_sizable; }
     bool minButton() const { return m_minButton; }
     bool maxButton() const { return m_maxButton; }
@@ -106,6 +115,8 @@ class Form : public Control {
     ScaleMode m_scaleMode = ScaleMode::Twips;
     bool m_sizable = false, m_minButton = true, m_maxButton = false;
     double m_minWidth = 0, m_minHeight = 0;
+    // What the outer frame adds to the client area; at first a sizable frame with its caption.
+    double m_frameWidth = 120, m_frameHeight = 405;
     FormView* m_view = nullptr;
     std::vector<std::unique_ptr<Control>> m_owned;
     std::vector<Control*> m_controls;

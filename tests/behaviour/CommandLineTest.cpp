@@ -53,9 +53,118 @@ TEST(CommandLine, EachFormAndItsRequest) {
 
 TEST(CommandLine, VersionAndHelpTexts) {
     EXPECT_EQ(versionText(), "Snipvault 3.0.19");
-    for (const char* option : {"--show", "--quit", "--hotkey KEY", "--version", "--help"})
+    for (const char* option :
+         {"--show", "--quit", "--hotkey KEY", "--folder DIR", "--version", "--help"})
         EXPECT_NE(helpText().find(option), std::string::npos) << option;
     EXPECT_EQ(helpText().back(), '\n');
+}
+
+// Whatever the running instance answers, or fails to, the caller exits with a status and, unless
+// all went well, a line with words in it.
+TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
+    using Kind = Reply::Kind;
+    const Invocation show = parseCommandLine({"--show"});
+    const Invocation run = parseCommandLine({});
+    const Invocation quit = parseCommandLine({"--quit"});
+    const Invocation hotkey = parseCommandLine({"--hotkey", "q"});
+    struct Case {
+        const Invocation* invocation;
+        Reply reply;
+        int status; // -1: this process runs the program itself
+        std::string message;
+    };
+    const Case cases[] = {
+        {&show, {Kind::Answered, "ok"}, 0, ""},
+        {&quit, {Kind::Answered, "ok"}, 0, ""},
+        {&hotkey,
+         {Kind::Answered, "error Ctrl+Shift+Q is not assigned to a text"},
+         1,
+         "snipvault: Ctrl+Shift+Q is not assigned to a text"},
+        {&quit, {Kind::Answered, "error Snipvault is ending"}, 1, "snipvault: Snipvault is ending"},
+        {&show,
+         {Kind::Answered, ""},
+         1,
+         "snipvault: the running Snipvault refused the request without a reason"},
+        {&show,
+         {Kind::Answered, "error"},
+         1,
+         "snipvault: the running Snipvault refused the request without a reason"},
+        {&show,
+         {Kind::Answered, "error   "},
+         1,
+         "snipvault: the running Snipvault refused the request without a reason"},
+        {&show, {Kind::Answered, "maybe"}, 1, "snipvault: maybe"},
+        {&show, {Kind::NotRunning, ""}, -1, ""},
+        {&run, {Kind::NotRunning, ""}, -1, ""},
+        {&quit, {Kind::NotRunning, ""}, 1, "snipvault: Snipvault is not running"},
+        {&hotkey, {Kind::NotRunning, ""}, 1, "snipvault: Snipvault is not running"},
+        {&show,
+         {Kind::NotTaken, ""},
+         1,
+         "snipvault: the running Snipvault did not take the request within 2 seconds (it is busy "
+         "or hangs)"},
+        {&run,
+         {Kind::NoAnswer, ""},
+         1,
+         "snipvault: the running Snipvault did not answer within 2 seconds (it is busy or hangs)"},
+        {&quit, {Kind::Closed, ""}, 1, "snipvault: Snipvault ended before it answered"},
+        {&quit,
+         {Kind::NotEnded, "ok"},
+         1,
+         "snipvault: Snipvault was asked to quit but has not ended after 30 seconds"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Outcome> outcome = outcomeFor(*c.invocation, c.reply);
+        const std::string shown = requestFor(*c.invocation) + " / " + c.reply.answer;
+        if (c.status < 0) {
+            EXPECT_FALSE(outcome) << shown;
+            continue;
+        }
+        ASSERT_TRUE(outcome) << shown;
+        EXPECT_EQ(outcome->status, c.status) << shown;
+        EXPECT_EQ(outcome->message, c.message) << shown;
+    }
+}
+
+// A channel that carries only a number gives back exactly the line that was answered.
+TEST(CommandLine, AnswersTravelAsNumbers) {
+    for (const char* request : {"show", "quit", "hotkey F2", "hotkey K"}) {
+        for (int n = static_cast<int>(Answer::Ok); n <= static_cast<int>(kLastAnswer); ++n) {
+            const std::string line = answerLine(static_cast<Answer>(n), request);
+            EXPECT_EQ(answerNumber(line, request), n) << line;
+            EXPECT_EQ(answerForNumber(n, request), line) << line;
+        }
+        EXPECT_EQ(answerNumber("error something new", request), 0);
+        EXPECT_EQ(answerForNumber(0, request), "");
+        EXPECT_EQ(answerForNumber(0xffff, request), "");
+    }
+    EXPECT_EQ(answerLine(Answer::NotAssigned, "hotkey F2"),
+              "error Ctrl+Shift+F2 is not assigned to a text");
+}
+
+// --folder goes with any other option: it only says where a program that starts is to start.
+TEST(CommandLine, FolderToStartIn) {
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        std::string folder; // or, for an error, the message
+    };
+    const Case cases[] = {
+        {{"--folder", "/home/a/My Texts"}, Action::Run, "/home/a/My Texts"},
+        {{"--folder=C:\\Texts\\"}, Action::Run, "C:\\Texts\\"},
+        {{"--show", "--folder", "--quit"}, Action::Show, "--quit"},
+        {{"--folder", "/a", "--hotkey", "K"}, Action::Hotkey, "/a"},
+        {{"--folder"}, Action::Error, "snipvault: --folder needs a folder"},
+        {{"--folder="}, Action::Error, "snipvault: --folder needs a folder"},
+        {{"--folder", "/a", "--folder", "/b"},
+         Action::Error,
+         "snipvault: --folder may be given once"},
+    };
+    for (const Case& c : cases) {
+        const Invocation i = parseCommandLine(c.args);
+        EXPECT_EQ(i.action, c.action) << c.args[0];
+        EXPECT_EQ(c.action == Action::Error ? i.error : i.folder, c.folder) << c.args[0];
+    }
 }
 
 } // namespace

@@ -173,6 +173,41 @@ TEST_F(TrayUi, AfterTheShellRestartsTheIconComesBackWithItsPicture) {
     EXPECT_TRUE(sv().visible());
 }
 
+// A panel restart ends the tray host: a window hidden in it would be lost, so it is shown
+// minimized and the user is told once; with a host again the icon returns and hides it again.
+TEST_F(TrayUi, AHostThatEndsWhileTheWindowIsHiddenLeavesItMinimized) {
+    sv().CloseRequested();
+    ASSERT_FALSE(sv().visible());
+    for (int round = 0; round < 2; ++round) {
+        platform.desktop.boxes.clear();
+        platform.tray.endHost();
+        EXPECT_TRUE(sv().visible()) << round;
+        EXPECT_EQ(sv().windowState(), WindowState::Minimized) << round;
+        EXPECT_EQ(platform.desktop.boxes.size(), round == 0 ? 1u : 0u) << "told once";
+        sv().Timer1.tick();
+        EXPECT_TRUE(sv().visible()) << "no icon to come back through";
+
+        platform.tray.startHost();
+        EXPECT_TRUE(platform.tray.shown) << round;
+        EXPECT_EQ(platform.tray.current.uCallbackMessage, kWmTrayNotify);
+        sv().setWindowState(WindowState::Normal);
+        sv().CloseRequested();
+        EXPECT_FALSE(sv().visible()) << "hidden in the tray again";
+    }
+}
+
+TEST_F(TrayUi, AHostThatEndsWhileTheWindowShowsChangesNothingOfIt) {
+    platform.tray.endHost();
+    EXPECT_TRUE(sv().visible());
+    EXPECT_EQ(sv().windowState(), WindowState::Normal);
+    EXPECT_TRUE(platform.desktop.boxes.empty());
+    sv().CloseRequested();
+    EXPECT_TRUE(sv().visible()) << "minimized, not hidden, while there is no host";
+    app.quit();
+    platform.tray.startHost();
+    EXPECT_FALSE(platform.tray.shown) << "no icon once the quit has begun";
+}
+
 TEST_F(TrayUi, NoIconIsAddedOnceTheQuitHasBegun) {
     // An activation while the icon is being deleted, and everything that may come later.
     platform.tray.whileDeleting = [this] { sv().activated(); };
@@ -327,11 +362,29 @@ TEST_F(EditorUi, Layout) {
         EXPECT_EQ(editor().rect().width, c.wAfter);
         EXPECT_EQ(editor().rect().height, c.hAfter);
         EXPECT_EQ(editor().Text1->rect(), (Rect{120, 120, c.wAfter - 390, c.hAfter - 1065}));
-        EXPECT_EQ(editor().Sav->rect().left, (c.wAfter - 2535) / 2);
-        EXPECT_EQ(editor().Clos->rect().left, (c.wAfter - 2535) / 2 + 1095 + 345);
+        EXPECT_EQ(editor().Sav->rect().left, (c.wAfter - 120 - 2535) / 2);
+        EXPECT_EQ(editor().Clos->rect().left, (c.wAfter - 120 - 2535) / 2 + 1095 + 345);
         EXPECT_EQ(editor().Sav->rect().top, c.hAfter - 856);
         EXPECT_EQ(editor().Clos->rect().top, c.hAfter - 856);
     }
+}
+
+// A window manager whose caption is taller than the design's, or a frame that was guessed
+// wrong: the text and the buttons fit the client area it reports, also after later changes of
+// the rect.
+TEST_F(EditorUi, LaidOutFromTheClientAreaTheWindowSystemReports) {
+    editor().setRect({0, 0, 6000, 5000});
+    editor().clientResized(5880, 4250); // 750 twips of frame and caption, not 405
+    auto expectFits = [this](double cw, double ch) {
+        EXPECT_EQ(editor().Text1->rect(), (Rect{120, 120, cw - 270, ch - 660}));
+        EXPECT_EQ(editor().Sav->rect().top + editor().Sav->rect().height, ch - 451 + 375);
+        EXPECT_LT(editor().Sav->rect().top + editor().Sav->rect().height, ch);
+        EXPECT_EQ(editor().Sav->rect().left, (cw - 2535) / 2);
+        EXPECT_EQ(editor().Clos->rect().top, editor().Sav->rect().top);
+    };
+    expectFits(5880, 4250);
+    editor().setRect({0, 0, 7000, 6000});
+    expectFits(6880, 5250);
 }
 
 TEST_F(EditorUi, TheWindowSystemIsGivenTheMinimum) {
@@ -378,7 +431,7 @@ TEST_F(AppFixture, AboutAndHelp) {
 }
 
 TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
-    platform.desktop.loginEntry = true;
+    platform.desktop.loginEntry = "D:\\elsewhere";
     start();
     MenuItem& item = *sv().mnuLogin;
     EXPECT_EQ(item.checked(), -1) << "an entry made earlier shows at start";
@@ -386,7 +439,7 @@ TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
     EXPECT_FALSE(platform.desktop.loginEntry);
     EXPECT_EQ(item.checked(), 0);
     item.click();
-    EXPECT_TRUE(platform.desktop.loginEntry);
+    EXPECT_EQ(platform.desktop.loginEntry, "C:\\WINDOWS\\") << "the folder of the store in use";
 
     platform.desktop.loginFails = true;
     item.click();
@@ -396,6 +449,73 @@ TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
     for (const auto& [key, values] : platform.settings.keys)
         for (const auto& [name, value] : values)
             EXPECT_EQ(name.find("ogin"), std::string::npos);
+}
+
+// The login entry names the folder of the store in use, so the login start opens that store by
+// the start-up rule, in every store location; it follows a move, and is never left naming a
+// folder the store has left.
+TEST_F(AppFixture, TheLoginEntryOpensTheStoreInUse) {
+    const std::string here = "", usual = "C:\\WINDOWS\\";
+    struct Case {
+        const char* name;
+        bool storeHere;           // a store in the start folder at start
+        bool switchBeforeTicking; // "Keep ini in same folder" clicked before the tick
+        bool switchAfterTicking;  // and after it
+        std::string entry;        // the folder the entry names at the end
+    };
+    const Case cases[] = {
+        {"data folder", false, false, false, usual},
+        {"start folder present at start", true, false, false, here},
+        {"start folder by the option", false, true, false, here},
+        {"moved to the start folder while ticked", false, false, true, here},
+        {"moved to the data folder while ticked", true, false, true, usual},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform platform;
+        App app{platform.ports(), u"file:///help/index.html"};
+        if (c.storeHere) platform.files.files[platform.files.full("svlt.ini")] = "";
+        ASSERT_TRUE(app.start());
+        SvForm& sv = app.sv();
+        if (c.switchBeforeTicking) sv.mnuSameDir->click();
+        sv.mnuLogin->click();
+        if (c.switchAfterTicking) sv.mnuSameDir->click();
+        EXPECT_EQ(platform.desktop.loginEntry, c.entry) << c.name;
+        EXPECT_EQ(sv.mnuLogin->checked(), -1) << c.name;
+        EXPECT_TRUE(platform.tray.messages.empty()) << c.name;
+    }
+}
+
+TEST_F(AppFixture, ALoginEntryThatCannotNameTheStoreIsNeverLeft) {
+    start();
+    MenuItem& item = *sv().mnuLogin;
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "a refused folder writes nothing";
+    EXPECT_EQ(item.checked(), 0);
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+
+    platform.desktop.loginMisread = true;
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "an entry that reads back otherwise is removed";
+    EXPECT_EQ(item.checked(), 0);
+    EXPECT_EQ(platform.tray.messages.size(), 2u);
+
+    platform.desktop.loginMisread = false;
+    platform.desktop.loginRefused = "";
+    sv().mnuSameDir->click(); // to the start folder, which no entry can name
+    platform.desktop.loginRefused = "refused folder";
+    item.click();
+    ASSERT_EQ(platform.desktop.loginEntry, "") << "written for the start folder after all";
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    sv().mnuSameDir->click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "an entry naming the folder the store left goes";
+    EXPECT_EQ(item.checked(), 0);
+    EXPECT_EQ(platform.tray.messages.size(), 3u);
+
+    platform.desktop.loginRefused = "refused folder";
+    platform.desktop.loginEntry = "D:\\another copy";
+    sv().mnuSameDir->click();
+    EXPECT_EQ(platform.desktop.loginEntry, "D:\\another copy") << "another store's entry stays";
 }
 
 TEST_F(AppFixture, WithoutATrayMinimizeSaysOnceHowToComeBack) {

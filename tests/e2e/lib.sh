@@ -1,6 +1,7 @@
 # Shared by the end-to-end suites, the fault campaigns and the scripts that need a display.
 # Source it, then:
 #   wait_for SECONDS COMMAND...   runs COMMAND every 0.1 s until it succeeds; false when time is up
+#   seconds_until SECONDS COMMAND...   the same, and prints how long it took
 #   report_pass NAME [DETAIL]     prints "PASS NAME"; report_fail and report_skip likewise
 #   check NAME COMMAND...         reports NAME as passed when COMMAND succeeds, else as failed
 #   report_summary                prints the failed names and "N passed, N failed"; false when
@@ -11,6 +12,24 @@
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XHELPER="$E2E_DIR/xhelper.py"
+
+# seconds_until LIMIT COMMAND...: waits as wait_for does, to the tenth of a second, and prints
+# how long it took; tenths_since START does the same from START, a microseconds reading.
+microseconds() { echo "${EPOCHREALTIME/[.,]/}"; }
+tenths_since() {
+    local d=$(($(microseconds) - $1))
+    printf '%d.%01d\n' $((d / 1000000)) $((d / 100000 % 10))
+}
+seconds_until() {
+    local limit=$1 start
+    start=$(microseconds)
+    shift
+    while ! "$@" >/dev/null 2>&1; do
+        (($(microseconds) - start >= limit * 1000000)) && return 1
+        sleep 0.1
+    done
+    tenths_since "$start"
+}
 
 wait_for() {
     local limit=$1

@@ -13,8 +13,29 @@ installed_files_present() {
         -f /usr/share/icons/hicolor/24x24/apps/snipvault.png &&
         -f /usr/share/icons/hicolor/256x256/apps/snipvault.png &&
         -f /usr/share/snipvault/help/index.html && -f /usr/share/man/man1/snipvault.1.gz &&
-        -f /usr/share/doc/snipvault/copyright && -f /usr/share/doc/snipvault/changelog.Debian.gz ]]
+        -f /usr/share/doc/snipvault/copyright && -f /usr/share/doc/snipvault/changelog.Debian.gz &&
+        -f "/usr/share/metainfo/$METAINFO" ]]
 }
+
+# What software centres read, as the package holds it: the AppStream data on its own and with the
+# desktop file it names, and the desktop file.
+METAINFO=org.snipvault.snipvault.metainfo.xml
+unpacked() {
+    local root=$1
+    dpkg-deb -x "$DEB" "$root" && [[ -f "$root/usr/share/metainfo/$METAINFO" ]] &&
+        [[ -f "$root/usr/share/applications/snipvault.desktop" ]]
+}
+metainfo_valid() {
+    appstreamcli validate --no-net --pedantic "$1/usr/share/metainfo/$METAINFO" &&
+        appstreamcli validate-tree --no-net "$1"
+}
+metainfo_names() { # the id, the launchable, the binary and this version's release
+    local f=$1/usr/share/metainfo/$METAINFO
+    grep -qF '<launchable type="desktop-id">snipvault.desktop</launchable>' "$f" &&
+        grep -qF '<binary>snipvault</binary>' "$f" && grep -qF '<content_rating type="oars-' "$f" &&
+        grep -qF "<release version=\"$VERSION\"" "$f" && grep -qF '/screenshot-linux.png</image>' "$f"
+}
+desktop_valid() { desktop-file-validate "$1/usr/share/applications/snipvault.desktop"; }
 
 runs_and_ends_on_sigterm() {
     local home
@@ -41,6 +62,15 @@ lintian_clean() { lintian --fail-on error "$DEB" 2>&1 | grep -v 'root privileges
 
 removed_cleanly() { ! dpkg -s snipvault >/dev/null 2>&1 && [[ ! -e /usr/bin/snipvault ]]; }
 
+VERSION=$(dpkg-deb -f "$DEB" Version | sed 's/-[^-]*$//')
+ROOT=$(mktemp -d)
+if check "the package unpacks with its AppStream data and desktop file" unpacked "$ROOT"; then
+    check "appstreamcli validate passes the AppStream data" metainfo_valid "$ROOT"
+    check "it names the desktop file, the binary, a content rating and release $VERSION" \
+        metainfo_names "$ROOT"
+    check "desktop-file-validate passes the desktop file" desktop_valid "$ROOT"
+fi
+rm -rf "$ROOT"
 check lintian lintian_clean
 $SUDO apt-get install -y --no-install-recommends "$DEB" >/dev/null 2>&1 || $SUDO dpkg -i "$DEB" >/dev/null
 check installed installed_files_present

@@ -195,18 +195,20 @@ TEST_F(RegFileSettingsTest, DefaultPathFollowsTheConfigFolder) {
     EXPECT_EQ(modeOf(dir / "home/.config/ovx"), 0700u);
 }
 
-// A sparse settings file of a terabyte is neither read nor written over.
+// A settings file far larger than the program's values (a megabyte of them, or a sparse
+// terabyte) is neither read nor written over.
 TEST_F(RegFileSettingsTest, AFileFarTooLargeIsLeftAsItIs) {
-    const std::uint64_t terabyte = std::uint64_t{1} << 40;
-    prepare("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\n\"Main X\"=\" 1\"\n");
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(terabyte)), 0);
-    EXPECT_TRUE(settings.tooLarge());
-    EXPECT_EQ(get("Main X"), std::nullopt);
-    set("Main X", " 2");
-    EXPECT_EQ(std::filesystem::file_size(path), terabyte);
-    std::string head(8, '\0');
-    std::ifstream(path, std::ios::binary).read(head.data(), 8);
-    EXPECT_EQ(head, "REGEDIT4");
+    for (const std::uint64_t size : {(std::uint64_t{1} << 20) + 1, std::uint64_t{1} << 40}) {
+        prepare("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\n\"Main X\"=\" 1\"\n");
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_TRUE(settings.tooLarge());
+        EXPECT_EQ(get("Main X"), std::nullopt);
+        set("Main X", " 2");
+        EXPECT_EQ(std::filesystem::file_size(path), size);
+        std::string head(8, '\0');
+        std::ifstream(path, std::ios::binary).read(head.data(), 8);
+        EXPECT_EQ(head, "REGEDIT4");
+    }
 }
 
 } // namespace

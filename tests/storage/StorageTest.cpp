@@ -53,7 +53,7 @@ class StorageTest : public ::testing::Test {
     StorageParts program{p};
     Storage& storage = program.storage;
     StorageLocation& location = program.location;
-    std::function<bool()> save = [this] { return storage.SaveData(); };
+    std::function<bool()> save = [this] { return storage.SaveData().texts; };
 
     SvForm& sv() { return program.sv(); }
     void setting(const std::string& name, const std::string& data, std::uint32_t type = kRegSz) {
@@ -344,11 +344,13 @@ TEST_F(StorageTest, OneFolderForBothLocationsNeverLosesTheStore) {
     p.files.currentDir = "C:\\WINDOWS";
     p.files.files = {{kWinStore, "store"}};
     location.chooseLocation();
-    EXPECT_EQ(location.iniDir(), "");
+    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\")
+        << "the usual location, as the login start opens it";
+    EXPECT_FALSE(sv().mnuSameDir->checked());
     EXPECT_EQ(p.files.files[kWinStore], "store");
 
     sv().Text[0]->setText(u"kept");
-    location.mnuSameDir_Click(save); // to the Windows directory, which is this folder
+    location.mnuSameDir_Click(save); // to the current folder, which is the Windows directory
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
     location.mnuSameDir_Click(save); // and back
@@ -411,6 +413,25 @@ TEST_F(StorageTest, SettingsFarTooLargeGiveTheUsualOptions) {
     EXPECT_TRUE(sv().SaveEach->checked());
     EXPECT_TRUE(sv().Topper->checked());
     EXPECT_FALSE(storage.storeTooLarge());
+}
+
+// The bound lies just above what a save can write: the largest written store is read, a larger
+// file is not, and a save that would pass the bound writes nothing.
+TEST_F(StorageTest, TheStoreIsBoundedByWhatASaveCanWrite) {
+    useWindowsDir();
+    for (auto [size, refused] :
+         {std::pair{kLargestWrittenStore, false}, std::pair{kMaxStoreBytes, false},
+          std::pair{kMaxStoreBytes + 1, true}}) {
+        p.files.files = {{kWinStore, "[Begin new text entry]\r\nkept\r\n"}};
+        p.files.sizes[kWinStore] = size;
+        storage.LoadData();
+        EXPECT_EQ(storage.storeTooLarge(), refused) << size;
+    }
+    p.files.sizes.clear();
+    const std::string before = p.files.files[kWinStore];
+    sv().Text[0]->setText(std::u16string(kMaxStoreBytes / 3 + 1, u'\u4e2d'));
+    EXPECT_FALSE(storage.SaveData().texts);
+    EXPECT_EQ(p.files.files[kWinStore], before);
 }
 
 } // namespace

@@ -187,5 +187,39 @@ TEST_F(StoreLocaleTest, StoresOfEarlierVersionsAndOfEitherSystemReadTheSameUnder
     }
 }
 
+// A store whose CR LF an editor rewrote as LF keeps its texts through a load and a save; a file
+// with any CR LF is read as the program writes it, a lone LF staying inside its line.
+TEST_F(StoreLocaleTest, AStoreWithLfLineEndsKeepsItsTextsThroughALoadAndASave) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::u16string first, second, current;
+    };
+    const std::string T = "[Begin new text entry]", L = "[Last text on clipboard]";
+    const Case cases[] = {
+        {"LF only", T + "\nHello\nworld\n" + T + "\nsecond\n" + L + "\nlast\n", u"Hello\r\nworld",
+         u"second", u"last"},
+        {"mixed", T + "\r\nHello\nworld\r\n" + T + "\r\nsecond\nline\r\n", u"Hello\nworld",
+         u"second\nline", u""},
+    };
+    for (const Case& c : cases) {
+        writeFile(store, c.file);
+        std::string saved;
+        for (int run = 0; run < 2; ++run) {
+            LinuxRun r(dir);
+            r.storage.LoadData();
+            EXPECT_EQ(r.sv().Text[0]->text(), c.first) << c.name << " " << run;
+            EXPECT_EQ(r.sv().Text[1]->text(), c.second) << c.name << " " << run;
+            EXPECT_EQ(r.sv().Current->text(), c.current) << c.name << " " << run;
+            ASSERT_TRUE(r.storage.SaveData());
+            if (run == 1) {
+                EXPECT_EQ(readFile(store), saved) << c.name << ": a second save";
+            }
+            saved = readFile(store);
+        }
+        EXPECT_TRUE(saved.starts_with(T + "\r\n")) << c.name;
+    }
+}
+
 } // namespace
 } // namespace snipvault

@@ -11,11 +11,19 @@
 //       --one-property BYTES answers with BYTES "x" in one property, written in pieces
 //       --targets N          offers N further targets, each its own atom
 //       --log-requests       prints "text", "targets" or "other" for each request it gets
+//       --exit-after MS      ends MS ms after taking the clipboard, handing nothing over
 //   svclip flood MILLISECONDS SECONDS
 //       puts a new text on the clipboard every MILLISECONDS for SECONDS, then exits 0;
 //       prints the number of texts it offered.
+//   svclip manager
+//       holds CLIPBOARD_MANAGER until killed, as another clipboard manager would; prints
+//       "managing WINDOW", and "lost" before it exits 3 when someone takes the selection.
+//   svclip watch SELECTION
+//       prints a line per change of the selection's owner: "set WINDOW" (0x0 when given up),
+//       "destroyed" or "closed" (the owner's window or connection went).
 // Prints "owning" once it holds the clipboard.
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +46,7 @@ struct Options {
     long long onePropertyBytes = 0;
     long extraTargets = 0;
     bool logRequests = false;
+    int exitAfterMs = -1;
 };
 
 xcb_connection_t* c;
@@ -255,6 +264,59 @@ void serve(const std::string& text, const Options& o, int untilMs) {
     }
 }
 
+int manage() {
+    const xcb_atom_t manager = atom("CLIPBOARD_MANAGER");
+    xcb_set_selection_owner(c, win, manager, XCB_CURRENT_TIME);
+    auto r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr);
+    const bool held = r && r->owner == win;
+    std::free(r);
+    if (!held) return 1;
+    std::printf("managing 0x%x\n", win);
+    std::fflush(stdout);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        const int type = e->response_type & 0x7f;
+        if (type == XCB_SELECTION_REQUEST) {
+            // Asked for anything: refused, as a manager that saves nothing would.
+            auto& q = *reinterpret_cast<xcb_selection_request_event_t*>(e);
+            notify(q, XCB_ATOM_NONE);
+        } else if (type == XCB_SELECTION_CLEAR) {
+            std::printf("lost\n");
+            std::fflush(stdout);
+            std::free(e);
+            return 3;
+        }
+        std::free(e);
+    }
+    return 1;
+}
+
+int watch(const char* name) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!ext || !ext->present) return 1;
+    std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    xcb_xfixes_select_selection_input(c, win, atom(name),
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(c);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        if ((e->response_type & 0x7f) == ext->first_event + XCB_XFIXES_SELECTION_NOTIFY) {
+            auto& n = *reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(e);
+            if (n.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER)
+                std::printf("set 0x%x\n", n.owner);
+            else if (n.subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY)
+                std::printf("destroyed\n");
+            else
+                std::printf("closed\n");
+            std::fflush(stdout);
+        }
+        std::free(e);
+    }
+    return 1;
+}
+
 long long number(const char* s) {
     return std::atoll(s);
 }
@@ -274,6 +336,7 @@ Options parse(int argc, char** argv) {
         if (f == "--drip" && more) o.dripMs = static_cast<int>(number(argv[++i]));
         if (f == "--one-property" && more) o.onePropertyBytes = number(argv[++i]);
         if (f == "--targets" && more) o.extraTargets = static_cast<long>(number(argv[++i]));
+        if (f == "--exit-after" && more) o.exitAfterMs = static_cast<int>(number(argv[++i]));
     }
     return o;
 }
@@ -281,8 +344,9 @@ Options parse(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: svclip own TEXT [FLAG...] | flood MS SECONDS\n");
+    if (argc < 2 || (argc < 3 && std::string(argv[1]) != "manager")) {
+        std::fprintf(stderr, "usage: svclip own TEXT [FLAG...] | flood MS SECONDS | manager | "
+                             "watch SELECTION\n");
         return 2;
     }
     c = xcb_connect(nullptr, nullptr);
@@ -306,7 +370,11 @@ int main(int argc, char** argv) {
         own(XCB_CURRENT_TIME);
         std::printf("owning\n");
         std::fflush(stdout);
-        serve(argv[2], o, -1);
+        serve(argv[2], o, o.exitAfterMs);
+    } else if (mode == "manager") {
+        return manage();
+    } else if (mode == "watch") {
+        return watch(argv[2]);
     } else if (mode == "flood" && argc >= 4) {
         Options o;
         int ms = std::atoi(argv[2]);

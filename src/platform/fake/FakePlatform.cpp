@@ -182,11 +182,12 @@ std::optional<RegValue> FakeSettings::queryValue(const std::string& subKey,
     return v->second;
 }
 
-void FakeSettings::setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+bool FakeSettings::setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                             const std::string& data) {
     writes.push_back(name);
-    if (readOnly || huge) return;
+    if (readOnly || huge) return false;
     keys[subKey][name] = {type, data};
+    return true;
 }
 
 std::string FakeFiles::full(const std::string& path) const {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ class FakeCodePage : public CodePage {
 class FakeSettings : public SettingsBackend {
   public:
     std::optional<RegValue> queryValue(const std::string& subKey, const std::string& name) override;
-    void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+    bool setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
 
     // key -> name -> value
@@ -138,6 +139,9 @@ class FakeTray : public Tray {
     bool Shell_NotifyIcon(std::uint32_t message, const TrayData& data) override;
     bool available() override { return hasTray; }
     void showMessage(const std::u16string& title, const std::u16string& text) override;
+    void watchHost(std::function<void(bool there)> changed) override {
+        hostChanged = std::move(changed);
+    }
 
     bool shown = false;
     TrayData current;
@@ -145,6 +149,17 @@ class FakeTray : public Tray {
     int refuseAdds = 0;  // the next adds fail, as while the shell is still starting
     // The shell restarted: the icon is gone.
     void restartShell() { shown = false; }
+    // The host ends, taking the icon and the notification area with it, or one comes back.
+    void endHost() {
+        shown = false;
+        hasTray = false;
+        if (hostChanged) hostChanged(false);
+    }
+    void startHost() {
+        hasTray = true;
+        if (hostChanged) hostChanged(true);
+    }
+    std::function<void(bool)> hostChanged;
     // Runs inside the next delete, as messages the shell sends meanwhile would.
     std::function<void()> whileDeleting;
     std::vector<std::string> log; // "add", "modify <hIcon>", "delete", refused calls too
@@ -181,9 +196,18 @@ class FakeDesktop : public WindowSystem,
                     public LoginStart {
   public:
     bool PrevInstance() override { return otherInstance; }
-    bool enabled() override { return loginEntry; }
-    bool setEnabled(bool on) override {
-        if (!loginFails) loginEntry = on;
+    bool enabled() override { return loginEntry.has_value(); }
+    bool startsIn(const std::string& folder) override { return loginEntry == folder; }
+    std::u16string refusal(const std::string& folder) override {
+        return folder == loginRefused ? u"refused" : u"";
+    }
+    bool write(const std::string& folder) override {
+        if (loginFails || folder == loginRefused) return false;
+        loginEntry = loginMisread ? "misread" : folder;
+        return true;
+    }
+    bool remove() override {
+        if (!loginFails) loginEntry.reset();
         return !loginFails;
     }
     double screenWidth() override { return width; }
@@ -198,7 +222,10 @@ class FakeDesktop : public WindowSystem,
     FakeView* view(const Form& form);
 
     bool otherInstance = false;
-    bool loginEntry = false, loginFails = false;
+    // The folder the login entry names, when there is one.
+    std::optional<std::string> loginEntry;
+    bool loginFails = false, loginMisread = false;
+    std::string loginRefused = "refused folder";
     double width = 1920 * 15, height = 1080 * 15, twipsPerPixel = 15;
     bool quitCalled = false;
     struct Box {

@@ -121,7 +121,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut) {
+std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut,
+                                         std::uint64_t maxBytes) {
     auto fail = [errnoOut](int e) -> std::optional<std::string> {
         if (errnoOut) *errnoOut = e;
         return std::nullopt;
@@ -134,7 +135,7 @@ std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut)
         ::close(fd);
         return fail(EINVAL);
     }
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) {
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return fail(EFBIG);
     }
@@ -151,7 +152,7 @@ std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut)
         }
         if (n == 0) break;
         // A file that grows while it is read is no file of ours either.
-        if (out.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
             ::close(fd);
             return fail(EFBIG);
         }

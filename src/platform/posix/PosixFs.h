@@ -29,8 +29,9 @@ bool isOwnRegularFile(const std::string& path);
 void removeLeftoverTemps(const std::string& path);
 
 // The whole content of a regular file; nullopt when it cannot be read. errnoOut receives the
-// reason (ENOENT for a missing file, EFBIG for one larger than kMaxReadBytes).
-std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut = nullptr);
+// reason (ENOENT for a missing file, EFBIG for one larger than maxBytes).
+std::optional<std::string> readWholeFile(const std::string& path, int* errnoOut = nullptr,
+                                         std::uint64_t maxBytes = kMaxReadBytes);
 
 // Creates the folder and any missing parents, each new one with mode 0700. True when the folder
 // exists afterwards.

@@ -14,6 +14,10 @@ namespace {
 
 constexpr char kRoot[] = "HKEY_CURRENT_USER\\";
 
+// The program keeps some twenty short values here; other keys in the file are kept as they are,
+// yet a settings file of this size is none of ours, and is neither read nor written.
+constexpr std::uint64_t kMaxSettingsBytes = std::uint64_t{1} << 20;
+
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -54,12 +58,12 @@ RegFileSettings::RegFileSettings(std::string path) : m_path(std::move(path)) {
 bool RegFileSettings::tooLarge() {
     struct stat st {};
     return ::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes;
+           static_cast<std::uint64_t>(st.st_size) > kMaxSettingsBytes;
 }
 
 std::optional<RegValue> RegFileSettings::queryValue(const std::string& subKey,
                                                     const std::string& name) {
-    auto content = readWholeFile(m_path);
+    auto content = readWholeFile(m_path, nullptr, kMaxSettingsBytes);
     if (!content) return std::nullopt;
     return RegFile(*content).find(kRoot + subKey, name);
 }
@@ -71,7 +75,7 @@ std::optional<std::string> RegFileSettings::contentForChange(std::optional<struc
     if (now && m_seen && unchangedSince(*now, *m_seen, m_seenAt)) return m_content;
     m_seen.reset();
     int error = 0;
-    auto content = readWholeFile(m_path, &error);
+    auto content = readWholeFile(m_path, &error, kMaxSettingsBytes);
     if (!content && error != ENOENT) return std::nullopt;
     if (content && now) {
         m_content = *content;
@@ -81,19 +85,19 @@ std::optional<std::string> RegFileSettings::contentForChange(std::optional<struc
     return content.value_or(std::string());
 }
 
-void RegFileSettings::setValue(const std::string& subKey, const std::string& name,
+bool RegFileSettings::setValue(const std::string& subKey, const std::string& name,
                                std::uint32_t type, const std::string& data) {
     std::optional<struct stat> st;
     auto content = contentForChange(st);
-    if (!content) return;
+    if (!content) return false;
     RegFile file(*content);
     // Most saves change no setting; the file then stays as it is, unless its mode went astray.
     auto old = file.find(kRoot + subKey, name);
     if (old && old->type == type && old->data == data && st && (st->st_mode & 07777) == kFileMode)
-        return;
-    if (!file.set(kRoot + subKey, name, type, data)) return;
-    if (!makeFolders(folderOf(m_path))) return;
-    writeFileAtomically(m_path, file.text());
+        return true;
+    if (!file.set(kRoot + subKey, name, type, data)) return false;
+    if (!makeFolders(folderOf(m_path))) return false;
+    return writeFileAtomically(m_path, file.text());
 }
 
 } // namespace snipvault::posix

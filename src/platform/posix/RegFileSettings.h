@@ -19,7 +19,7 @@ class RegFileSettings : public SettingsBackend {
     explicit RegFileSettings(std::string path);
 
     std::optional<RegValue> queryValue(const std::string& subKey, const std::string& name) override;
-    void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+    bool setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
     bool tooLarge() override;
 

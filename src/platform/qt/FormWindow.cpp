@@ -202,7 +202,8 @@ void FormWindow::applyVisible() {
     show();
     // Qt sets the window manager state itself when it maps a window: ours goes after it.
     if (m_form->topmost()) later([this] { applyTopmost(); });
-    m_bringForward = true;
+    // A window shown minimized stays so: asking for it to be activated would restore it.
+    m_bringForward = m_form->windowState() != WindowState::Minimized;
 }
 
 // It is the user's own wish (a double-click, a click on the tray icon), and is asked for as such:
@@ -347,6 +348,9 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     layoutChildren();
     reportGeometry();
+    // The frame the window manager draws is known only from the sizes it gives.
+    if (m_applying || !m_form || !m_form->sizable() || !isVisible() || isMinimized()) return;
+    m_form->clientResized(m_env.twips.tw(m_client->width()), m_env.twips.tw(m_client->height()));
 }
 
 namespace {

@@ -138,9 +138,23 @@ void QtDesktop::quit() {
         QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
+// The active window of ours, else one that shows and takes input; a box asked for from the
+// tray while every window is hidden has none. A minimized window is no owner: the box's close
+// would bring it back.
+QWidget* QtDesktop::boxOwner() const {
+    auto owns = [](QWidget* w) {
+        return w && w->isVisible() && !w->isMinimized() && w->isEnabled();
+    };
+    if (QWidget* active = QApplication::activeWindow(); owns(active)) return active;
+    for (auto& [form, w] : m_windows)
+        if (owns(w)) return w;
+    return nullptr;
+}
+
 int QtDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
     const BoxButtons b = boxButtons(style);
-    QMessageBox box(boxIcon(style), toQt(title), toQt(text), b.buttons);
+    // Over the window it belongs to (the editor for its save prompt), kept in front of it.
+    QMessageBox box(boxIcon(style), toQt(title), toQt(text), b.buttons, boxOwner());
     box.setDefaultButton(b.first);
     return boxAnswer(box.exec());
 }

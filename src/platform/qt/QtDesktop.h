@@ -45,6 +45,8 @@ class QtDesktop : public WindowSystem,
     ProcessLauncher& launcher() { return m_launcher; }
 
   private:
+    QWidget* boxOwner() const;
+
     FormEnv m_env;
     InstanceLock m_lock;
     ProcessLauncher m_launcher;

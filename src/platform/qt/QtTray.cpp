@@ -4,6 +4,7 @@
 #include "platform/qt/EditSupport.h"
 #include "platform/qt/PopupPlace.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/TrayHostWatch.h"
 #include "platform/qt/TrayMenu.h"
 #include "platform/qt/TrayMenuPoint.h"
 
@@ -29,7 +30,7 @@ QtTray::~QtTray() = default;
 bool QtTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
     switch (message) {
     case kNimAdd:
-        if (m_shown) return false;
+        if (m_shown || m_hostGone) return false;
         show(data);
         return true;
     case kNimModify:
@@ -110,6 +111,28 @@ void QtTray::deliver(long message) {
     if (!m_shown) return;
     Form* form = m_desktop.formOf(m_data.hWnd);
     if (form && form->TrayMessage) form->TrayMessage(message);
+}
+
+// The icon is served the way Qt chose for this session, over D-Bus where a StatusNotifierItem
+// host was there, so the host of that kind is the one watched.
+void QtTray::watchHost(std::function<void(bool there)> changed) {
+    m_hostChanged = std::move(changed);
+    m_hostWatch = std::make_unique<TrayHostWatch>(TrayMenu::hostPresent(),
+                                                  [this](bool there) { hostChanged(there); });
+}
+
+// The icon went with its host, and adds are refused until another host is there; a new icon is
+// made at the next add, for that host.
+void QtTray::hostChanged(bool there) {
+    m_hostGone = !there;
+    if (!there) {
+        m_shown = false;
+        m_menuOffered = false;
+        m_icon.reset();
+        m_menu.reset();
+        m_menuPoint.reset();
+    }
+    if (m_hostChanged) m_hostChanged(there);
 }
 
 void QtTray::showMessage(const std::u16string& title, const std::u16string& text) {

@@ -33,6 +33,13 @@ constexpr std::size_t kBytesPerUnit = 4;
 // The longest paste taken; the read of a larger one stops there.
 constexpr std::size_t kPasteLength = std::size_t{4} << 20;
 constexpr std::size_t kHintBytes = 64;
+// How far a new text is read ahead until the watcher's first read tells its length.
+constexpr std::size_t kFirstReadAhead = 65536;
+// Reading ahead starts at most this often: an owner that changes the text every few
+// milliseconds has only its latest text read, with few windows made and dropped for it.
+constexpr auto kReadAheadGap = std::chrono::milliseconds(100);
+// A program that hands its text over waits for the answer; this bounds how long it waits.
+constexpr auto kSaveTime = std::chrono::seconds(5);
 
 bool isImage(const std::string& n) {
     return n.rfind("image/", 0) == 0 || n == "PIXMAP" || n == "BITMAP";
@@ -49,23 +56,39 @@ std::shared_ptr<const std::u16string> noText() {
 
 } // namespace
 
-XcbClipboard::XcbClipboard() {
+XcbClipboard::XcbClipboard() : m_readAheadLength(kFirstReadAhead) {
     if (!m_x.ok()) return;
     auto a = m_x.intern({"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "TEXT",
                          "INCR", "x-kde-passwordManagerHint", "SNIPVAULT_TIME", "COMPOUND_TEXT",
-                         "SNIPVAULT_SEL"});
+                         "SNIPVAULT_SEL", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "MANAGER", "NULL"});
     m_sel = {a[0], a[1], a[2], a[3], a[4], XCB_ATOM_STRING, a[5], a[6]};
     m_hintAtom = a[7];
     m_timeProp = a[8];
     m_compound = a[9];
     m_readAtoms = {m_sel.clipboard, a[10], m_sel.incr};
+    m_managerAtom = a[11];
     m_owner = std::make_unique<XcbSelectionOwner>(m_x, m_sel);
+    m_manager = std::make_unique<XcbClipboardManager>(
+        m_x,
+        XcbClipboardManager::Atoms{a[11], a[12], m_sel.targets, m_sel.timestamp, a[13], a[14]});
+    m_manager->onSave = [this](const XcbClipboardManager::SaveRequest& r) { save(r); };
+    m_collectTimer.setSingleShot(true);
+    QObject::connect(&m_collectTimer, &QTimer::timeout, [this] { collect(); });
+    m_readAheadTimer.setSingleShot(true);
+    QObject::connect(&m_readAheadTimer, &QTimer::timeout, [this] { startReadAhead(); });
     m_x.onEvent = [this](const xcb_generic_event_t& e) { onEvent(e); };
     initXfixes();
+    if (std::optional<xcb_timestamp_t> t = serverTime()) {
+        m_serverTime = *t;
+        m_manager->claim(*t);
+    }
 }
 
+// The role goes back at quit, before the toolkit's own clipboard asks a manager to save.
 XcbClipboard::~XcbClipboard() {
+    if (m_saving) endSave(false);
     m_x.onEvent = nullptr;
+    m_manager.reset();
 }
 
 void XcbClipboard::initXfixes() {
@@ -75,31 +98,145 @@ void XcbClipboard::initXfixes() {
     XcbReply<xcb_xfixes_query_version_reply_t> v(
         xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
     if (!v) return;
-    xcb_xfixes_select_selection_input(c, m_x.window(), m_sel.clipboard,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    const std::uint32_t all = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
+    xcb_xfixes_select_selection_input(c, m_x.window(), m_sel.clipboard, all);
+    // Another manager's end frees the role for us.
+    xcb_xfixes_select_selection_input(c, m_x.window(), m_managerAtom, all);
     m_x.flush();
     m_xfixes = true;
     m_xfixesEvent = ext->first_event + XCB_XFIXES_SELECTION_NOTIFY;
 }
 
 void XcbClipboard::onEvent(const xcb_generic_event_t& e) {
-    if (m_xfixes && eventType(e) == m_xfixesEvent) return ownerChanged();
+    if (m_xfixes && eventType(e) == m_xfixesEvent) return selectionNotice(e);
     for (Read* slot : {&m_targetsRead, &m_textRead, &m_hintRead})
-        if (*slot && (*slot)->handle(e)) return;
+        if (*slot && (*slot)->handle(e)) return collect();
+    for (Read& r : m_draining)
+        if (r->handle(e)) return collect();
+    if (m_manager && m_manager->handle(e)) return;
     if (m_owner) m_owner->handle(e);
 }
 
+void XcbClipboard::selectionNotice(const xcb_generic_event_t& e) {
+    const auto& n = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(e);
+    m_serverTime = std::max(m_serverTime, n.timestamp);
+    if (n.selection == m_managerAtom) {
+        if (n.owner == XCB_WINDOW_NONE && m_manager) m_manager->claim(n.timestamp);
+        return;
+    }
+    const bool ended = n.subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER;
+    ownerChanged(ended ? Change::Ended : Change::New, n.owner);
+}
+
 // What was asked of the old owner is dropped with its windows; what it answered stays with
-// its offer for the reads of the tick that saw it.
-void XcbClipboard::ownerChanged() {
+// its offer for the reads of the tick that saw it. An owner that ended leaves its offer, when
+// it was read whole, for the next tick.
+void XcbClipboard::ownerChanged(Change change, xcb_window_t owner) {
+    collect();
+    std::shared_ptr<Offer> last = std::move(m_current);
     ++m_generation;
-    m_current.reset();
     m_targetsRead.reset();
     m_textRead.reset();
     m_hintRead.reset();
+    m_held = change == Change::Ended && last && whole(*last) ? last : nullptr;
+    m_readAheadTimer.stop();
+    if (m_xfixes && change == Change::New && owner != XCB_WINDOW_NONE && owner != m_x.window()) {
+        const Deadline due = m_lastReadAhead + kReadAheadGap;
+        if (Clock::now() >= due) {
+            startReadAhead();
+        } else {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+            m_readAheadTimer.start(static_cast<int>(left.count()));
+        }
+    }
+    if (m_saving) advanceSave();
+    armCollect();
     if (m_changed) m_changed();
+}
+
+// Asks the new owner for its targets; the answer brings the text and marker reads.
+void XcbClipboard::startReadAhead() {
+    if (m_current || m_targetsRead || m_owner->owns()) return;
+    if (QClipboard* own = QGuiApplication::clipboard(); own && own->ownsClipboard()) return;
+    m_lastReadAhead = Clock::now();
+    m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
+    armCollect();
+}
+
+bool XcbClipboard::whole(const Offer& o) const {
+    const bool textKnown = o.text == TextKind::None || o.content || o.longerThan > 0;
+    return textKnown && (!o.hint || o.isPrivate);
+}
+
+void XcbClipboard::collect() {
+    const Deadline now = Clock::now();
+    if (m_targetsRead) {
+        m_targetsRead->checkTime(now);
+        if (!m_targetsRead->waiting()) {
+            Read done = std::move(m_targetsRead);
+            if (done->state() == State::TimedOut) markSilent(m_generation);
+            m_current = offerFrom(*done, m_generation);
+            if (m_current) readAhead(*m_current);
+        }
+    }
+    if (m_textRead && m_current) {
+        m_textRead->checkTime(now);
+        if (!m_textRead->waiting()) {
+            Read done = std::move(m_textRead);
+            takeText(*done, *m_current, m_textReadLimit);
+            if (done->draining()) m_draining.push_back(std::move(done));
+        }
+    }
+    for (Read& r : m_draining)
+        r->checkTime(now);
+    std::erase_if(m_draining, [](const Read& r) { return !r->draining(); });
+    if (m_hintRead && m_current) {
+        m_hintRead->checkTime(now);
+        if (!m_hintRead->waiting()) {
+            Read done = std::move(m_hintRead);
+            if (done->state() == State::TimedOut) markSilent(m_current->generation);
+            // A marker that cannot be read is taken as set: better to miss a text than record
+            // a secret.
+            m_current->isPrivate = done->state() != State::Done || done->bytes() == "secret";
+        }
+    }
+    if (m_saving) advanceSave();
+    armCollect();
+}
+
+void XcbClipboard::armCollect() {
+    std::optional<Deadline> next;
+    auto earliest = [&](Deadline d) { next = next ? std::min(*next, d) : d; };
+    for (Read* slot : {&m_targetsRead, &m_textRead, &m_hintRead})
+        if (*slot && (*slot)->waiting()) earliest((*slot)->deadline());
+    for (const Read& r : m_draining)
+        earliest(r->deadline());
+    if (m_saving) earliest(m_saving->until);
+    if (!next) {
+        m_collectTimer.stop();
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
+    m_collectTimer.start(static_cast<int>(std::max<long long>(1, left.count() + 1)));
+}
+
+// While the watcher reads texts, each new owner's text is read at once up to that length, and
+// its private marker with it.
+void XcbClipboard::readAhead(Offer& o) {
+    if (!m_xfixes || o.generation != m_generation) return;
+    if (o.text != TextKind::None && !o.content && o.longerThan == 0 && m_readAheadLength > 0 &&
+        !m_textRead) {
+        const xcb_atom_t target = o.text == TextKind::Utf8     ? m_sel.utf8
+                                  : o.text == TextKind::Latin1 ? m_sel.string
+                                                               : m_sel.text;
+        const std::size_t units = std::min(m_readAheadLength, kPasteLength) + 1;
+        m_textRead = startRead(target, units * kBytesPerUnit, Overflow::TooLarge);
+        m_textReadLimit = m_readAheadLength;
+    }
+    if (o.hint && !o.isPrivate && !m_hintRead)
+        m_hintRead = startRead(m_hintAtom, kHintBytes, Overflow::TooLarge);
 }
 
 bool XcbClipboard::watchChanges(std::function<void()> changed) {
@@ -121,10 +258,12 @@ Deadline XcbClipboard::rationed(Deadline wanted) {
     return std::min(wanted, Deadline(now + m_rationLeft));
 }
 
-bool XcbClipboard::finish(Read& slot, Patience patience) {
-    const std::uint64_t serial = slot->serial();
-    auto same = [&] { return slot && slot->serial() == serial; };
-    if (slot->waiting()) {
+// Waits for the read in the slot as patience allows, and takes what came. The slot may be
+// emptied meanwhile (its answer taken, or a new owner came).
+void XcbClipboard::wait(Read& slot, Patience patience) {
+    if (slot && slot->waiting()) {
+        const std::uint64_t serial = slot->serial();
+        auto same = [&] { return slot && slot->serial() == serial; };
         const Deadline start = Clock::now();
         const Deadline until =
             patience == Patience::Whole ? slot->deadline() : rationed(slot->deadline());
@@ -132,13 +271,12 @@ bool XcbClipboard::finish(Read& slot, Patience patience) {
         if (patience == Patience::Rationed)
             m_rationLeft = std::max(Clock::duration::zero(), m_rationLeft - (Clock::now() - start));
     }
-    if (!same()) return false;
-    slot->checkTime(Clock::now());
-    return !slot->waiting();
+    collect();
 }
 
 std::shared_ptr<XcbClipboard::Offer> XcbClipboard::offer(Patience patience) {
     m_x.dispatchPending();
+    collect();
     if (m_current) return m_current;
     if (ownerSilent()) return nullptr;
     const std::uint64_t generation = m_generation;
@@ -159,11 +297,9 @@ std::shared_ptr<XcbClipboard::Offer> XcbClipboard::offer(Patience patience) {
         if (r->owner == XCB_WINDOW_NONE || r->owner == m_x.window()) return m_current = o;
         m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
     }
-    if (!finish(m_targetsRead, patience)) return nullptr;
-    Read done = std::move(m_targetsRead);
+    wait(m_targetsRead, patience);
     if (generation != m_generation) return nullptr;
-    if (done->state() == State::TimedOut) markSilent(generation);
-    return m_current = offerFrom(*done, generation);
+    return m_current;
 }
 
 // An owner that refuses to list its targets offers nothing we know.
@@ -196,6 +332,11 @@ std::optional<bool> XcbClipboard::format(int format, Patience patience) {
     m_asked.reset();
     if (!m_x.ok()) return std::nullopt;
     if (m_owner->owns()) return format == kFormatText;
+    if (format == kFormatText && m_held) {
+        // The text of an owner that ended since the last tick answers this tick.
+        m_asked = std::exchange(m_held, nullptr);
+        return m_asked->text != TextKind::None;
+    }
     // Without owner-change notices every question starts afresh.
     if (!m_xfixes) ownerChanged();
     std::shared_ptr<Offer> o = offer(patience);
@@ -255,15 +396,21 @@ std::optional<ClipboardText> XcbClipboard::readText(std::size_t maxLength, Patie
         const auto& own = m_owner->text();
         return own->size() > maxLength ? ClipboardText{} : ClipboardText{own};
     }
+    if (patience == Patience::Rationed) m_readAheadLength = maxLength;
     std::shared_ptr<Offer> o = m_asked;
     if (!o) return std::nullopt;
-    if (o->text == TextKind::None) return ClipboardText{noText()};
-    if (o->content)
-        return o->content->size() > maxLength ? ClipboardText{} : ClipboardText{o->content};
-    if (o->longerThan >= maxLength) return ClipboardText{};
+    auto known = [&]() -> std::optional<ClipboardText> {
+        if (o->text == TextKind::None) return ClipboardText{noText()};
+        if (o->content)
+            return o->content->size() > maxLength ? ClipboardText{} : ClipboardText{o->content};
+        if (o->longerThan >= maxLength) return ClipboardText{};
+        return std::nullopt;
+    };
+    if (auto t = known()) return t;
     // Its owner is gone or silent: what was not read of it cannot be read now.
     if (o->generation != m_generation || ownerSilent()) return std::nullopt;
-    if (m_textRead && m_textReadLimit != maxLength) m_textRead.reset();
+    // A read under way for at least this length serves; a shorter one is asked again.
+    if (m_textRead && m_textReadLimit < maxLength) m_textRead.reset();
     if (!m_textRead) {
         const xcb_atom_t target = o->text == TextKind::Utf8     ? m_sel.utf8
                                   : o->text == TextKind::Latin1 ? m_sel.string
@@ -272,9 +419,8 @@ std::optional<ClipboardText> XcbClipboard::readText(std::size_t maxLength, Patie
         m_textRead = startRead(target, units * kBytesPerUnit, Overflow::TooLarge);
         m_textReadLimit = maxLength;
     }
-    if (!finish(m_textRead, patience)) return std::nullopt;
-    Read done = std::move(m_textRead);
-    return takeText(*done, *o, maxLength);
+    wait(m_textRead, patience);
+    return known();
 }
 
 std::optional<ClipboardText> XcbClipboard::takeText(XcbSelectionReader& r, Offer& o,
@@ -310,11 +456,58 @@ bool XcbClipboard::textIsPrivate() {
     // A marker that cannot be read is taken as set: better to miss a text than record a secret.
     if (o->generation != m_generation || ownerSilent()) return true;
     if (!m_hintRead) m_hintRead = startRead(m_hintAtom, kHintBytes, Overflow::TooLarge);
-    if (!finish(m_hintRead, Patience::Rationed)) return true;
-    Read done = std::move(m_hintRead);
-    if (done->state() == State::TimedOut) markSilent(o->generation);
-    o->isPrivate = done->state() != State::Done || done->bytes() == "secret";
-    return *o->isPrivate;
+    wait(m_hintRead, Patience::Rationed);
+    return o->isPrivate.value_or(true);
+}
+
+// A program that ends hands its text over: it is read whole and then held by us, with the
+// clipboard. Only text is kept; a text its owner marked secret is not.
+void XcbClipboard::save(const XcbClipboardManager::SaveRequest& r) {
+    if (m_saving) endSave(false);
+    m_saving = Saving{r, m_generation, Clock::now() + kSaveTime};
+    if (!m_current && !m_targetsRead && !m_owner->owns()) {
+        xcb_connection_t* c = m_x.raw();
+        XcbReply<xcb_get_selection_owner_reply_t> o(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_sel.clipboard), nullptr));
+        if (!o || o->owner == XCB_WINDOW_NONE) return endSave(false);
+        m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
+    }
+    collect();
+}
+
+void XcbClipboard::advanceSave() {
+    if (m_owner->owns()) return endSave(true);
+    if (m_saving->generation != m_generation || Clock::now() >= m_saving->until)
+        return endSave(false);
+    const std::shared_ptr<Offer> o = m_current;
+    if (!o) {
+        if (!m_targetsRead) endSave(false);
+        return;
+    }
+    if (o->text == TextKind::None) return endSave(false);
+    if (o->hint && !o->isPrivate) {
+        if (!m_hintRead) m_hintRead = startRead(m_hintAtom, kHintBytes, Overflow::TooLarge);
+        return;
+    }
+    if (o->isPrivate.value_or(false)) return endSave(false);
+    if (o->content) {
+        const std::shared_ptr<const std::u16string> text = o->content;
+        return endSave(m_owner->own(*text, m_serverTime));
+    }
+    if (m_textRead) return; // its answer comes to the offer
+    if (m_saving->wholeAsked || o->longerThan >= kPasteLength) return endSave(false);
+    m_saving->wholeAsked = true;
+    const xcb_atom_t target = o->text == TextKind::Utf8     ? m_sel.utf8
+                              : o->text == TextKind::Latin1 ? m_sel.string
+                                                            : m_sel.text;
+    m_textRead = startRead(target, (kPasteLength + 1) * kBytesPerUnit, Overflow::TooLarge);
+    m_textReadLimit = kPasteLength;
+}
+
+void XcbClipboard::endSave(bool saved) {
+    const XcbClipboardManager::SaveRequest r = m_saving->request;
+    m_saving.reset();
+    if (m_manager) m_manager->finish(r, saved);
 }
 
 bool XcbClipboard::SetText(const std::u16string& text) {

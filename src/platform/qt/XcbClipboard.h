@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/qt/XcbClipboardManager.h"
 #include "platform/qt/XcbConnection.h"
 #include "platform/qt/XcbSelectionOwner.h"
 #include "platform/qt/XcbSelectionReader.h"
+
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +21,11 @@ namespace snipvault::qt {
 // from a small ration of time per second, so no owner can hold up the window: a read still
 // running ends the call as a failed read (the clipboard "held open") and its answer serves a
 // later call. The reads of one watcher tick answer from the offer its format test saw.
+//
+// A new owner's text is read as soon as XFixes tells of it (up to the length the watcher reads),
+// and an owner that ends leaves what was read of it for the next tick: a program that copies and
+// quits within the second still has its text seen. As the session's clipboard manager (unless
+// another client is), it keeps the text of a program that hands it over when it ends.
 class XcbClipboard : public Clipboard {
   public:
     XcbClipboard();
@@ -43,6 +51,8 @@ class XcbClipboard : public Clipboard {
     // A watcher tick waits from the ration; a paste, which the user waits for, as long as a
     // read lasts.
     enum class Patience { Rationed, Whole };
+    // Why the clipboard has another owner: a new one took it, or the old one ended.
+    enum class Change { New, Ended };
     struct Offer {
         std::uint64_t generation = 0;
         TextKind text = TextKind::None;
@@ -65,26 +75,39 @@ class XcbClipboard : public Clipboard {
     Read startRead(xcb_atom_t target, std::size_t maxBytes, XcbSelectionReader::Overflow o);
     // Waits for the read in the slot as patience allows; true once it has ended. The slot may
     // be emptied meanwhile (a new owner came): false then.
-    bool finish(Read& slot, Patience patience);
+    void wait(Read& slot, Patience patience);
     Deadline rationed(Deadline wanted);
-    void ownerChanged();
+    void ownerChanged(Change change = Change::New, xcb_window_t owner = XCB_WINDOW_NONE);
+    // Takes the answers that have come into the offer they belong to and starts what follows.
+    void collect();
+    void armCollect();
+    void readAhead(Offer& o);
+    void startReadAhead();
+    bool whole(const Offer& o) const;
+    void save(const XcbClipboardManager::SaveRequest& r);
+    void advanceSave();
+    void endSave(bool saved);
     std::u16string decode(const XcbSelectionReader& r) const;
     bool isTextType(xcb_atom_t type) const;
     void markSilent(std::uint64_t generation);
     bool ownerSilent() const;
     std::optional<xcb_timestamp_t> serverTime();
     void onEvent(const xcb_generic_event_t& e);
+    void selectionNotice(const xcb_generic_event_t& e);
     void initXfixes();
 
     XcbConnection m_x;
     SelectionAtoms m_sel{};
-    xcb_atom_t m_hintAtom = 0, m_timeProp = 0, m_compound = 0;
+    xcb_atom_t m_hintAtom = 0, m_timeProp = 0, m_compound = 0, m_managerAtom = 0;
     XcbSelectionReader::Atoms m_readAtoms{};
     std::unique_ptr<XcbSelectionOwner> m_owner;
     std::shared_ptr<Offer> m_current; // the current owner's, once known
     std::shared_ptr<Offer> m_asked;   // the one the last format test answered from
+    std::shared_ptr<Offer> m_held;    // an ended owner's, for the next tick
     Read m_targetsRead, m_textRead, m_hintRead;
+    std::vector<Read> m_draining; // reads that let an owner send the rest of a large text
     std::size_t m_textReadLimit = 0;
+    std::size_t m_readAheadLength;                   // the length the watcher's reads ask for
     std::uint64_t m_generation = 0;                  // owner changes seen
     std::optional<std::uint64_t> m_silentGeneration; // the owner that let a read time out
     std::chrono::steady_clock::time_point m_silentUntil;
@@ -93,6 +116,20 @@ class XcbClipboard : public Clipboard {
     bool m_xfixes = false;
     std::function<void()> m_changed;
     std::uint8_t m_xfixesEvent = 0;
+    // A server time no earlier than the clipboard's last change, to take it with.
+    xcb_timestamp_t m_serverTime = 0;
+    std::unique_ptr<XcbClipboardManager> m_manager;
+    struct Saving {
+        XcbClipboardManager::SaveRequest request;
+        std::uint64_t generation;
+        Deadline until;
+        bool wholeAsked = false;
+    };
+    std::optional<Saving> m_saving;
+    // Ends reads and saves whose time is up while no event comes.
+    QTimer m_collectTimer;
+    QTimer m_readAheadTimer;
+    Deadline m_lastReadAhead{};
 };
 
 } // namespace snipvault::qt

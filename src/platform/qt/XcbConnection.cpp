@@ -5,6 +5,7 @@
 #include <xcb/xcbext.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -23,6 +24,16 @@ XcbConnection::XcbConnection() {
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(m_c, 0, m_window, m_root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    // The window may own selections (the clipboard, the clipboard manager's role): its process
+    // is named, so a user can tell who holds them.
+    const char name[] = "_NET_WM_PID";
+    XcbReply<xcb_intern_atom_reply_t> pidAtom(
+        xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, sizeof name - 1, name), nullptr));
+    if (pidAtom) {
+        const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, pidAtom->atom, XCB_ATOM_CARDINAL,
+                            32, 1, &pid);
+    }
     xcb_flush(m_c);
     m_notifier =
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);

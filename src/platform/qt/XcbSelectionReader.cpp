@@ -43,10 +43,15 @@ XcbSelectionReader::XcbSelectionReader(XcbConnection& x, const Atoms& atoms, xcb
 }
 
 XcbSelectionReader::~XcbSelectionReader() {
-    if (m_window != XCB_WINDOW_NONE) {
-        xcb_destroy_window(m_x.raw(), m_window);
-        m_x.flush();
-    }
+    destroyWindow();
+}
+
+void XcbSelectionReader::destroyWindow() {
+    m_draining = false;
+    if (m_window == XCB_WINDOW_NONE) return;
+    xcb_destroy_window(m_x.raw(), m_window);
+    m_x.flush();
+    m_window = XCB_WINDOW_NONE;
 }
 
 Deadline XcbSelectionReader::deadline() const {
@@ -55,6 +60,7 @@ Deadline XcbSelectionReader::deadline() const {
 
 void XcbSelectionReader::checkTime(Deadline now) {
     if (waiting() && now >= deadline()) finish(State::TimedOut);
+    if (m_draining && now >= deadline()) destroyWindow();
 }
 
 bool XcbSelectionReader::handle(const xcb_generic_event_t& e) {
@@ -69,8 +75,9 @@ bool XcbSelectionReader::handle(const xcb_generic_event_t& e) {
     case XCB_PROPERTY_NOTIFY: {
         const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
         if (p.window != m_window) return false;
-        if (waiting() && m_incr && p.atom == m_a.property && p.state == XCB_PROPERTY_NEW_VALUE)
-            chunkArrived();
+        if (p.atom != m_a.property || p.state != XCB_PROPERTY_NEW_VALUE) return true;
+        if (waiting() && m_incr) chunkArrived();
+        if (m_draining) drainChunk();
         return true;
     }
     default:
@@ -141,11 +148,23 @@ void XcbSelectionReader::finish(State s) {
     if (!waiting()) return;
     m_state = s;
     if (s != State::Done) m_bytes.clear();
-    if (m_window != XCB_WINDOW_NONE) {
-        xcb_destroy_window(m_x.raw(), m_window);
+    if (s == State::TooLarge && m_incr) {
+        // Deleting the chunk asks for the next one, which is then dropped unread.
+        m_draining = true;
+        m_nextBy = std::min(m_wholeBy, Deadline(Clock::now() + kAnswerTime));
+        xcb_delete_property(m_x.raw(), m_window, m_a.property);
         m_x.flush();
-        m_window = XCB_WINDOW_NONE;
+        return;
     }
+    destroyWindow();
+}
+
+// Dropped without a look, so the event loop never waits here: the owner's silence after its
+// last (empty) chunk ends the drain.
+void XcbSelectionReader::drainChunk() {
+    xcb_delete_property(m_x.raw(), m_window, m_a.property);
+    m_x.flush();
+    m_nextBy = std::min(m_wholeBy, Deadline(Clock::now() + kAnswerTime));
 }
 
 } // namespace snipvault::qt

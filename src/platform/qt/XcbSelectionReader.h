@@ -11,7 +11,8 @@ namespace snipvault::qt {
 // The answer is taken from the event loop as it comes (in one property or in INCR chunks), so
 // nobody waits on the owner unless they choose to. A read that ends, however it ends, destroys
 // its window: whatever a slow or endless owner still sends then goes nowhere, and the server
-// frees what it held for us.
+// frees what it held for us. Only an owner sending in chunks a text found too large is let
+// finish, unread and within the same times, so that it is free to answer others.
 class XcbSelectionReader {
   public:
     enum class State { Waiting, Done, TooLarge, Refused, TimedOut, Broken };
@@ -37,6 +38,8 @@ class XcbSelectionReader {
 
     State state() const { return m_state; }
     bool waiting() const { return m_state == State::Waiting; }
+    // Ended, but still letting the owner send the rest of a too large answer.
+    bool draining() const { return m_draining; }
     // When the read gives up unless the owner answers.
     Deadline deadline() const;
     // A number no other read of this process has, to tell reads apart after one was dropped.
@@ -51,6 +54,8 @@ class XcbSelectionReader {
     // Appends the property's value and deletes it, which asks the owner for the next chunk.
     Chunk takeChunk();
     void finish(State s);
+    void drainChunk();
+    void destroyWindow();
 
     XcbConnection& m_x;
     Atoms m_a;
@@ -59,6 +64,7 @@ class XcbSelectionReader {
     xcb_window_t m_window = XCB_WINDOW_NONE;
     State m_state = State::Waiting;
     bool m_incr = false;
+    bool m_draining = false;
     std::string m_bytes;
     xcb_atom_t m_type = XCB_ATOM_NONE;
     Deadline m_nextBy, m_wholeBy;

@@ -13,6 +13,7 @@
 #include "platform/qt/QtTray.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/qt/wayland/SessionPorts.h"
+#include "storage/Utf8.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace snipvault;
 
@@ -49,10 +53,16 @@ std::u16string helpAddress() {
 
 App* g_running = nullptr;
 
+// A failed save at an end no window can show: stderr is what the session (its journal, the
+// terminal that sent the signal) keeps.
+void printEndFailure(const App& app) {
+    std::fprintf(stderr, "snipvault: %s\n", utf16ToUtf8(app.endFailure()).c_str());
+}
+
 // Qt ends the process with exit() when the connection to the display breaks, so the quit
 // command never runs: its save runs here instead.
 void saveAtExit() {
-    if (g_running) g_running->saveBeforeExit();
+    if (g_running && !g_running->saveBeforeExit()) printEndFailure(*g_running);
 }
 
 // Arms saveAtExit for this App for as long as it lives.
@@ -99,26 +109,24 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
     default:
         break;
     }
-    if (std::optional<std::string> answer = qt::InstanceChannel::request(requestFor(invocation))) {
-        if (*answer == "ok") return 0;
-        const std::string why = answer->rfind("error ", 0) == 0 ? answer->substr(6) : *answer;
-        std::fprintf(stderr, "snipvault: %s\n", why.c_str());
-        return 1;
-    }
-    if (invocation.action == Action::Quit || invocation.action == Action::Hotkey) {
-        std::fprintf(stderr, "snipvault: Snipvault is not running\n");
-        return 1;
-    }
-    return std::nullopt;
+    const std::optional<Outcome> outcome =
+        outcomeFor(invocation, qt::InstanceChannel::request(requestFor(invocation)));
+    if (!outcome) return std::nullopt;
+    if (!outcome->message.empty()) std::fprintf(stderr, "%s\n", outcome->message.c_str());
+    return outcome->status;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    if (std::optional<int> done =
-            answerCommandLine(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
-        return *done;
+    const Invocation invocation = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::optional<int> done = answerCommandLine(invocation)) return *done;
+    if (!invocation.folder.empty() && ::chdir(invocation.folder.c_str()) != 0) {
+        std::fprintf(stderr, "snipvault: cannot start in the folder %s: %s\n",
+                     invocation.folder.c_str(), std::strerror(errno));
+        return 2;
+    }
     // The windows stay on X11 (XWayland on a Wayland session): only there can a window keep on
     // top and be placed where the program puts it. The clipboard and the keys pick their own
     // path (SessionPorts).
@@ -159,10 +167,10 @@ int main(int argc, char** argv) {
     SaveAtExit exitSave(app);
     // A child's end must not cut short a wait on a clipboard owner: only a quit does.
     qt::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP}, {SIGCHLD}, [&app](int s) {
-        if (s == SIGCHLD)
-            qt::ProcessLauncher::reap();
-        else
-            app.quit();
+        if (s == SIGCHLD) qt::ProcessLauncher::reap();
+        // A box would hold the end the signal asked for, until the sender kills the program.
+        else if (!app.quit(App::Ending::Quiet))
+            printEndFailure(app);
     });
     // A quit asked for by a signal must not wait for a clipboard owner to answer.
     session.interruptWaitsWith(signalPipe.fd());

@@ -2,7 +2,9 @@
 
 #include "platform/win32/Win32Ui.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace snipvault::win32 {
 
@@ -27,6 +29,23 @@ std::u16string readUnicodeText(HANDLE data) {
     while (n < limit && text[n] != 0)
         ++n;
     std::u16string out(text, n);
+    GlobalUnlock(data);
+    return out;
+}
+
+// The text up to its end or maxLength units, whichever comes first; nullptr when it goes on past
+// maxLength. Only that much of the block is looked at and copied, so an over-long text costs no
+// conversion: the block's size says at once whether it can hold more than maxLength units.
+std::shared_ptr<const std::u16string> boundedUnicodeText(HANDLE data, std::size_t maxLength) {
+    const std::size_t units = GlobalSize(data) / sizeof(char16_t);
+    auto* text = static_cast<const char16_t*>(GlobalLock(data));
+    if (!text) return std::make_shared<const std::u16string>();
+    const std::size_t looked = std::min(units, maxLength + 1);
+    std::size_t n = 0;
+    while (n < looked && text[n] != 0)
+        ++n;
+    std::shared_ptr<const std::u16string> out;
+    if (n <= maxLength) out = std::make_shared<const std::u16string>(text, n);
     GlobalUnlock(data);
     return out;
 }
@@ -90,6 +109,20 @@ std::optional<std::u16string> Win32Clipboard::GetText() {
     m_text = data ? readUnicodeText(data) : std::u16string();
     m_textSequence = sequence;
     return m_text;
+}
+
+std::optional<ClipboardText> Win32Clipboard::textUpTo(std::size_t maxLength) {
+    const DWORD sequence = GetClipboardSequenceNumber();
+    if (sequence != 0 && sequence == m_boundedSequence && maxLength == m_boundedLimit)
+        return ClipboardText{m_bounded};
+    if (!open()) return std::nullopt;
+    OpenClipboardScope scope;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    m_bounded =
+        data ? boundedUnicodeText(data, maxLength) : std::make_shared<const std::u16string>();
+    m_boundedSequence = sequence;
+    m_boundedLimit = maxLength;
+    return ClipboardText{m_bounded};
 }
 
 bool Win32Clipboard::watchChanges(std::function<void()> changed) {

@@ -17,6 +17,9 @@ class Win32Clipboard : public Clipboard {
 
     std::optional<bool> GetFormat(int format) override;
     std::optional<std::u16string> GetText() override;
+    // Looks at no more of the text than maxLength units (and its end); the answer is kept while
+    // the sequence number says the clipboard is unchanged.
+    std::optional<ClipboardText> textUpTo(std::size_t maxLength) override;
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     // Password managers' markers; the answer is kept until the clipboard sequence number moves.
@@ -43,6 +46,9 @@ class Win32Clipboard : public Clipboard {
     // second and third read of one tick open nothing.
     DWORD m_textSequence = 0;
     std::u16string m_text;
+    DWORD m_boundedSequence = 0;
+    std::size_t m_boundedLimit = 0;
+    std::shared_ptr<const std::u16string> m_bounded;
     HWND m_listener = nullptr;
     std::function<void()> m_changed;
 };

@@ -5,6 +5,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace snipvault::win32 {
 
 namespace {
@@ -25,6 +27,35 @@ int systemDpi() {
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
     if (screen) ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
+}
+
+// A message box opens centred on the screen. One that belongs to a shown window is moved over
+// it as it is activated, kept within that window's monitor. A hook has no data of its own, and
+// the boxes open on the one window thread, one at a time until the hook is gone.
+HHOOK g_placing = nullptr;
+HWND g_boxOwner = nullptr;
+
+void placeOver(HWND box, HWND owner) {
+    RECT o{}, b{};
+    if (!GetWindowRect(owner, &o) || !GetWindowRect(box, &b)) return;
+    const LONG w = b.right - b.left, h = b.bottom - b.top;
+    LONG x = o.left + (o.right - o.left - w) / 2, y = o.top + (o.bottom - o.top - h) / 2;
+    MONITORINFO m{};
+    m.cbSize = sizeof m;
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &m)) {
+        x = std::max(m.rcWork.left, std::min(x, m.rcWork.right - w));
+        y = std::max(m.rcWork.top, std::min(y, m.rcWork.bottom - h));
+    }
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK placeBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && g_placing) {
+        UnhookWindowsHookEx(g_placing);
+        g_placing = nullptr;
+        placeOver(reinterpret_cast<HWND>(wParam), g_boxOwner);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 } // namespace
@@ -76,8 +107,18 @@ void Win32Desktop::quit() {
 }
 
 int Win32Desktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
-    return MessageBoxW(GetActiveWindow(), wide(text).c_str(), wide(title).c_str(),
-                       static_cast<UINT>(style));
+    HWND owner = GetActiveWindow();
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner) && !g_placing) {
+        g_boxOwner = owner;
+        g_placing = SetWindowsHookExW(WH_CBT, placeBox, nullptr, GetCurrentThreadId());
+    }
+    const int answer =
+        MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), static_cast<UINT>(style));
+    if (g_placing) {
+        UnhookWindowsHookEx(g_placing);
+        g_placing = nullptr;
+    }
+    return answer;
 }
 
 // The page command is carried out by the shell on the address alone, as the desktop's handler

@@ -79,6 +79,21 @@ bool writeAll(HANDLE file, const std::string& bytes) {
     return FlushFileBuffers(file) != 0;
 }
 
+// The port's path as the system's full name, taken from the current folder when relative. Some
+// calls do not take a bare file name: Wine's ReplaceFileW refuses "svlt.ini" with
+// ERROR_DIRECTORY while it replaces ".\svlt.ini" or the full name. Empty when there is no name.
+std::wstring fullPath(const std::string& path) {
+    const std::wstring given = fromUtf8(path);
+    if (given.empty()) return {};
+    DWORD n = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return given;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(given.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return given;
+    full.resize(n);
+    return full;
+}
+
 DWORD attributesOf(const std::wstring& path) {
     return GetFileAttributesW(path.c_str());
 }
@@ -158,7 +173,7 @@ void carryNewer(const std::wstring& from, const std::wstring& to) {
 } // namespace
 
 std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {
-    Handle file(openWithRetries(fromUtf8(path), GENERIC_READ,
+    Handle file(openWithRetries(fullPath(path), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL));
     if (!file.valid()) return std::nullopt;
@@ -174,7 +189,7 @@ std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {
 // ReplaceFileW keeps the old file's attributes and permissions; a first save moves the file in.
 // A leftover of a save that was cut short has that same name and is simply written over.
 bool Win32Files::replace(const std::string& path, const std::string& bytes) {
-    const std::wstring target = fromUtf8(path);
+    const std::wstring target = fullPath(path);
     if (target.empty()) return false;
     // Windows refuses to replace a read-only file; say so at once instead of trying.
     const DWORD attributes = attributesOf(target);
@@ -201,7 +216,7 @@ bool Win32Files::replace(const std::string& path, const std::string& bytes) {
 
 bool Win32Files::exists(const std::string& pattern) {
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(fromUtf8(pattern).c_str(), &found);
+    HANDLE search = FindFirstFileW(fullPath(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     bool any = ordinaryFile(found);
     while (!any && FindNextFileW(search, &found))
@@ -212,20 +227,20 @@ bool Win32Files::exists(const std::string& pattern) {
 
 std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(fromUtf8(path).c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExW(fullPath(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
 void Win32Files::remove(const std::string& path) {
-    DeleteFileW(fromUtf8(path).c_str());
+    DeleteFileW(fullPath(path).c_str());
 }
 
 bool Win32Files::sameFile(const std::string& a, const std::string& b) {
     auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         // Backup semantics let a folder be opened too; no access is asked for.
-        Handle h(CreateFileW(fromUtf8(path).c_str(), 0,
+        Handle h(CreateFileW(fullPath(path).c_str(), 0,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         return h.valid() && GetFileInformationByHandle(h.get(), &info);

@@ -232,7 +232,7 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case DM_GETDEFID:
         return onDefaultId();
     case WM_COPYDATA:
-        return instance_channel::receive(wParam, lParam, m_ui.request);
+        return instance_channel::receive(lParam, m_ui.request);
     default:
         break;
     }
@@ -277,7 +277,13 @@ void Win32FormView::onSizeOrMove(WPARAM kind, bool sized) {
         if (state != m_form->windowState()) m_form->setWindowState(state);
         if (!m_form) return; // the event unloaded the form
     }
-    if (!IsIconic(m_hwnd)) m_form->setRect(outerRect());
+    if (IsIconic(m_hwnd)) return;
+    m_form->setRect(outerRect());
+    if (!m_form || !sized || !m_form->sizable()) return;
+    // Layouts fit the client area, whatever frame and caption the system draws.
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    m_form->clientResized(m_scale.twips(client.right), m_scale.twips(client.bottom));
 }
 
 void Win32FormView::onActivate(WPARAM wParam) {
@@ -444,6 +450,9 @@ void Win32FormView::applyForm(Prop p) {
 void Win32FormView::applyVisible() {
     if (!m_form->visible()) {
         ShowWindow(m_hwnd, SW_HIDE);
+        // Shown again, the window starts at its first control, as a Qt window does: the editor
+        // closed from its Close button must take typing when it opens next.
+        m_lastFocus = nullptr;
         return;
     }
     ShowWindow(m_hwnd, showCommand(m_form->windowState()));

@@ -8,68 +8,46 @@ namespace instance_channel {
 namespace {
 
 constexpr ULONG_PTR kRequestTag = 0x53565251; // "SVRQ"
-constexpr ULONG_PTR kAnswerTag = 0x53564157;  // "SVAW"
-constexpr UINT kAnswerMs = 5000;
-constexpr DWORD kEndMs = 30000;
-constexpr wchar_t kCallerClass[] = L"Snipvault.caller";
-
-LRESULT CALLBACK callerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_COPYDATA) {
-        auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        auto* answer = reinterpret_cast<std::string*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (answer && data && data->dwData == kAnswerTag && data->cbData <= 256 && data->lpData)
-            answer->assign(static_cast<const char*>(data->lpData), data->cbData);
-        return TRUE;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-// A window of our own that the answer is sent to, while the request is under way.
-HWND makeCallerWindow(std::string& answer) {
-    return makeMessageWindow(kCallerClass, &callerProc, &answer);
-}
+// An answer's result: this mark above the answer's number, so that a window that merely
+// returns TRUE or FALSE is not taken for an answer.
+constexpr LRESULT kAnswerMark = 0x53560000; // "SV"
+constexpr LRESULT kNumberMask = 0xffff;
 
 } // namespace
 
-std::optional<std::string> request(const std::string& line) {
+Reply request(const std::string& line) {
     HWND target = FindWindowW(formClassName("sv").c_str(), nullptr);
-    if (!target) return std::nullopt;
+    if (!target) return {};
     DWORD pid = 0;
     GetWindowThreadProcessId(target, &pid);
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    std::string answer;
-    HWND own = makeCallerWindow(answer);
     COPYDATASTRUCT data{kRequestTag, static_cast<DWORD>(line.size()),
                         const_cast<char*>(line.data())};
     DWORD_PTR result = 0;
-    const bool sent = own && SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(own),
-                                                 reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                                                 kAnswerMs, &result) != 0;
-    if (own) DestroyWindow(own);
-    if (!sent || result != TRUE || answer.empty()) {
-        if (process) CloseHandle(process);
-        return std::nullopt;
+    Reply reply;
+    if (SendMessageTimeoutW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                            SMTO_ABORTIFHUNG, kAnswerMs, &result) == 0) {
+        reply.kind = IsWindow(target) ? Reply::Kind::NoAnswer : Reply::Kind::Closed;
+    } else {
+        reply.kind = Reply::Kind::Answered;
+        const auto value = static_cast<LRESULT>(result);
+        if ((value & ~kNumberMask) == kAnswerMark)
+            reply.answer = answerForNumber(static_cast<int>(value & kNumberMask), line);
     }
-    if (line == "quit" && answer == "ok" && process) WaitForSingleObject(process, kEndMs);
+    if (reply.kind == Reply::Kind::Answered && line == "quit" && reply.answer == "ok" && process &&
+        WaitForSingleObject(process, kEndMs) == WAIT_TIMEOUT)
+        reply.kind = Reply::Kind::NotEnded;
     if (process) CloseHandle(process);
-    return answer;
+    return reply;
 }
 
-LRESULT receive(WPARAM wParam, LPARAM lParam,
-                const std::function<std::string(const std::string&)>& handler) {
+LRESULT receive(LPARAM lParam, const std::function<std::string(const std::string&)>& handler) {
     auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    HWND caller = reinterpret_cast<HWND>(wParam);
     if (!handler || !data || data->dwData != kRequestTag || data->cbData > kMaxRequest ||
-        (data->cbData && !data->lpData) || !IsWindow(caller))
+        (data->cbData && !data->lpData))
         return FALSE;
     const std::string line(static_cast<const char*>(data->lpData), data->cbData);
-    const std::string answer = handler(line);
-    COPYDATASTRUCT reply{kAnswerTag, static_cast<DWORD>(answer.size()),
-                         const_cast<char*>(answer.data())};
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(caller, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&reply), SMTO_ABORTIFHUNG,
-                        kAnswerMs, &ignored);
-    return TRUE;
+    return kAnswerMark | answerNumber(handler(line), line);
 }
 
 } // namespace instance_channel

@@ -67,20 +67,25 @@ std::optional<RegValue> Win32Registry::queryValue(const std::string& subKey,
     return value;
 }
 
-void Win32Registry::setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+bool Win32Registry::setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                              const std::string& data) {
     HKEY key = nullptr;
-    if (RegCreateKeyW(HKEY_CURRENT_USER, fromUtf8(subKey).c_str(), &key) != ERROR_SUCCESS) return;
+    if (RegCreateKeyW(HKEY_CURRENT_USER, fromUtf8(subKey).c_str(), &key) != ERROR_SUCCESS)
+        return false;
     std::wstring name16 = fromUtf8(name);
+    LONG result;
     if (isText(type)) {
         std::wstring text = fromUtf8(data);
-        RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(text.data()),
-                       static_cast<DWORD>(text.size() * sizeof(wchar_t)));
+        result =
+            RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(text.data()),
+                           static_cast<DWORD>(text.size() * sizeof(wchar_t)));
     } else {
-        RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                       static_cast<DWORD>(data.size()));
+        result =
+            RegSetValueExW(key, name16.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                           static_cast<DWORD>(data.size()));
     }
     RegCloseKey(key);
+    return result == ERROR_SUCCESS;
 }
 
 } // namespace snipvault::win32

@@ -9,7 +9,7 @@ namespace snipvault::win32 {
 class Win32Registry : public SettingsBackend {
   public:
     std::optional<RegValue> queryValue(const std::string& subKey, const std::string& name) override;
-    void setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
+    bool setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
                   const std::string& data) override;
 };
 

@@ -32,7 +32,7 @@ struct Win32Ui {
 };
 
 // A message-only window of its own class (registered on first use), whose user data points at
-// data: what listens for the system's word or another start's answer.
+// data: what listens for the system's word.
 inline HWND makeMessageWindow(const wchar_t* className, WNDPROC proc, void* data) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;

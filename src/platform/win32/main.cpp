@@ -102,23 +102,22 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
     default:
         break;
     }
-    if (std::optional<std::string> answer = instance_channel::request(requestFor(invocation))) {
-        if (*answer == "ok") return 0;
-        printLine(true,
-                  "snipvault: " + (answer->rfind("error ", 0) == 0 ? answer->substr(6) : *answer));
-        return 1;
-    }
-    if (invocation.action == Action::Quit || invocation.action == Action::Hotkey) {
-        printLine(true, "snipvault: Snipvault is not running");
-        return 1;
-    }
-    return std::nullopt;
+    const std::optional<Outcome> outcome =
+        outcomeFor(invocation, instance_channel::request(requestFor(invocation)));
+    if (!outcome) return std::nullopt;
+    if (!outcome->message.empty()) printLine(true, outcome->message);
+    return outcome->status;
 }
 
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    if (std::optional<int> done = answerCommandLine(parseCommandLine(arguments()))) return *done;
+    const Invocation invocation = parseCommandLine(arguments());
+    if (std::optional<int> done = answerCommandLine(invocation)) return *done;
+    if (!invocation.folder.empty() && !SetCurrentDirectoryW(fromUtf8(invocation.folder).c_str())) {
+        printLine(true, "snipvault: cannot start in the folder " + invocation.folder);
+        return 2;
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 

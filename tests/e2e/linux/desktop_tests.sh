@@ -42,7 +42,9 @@ test_command_line_without_a_running_instance() {
 test_second_start_shows_the_hidden_window() {
     start_and_wait || return 1
     wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    wait_for "$LIMIT" test -f "$SETTINGS" || { click_control cmdSave; wait_for "$LIMIT" test -f "$SETTINGS"; } ||
+    # A save writes the settings value by value: the last one marks a whole save.
+    local whole=(grep -q '"Text Edit H"' "$SETTINGS")
+    wait_for "$LIMIT" "${whole[@]}" || { click_control cmdSave; wait_for "$LIMIT" "${whole[@]}"; } ||
         fail "nothing saved" || return 1
     local before
     before=$(cat "$STORE" "$SETTINGS" | md5sum)
@@ -162,7 +164,8 @@ test_start_at_login_entry() {
     click_control Label3
     xdotool key alt+f p l
     wait_for "$LIMIT" test -f "$entry" || fail "ticking wrote no entry" || return 1
-    grep -qxF "Exec=\"$PROGRAM\"" "$entry" || fail "the entry starts $(grep Exec "$entry")" || return 1
+    [[ "$(entry_command "$entry")" == "$(printf '%s\n' "$PROGRAM" --folder "$XDG_DATA_HOME/svlt")" ]] ||
+        fail "the entry starts $(grep Exec "$entry")" || return 1
     click_control Label3
     xdotool key alt+f p l
     wait_for "$LIMIT" sh -c "! test -e '$entry'" || fail "unticking left the entry" || return 1
@@ -175,4 +178,76 @@ test_start_at_login_entry() {
     click_control Label3
     xdotool key alt+f p l
     wait_for "$LIMIT" test -f "$entry" || fail "the mark did not follow the entry removed by hand"
+}
+
+# The arguments the desktop entry's Exec stands for, one a line, as GLib reads them.
+entry_command() {
+    /usr/bin/python3 -c 'import sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import GLib
+kf = GLib.KeyFile()
+kf.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
+print("\n".join(GLib.shell_parse_argv(kf.get_string("Desktop Entry", "Exec"))[1]))' "$1" 2>/dev/null
+}
+
+# Runs the login entry as a GLib session does: from the home folder, as the entry has no Path.
+launch_login_entry() {
+    (cd "$HOME" && /usr/bin/python3 -c 'import sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+sys.exit(0 if Gio.DesktopAppInfo.new_from_filename(sys.argv[1]).launch([], None) else 1)' \
+        "$XDG_CONFIG_HOME/autostart/snipvault.desktop") >>"$T/program.log" 2>&1
+}
+
+menu_option() { # menu_option KEY: Options > the item with that access key
+    click_control Label3
+    xdotool key alt+f p "$1"
+}
+
+has_line() { [[ -f "$1" ]] && tr -d '\r' <"$1" | grep -qxF -- "$2"; }
+store_holds() { has_line "$1" "$2" && has_line "$1" "$3"; }
+
+# The program started from the login entry, from another folder, opens the store that was in use
+# when "Start at login" was ticked, in every store location; the entry follows a move.
+test_login_start_opens_the_store_in_use() {
+    local data=$XDG_DATA_HOME/svlt/svlt.ini here=$T/cwd/svlt.ini entry=$XDG_CONFIG_HOME/autostart/snipvault.desktop
+    local row mode steps want other result=0
+    # mode: steps before and after the tick (k: "Keep ini in same folder"), the store that the
+    # login start must open
+    for row in "data-folder||-data" "start-folder-present|here|-here" "start-folder-by-option|k|-here" \
+        "switched-to-start-folder||k-here" "switched-to-data-folder|here|k-data"; do
+        IFS='|' read -r mode steps want <<<"$row"
+        rm -rf "$XDG_DATA_HOME/svlt" "$here" "$entry"
+        [[ $steps == here ]] && : >"$here"
+        start_and_wait || { result=1; continue; }
+        [[ $steps == k ]] && { menu_option k; wait_for "$LIMIT" test -f "$here" || fail "$mode: no move"; }
+        menu_option l
+        wait_for "$LIMIT" test -f "$entry" || { fail "$mode: ticking wrote no entry"; result=1; }
+        if [[ ${want%-*} == k ]]; then
+            sleep 0.5 # the menu closes before the next opens
+            menu_option k
+        fi
+        want=${want#*-}
+        [[ $want == data ]] && want=$data other=$here || { want=$here; other=$data; }
+        set_clipboard "ticked in $mode"
+        wait_for "$LIMIT" has_line "$want" "ticked in $mode" || { fail "$mode: not saved in $want"; result=1; }
+        "$PROGRAM" --quit >>"$T/program.log" 2>&1
+        wait_exit "$LIMIT"
+        launch_login_entry || { fail "$mode: GLib did not launch the entry"; result=1; continue; }
+        wait_for "$LIMIT" has_main_window || { fail "$mode: the login start showed no window"; result=1; continue; }
+        set_clipboard "after login in $mode"
+        if ! wait_for "$LIMIT" store_holds "$want" "ticked in $mode" "after login in $mode"; then
+            fail "$mode: the login start did not open $want ($(grep Exec "$entry"))"
+            result=1
+        fi
+        has_line "$other" "after login in $mode" && { fail "$mode: the login start wrote $other"; result=1; }
+        "$PROGRAM" --quit >>"$T/program.log" 2>&1
+        end_helpers
+    done
+    return $result
+}
+
+test_login_entry_through_glib_and_systemd() {
+    /usr/bin/python3 "$HERE/login_launchers.py" "$TOOLS/autostartentry" | sed 's/^/    /'
+    return "${PIPESTATUS[0]}"
 }

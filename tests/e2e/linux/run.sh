@@ -32,19 +32,18 @@ run_test() {
     rm -rf "$T"
 }
 
-source "$HERE/tests.sh"
-source "$HERE/desktop_tests.sh"
-source "$HERE/store_tests.sh"
-source "$HERE/window_tests.sh"
-source "$HERE/accessible_tests.sh"
+SUITES=(tests desktop_tests store_tests window_tests channel_tests tray_host_tests editor_tests
+    crossing_tests clipboard_tests accessible_tests)
+for suite in "${SUITES[@]}"; do
+    source "$HERE/$suite.sh"
+done
 
 trap 'stop_program; end_helpers; xs_stop' EXIT
 layout_load "$TOOLS/layoutcentres" || { report_fail "the layout is read"; report_summary; exit 1; }
 xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
 shift
 SELECTED=("$@")
-((${#SELECTED[@]})) || SELECTED=($(grep -ho '^test_[a-z0-9_]*' "$HERE/tests.sh" "$HERE/desktop_tests.sh" \
-    "$HERE/store_tests.sh" "$HERE/window_tests.sh" "$HERE/accessible_tests.sh"))
+((${#SELECTED[@]})) || SELECTED=($(for suite in "${SUITES[@]}"; do grep -o '^test_[a-z0-9_]*' "$HERE/$suite.sh"; done))
 for t in "${SELECTED[@]}"; do
     run_test "$t"
 done

@@ -54,7 +54,16 @@ fail() {
     return 1
 }
 
-main_window() { xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1; }
+# xdotool's search can come back empty while other windows come and go (the program's own
+# clipboard reads make and drop windows): an empty answer is asked again a few times.
+main_window() {
+    local i w
+    for i in 1 2 3 4 5; do
+        w=$(xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1)
+        [[ -n "$w" ]] && break
+    done
+    echo "$w"
+}
 has_main_window() { [[ -n "$(main_window)" ]]; }
 
 
@@ -114,7 +123,12 @@ click_recent_button() { click_control RecentBut "$1"; }
 click_text_box() { click_control Text "$1" "${2:-1}"; }
 click_hot_box() { click_control Hot "$1"; }
 
-tray_icon_line() { xwininfo -tree -id "$(xs_tray_panel)" 2>/dev/null | grep '"snipvault"'; }
+# Without a panel found (a search while windows come and go), xwininfo would wait for a click.
+tray_icon_line() {
+    local panel
+    panel=$(xs_tray_panel)
+    [[ -n "$panel" ]] && xwininfo -tree -id "$panel" 2>/dev/null | grep '"snipvault"'
+}
 tray_docked() { [[ -n "$(xs_tray_panel)" && -n "$(tray_icon_line)" ]]; }
 
 click_tray_icon() {

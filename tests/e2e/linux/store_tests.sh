@@ -117,6 +117,65 @@ test_huge_store_and_settings_are_left_alone() {
     [[ "$(stat -c %s "$SETTINGS")" == "$terabyte" ]] || fail "the settings file was written"
 }
 
+# A store and a settings file of 60 MiB each, dense, far larger than the program writes: the
+# program says so, is never larger in memory than 64 MB at its peak, and leaves both files alone.
+test_sixty_mib_store_and_settings_stay_small() {
+    mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"
+    python3 - "$STORE" "$SETTINGS" $((60 << 20)) <<'PY'
+import sys
+store, settings, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def fill(path, head, line):
+    with open(path, "wb") as f:
+        f.write(head)
+        f.write(line * ((size - len(head)) // len(line)))
+fill(store, b"[Begin new text entry]\r\n", b"x" * 1022 + b"\r\n")
+fill(settings, b"REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\n",
+     b'"Filler"="' + b"y" * 1010 + b'"\n')
+PY
+    local before hwm
+    before=$(cat "$STORE" "$SETTINGS" | md5sum)
+    start_and_wait || return 1
+    wait_for "$LIMIT" balloon_shown || fail "the user was not told" || return 1
+    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$PID/status")
+    echo "    60 MiB store and settings: peak resident $((hwm / 1024)) MB"
+    ((hwm < 64 * 1024)) || fail "peak resident ${hwm} kB" || return 1
+    kill -TERM "$PID"
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    [[ "$(cat "$STORE" "$SETTINGS" | md5sum)" == "$before" ]] || fail "the files changed"
+}
+
+# The store's folder turns read-only: the save of the next text fails, the balloon says so, and
+# a SIGTERM then, with no window to show it any more, says it on stderr.
+read_only_folder() {
+    if (($(id -u) == 0)); then
+        mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"
+    else
+        chmod 500 "$1"
+    fi
+}
+writable_folder() {
+    if (($(id -u) == 0)); then umount "$1"; else chmod 700 "$1"; fi
+}
+test_read_only_store_folder_is_told() {
+    start_and_wait || return 1
+    set_clipboard "saved-before" || return 1
+    wait_for "$LIMIT" stored "saved-before" || fail "the first text was not saved" || return 1
+    local folder before
+    folder=$(dirname "$STORE")
+    before=$(md5sum <"$STORE")
+    read_only_folder "$folder" || fail "could not make the folder read-only" || return 1
+    local result=0
+    set_clipboard "taken-while-read-only" || result=1
+    ((result == 0)) && { wait_for "$LIMIT" balloon_shown || fail "no balloon after the failed save" ||
+        result=1; }
+    ((result == 0)) && { kill -TERM "$PID"; wait_exit "$LIMIT" || fail "did not end" || result=1; }
+    writable_folder "$folder"
+    ((result == 0)) || return 1
+    grep -q "snipvault: Your texts could not be saved" "$T/program.log" ||
+        fail "the failed save at the end was not told" || return 1
+    [[ "$(md5sum <"$STORE")" == "$before" ]] || fail "the store changed"
+}
+
 # A display of our own that the test may end: no window manager, no tray.
 start_private_display() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -dpi 96 3>"$T/private.display" \

@@ -17,6 +17,22 @@ test_wl_copy_recorded_while_hidden() {
     wait_for 2 stored "second from foot" || fail "the next text was not recorded"
 }
 
+# A text whose program ends as soon as its copy shows is still recorded: it was read when the
+# compositor told of the copy, and kept for the tick after the clipboard emptied.
+test_owner_ending_after_copy_recorded() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    local i owner
+    for i in 1 2 3; do
+        printf '%s' "brief-$i" | wl-copy --foreground >>"$T/helpers.log" 2>&1 &
+        owner=$!
+        wait_for "$LIMIT" clipboard_is "brief-$i" || fail "brief-$i did not reach the clipboard" || return 1
+        kill "$owner"
+        wait "$owner" 2>/dev/null
+        wait_for "$LIMIT" stored "brief-$i" || fail "brief-$i was not recorded" || return 1
+    done
+}
+
 test_secret_text_not_recorded() {
     start_and_wait || return 1
     hide_and_focus_foot || return 1

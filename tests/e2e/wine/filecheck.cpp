@@ -119,6 +119,11 @@ int main() {
 
     SetCurrentDirectoryA(dir.c_str());
     check(files.sameFile("svlt.ini", store), "a relative and a full name are the same file");
+    // The store kept in the start folder is named so: the first save moves a file in, every
+    // later one replaces it.
+    check(files.replace("svlt.ini", "by its bare name") && files.replace("svlt.ini", "and again") &&
+              files.readOrCreate(store) == std::string("and again"),
+          "a store named relative to the current folder is replaced, not only created");
     write(dir + "\\other.ini", "o");
     check(!files.sameFile("other.ini", store), "two files are not the same");
     check(!files.sameFile("nothing.ini", dir + "\\nothing.ini"),

@@ -2,9 +2,12 @@
 // exits non-zero when any case failed.
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32RunEntry.h"
 #include "storage/Registry.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -110,5 +113,32 @@ int main() {
           "writing creates the missing keys");
 
     RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
+
+    // The login entry's command line: Windows splits it back into exactly the program and the
+    // folder, whatever backslashes, blanks, quotes or "%" the folder holds.
+    using snipvault::win32::Win32RunEntry;
+    const std::wstring program = L"C:\\Program Files\\100% ok\\snipvault.exe";
+    for (const wchar_t* folder :
+         {L"C:\\", L"C:\\My Texts", L"\\\\server\\share\\a b\\", L"C:\\%PATH%\\100%", L"C:\\a\\\\b",
+          L"C:\\odd \"quote\\\" end\\", L"C:\\caf\u00e9"}) {
+        const std::wstring line = Win32RunEntry::commandLine(program, folder);
+        int count = 0;
+        LPWSTR* argv = CommandLineToArgvW(line.c_str(), &count);
+        const bool same = argv && count == 3 && program == argv[0] &&
+                          std::wstring(L"--folder") == argv[1] && std::wstring(folder) == argv[2];
+        if (argv) LocalFree(argv);
+        check(same, "a login command line splits back into the program and its folder");
+    }
+    Win32RunEntry entry;
+    wchar_t here[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, here);
+    check(entry.refusal("").empty() && entry.write("") && entry.startsIn("") && entry.enabled(),
+          "the login entry for the current folder is written and reads back");
+    check(!entry.startsIn("C:\\elsewhere"), "an entry names one folder");
+    check(!entry.refusal(std::string(300, 'x')).empty() && !entry.write(std::string(300, 'x')) &&
+              entry.startsIn(""),
+          "a command line longer than Windows starts at login is refused and changes nothing");
+    check(entry.remove() && !entry.enabled() && entry.remove(),
+          "the login entry is removed, twice without a failure");
     return failures == 0 ? 0 : 1;
 }

@@ -45,7 +45,8 @@ cleanup() {
 trap cleanup EXIT
 
 clip_set() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
-clip_is() { [[ "$(xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
+# Wine may leave a read unanswered; a read that hangs is a read that failed.
+clip_is() { [[ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
 store_has() { [[ -f "$STORE" ]] && grep -qF -- "$1" "$STORE"; }
 main_window() { xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1; }
 window_shown() { [[ -n "$(main_window)" ]]; }
@@ -466,6 +467,69 @@ test_command_line() {
     check "--quit saved the texts" store_has "typed before --quit"
 }
 
+has_line() { [[ -f "$1" ]] && tr -d '\r' <"$1" | grep -qxF -- "$2"; }
+store_holds() { has_line "$1" "$2" && has_line "$1" "$3"; }
+run_value_is() { [[ "$(wine "$HELPER" runvalue 2>/dev/null | tr -d '\r')" == "REG_SZ $1" ]]; }
+start_exe_in() { # start_exe_in EXE DIR
+    (cd "$2" && exec wine "$1") >/dev/null 2>&1 &
+    SV_PID=$!
+    wait_for 40 window_shown
+}
+sv_option() { # sv_option KEY: File > Options > the item with that access key
+    focus_sv
+    xdotool key --clearmodifiers alt+f p "$1"
+}
+
+# The Run value, started as the shell starts it at login (its command line, another working
+# folder), opens the store that was in use when "Start at login" was ticked, in every store
+# location; it follows a move. The last row starts a copy at a path with a blank, "%" and a
+# letter beyond ASCII, from a folder named with "%PATH%": nothing in the value is expanded.
+test_login_start_opens_the_store_in_use() {
+    local odd="$WORK/odd 100% é" oddrun="$WORK/texts %PATH% 100%"
+    mkdir -p "$odd" "$oddrun"
+    cp "$EXE" "$odd/snipvault.exe"
+    local row mode exe dir steps want here file other folder
+    for row in "Windows folder|$EXE|$RUNDIR||-win" "start folder present at start|$EXE|$RUNDIR|here|-here" \
+        "start folder by the option|$EXE|$RUNDIR|k|-here" "switched while ticked|$EXE|$RUNDIR||k-here" \
+        "odd paths|$odd/snipvault.exe|$oddrun|here|-here"; do
+        IFS='|' read -r mode exe dir steps want <<<"$row"
+        here=$dir/svlt.ini
+        rm -f "$here" "$STORE"
+        wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Snipvault /f >/dev/null 2>&1
+        [[ $steps == here ]] && : >"$here"
+        check "$mode: the program starts" start_exe_in "$exe" "$dir" || continue
+        if [[ $steps == k ]]; then
+            sv_option k
+            wait_for 20 test -f "$here"
+        fi
+        sv_option l
+        if [[ ${want%-*} == k ]]; then
+            wait_for 20 login_entry_names_exe_at "$exe"
+            sv_option k
+        fi
+        want=${want#*-}
+        if [[ $want == win ]]; then file=$STORE other=$here folder='C:\windows'; else
+            file=$here other=$STORE folder=$(winepath -w "$dir" 2>/dev/null | tr -d '\r'); fi
+        check "$mode: the Run value starts the program with the store's folder" wait_for 20 \
+            run_value_is "\"$(winepath -w "$exe" 2>/dev/null | tr -d '\r')\" --folder \"$folder\""
+        clip_set "ticked in $mode"
+        wait_for 20 has_line "$file" "ticked in $mode"
+        (cd "$dir" && timeout 60 wine "$exe" --quit) >/dev/null 2>&1
+        wait_for 30 sv_ended
+        SV_PID=
+        check "$mode: the Run value is a REG_SZ, started from C:\\users" \
+            sh -c "cd '$WORK' && wine '$HELPER' runentry 'C:\\users' | grep -q REG_SZ"
+        wait_for 40 window_shown
+        clip_set "after login in $mode"
+        check "$mode: the login start opens the store in use" \
+            wait_for 20 store_holds "$file" "ticked in $mode" "after login in $mode"
+        check "$mode: and no other" sh -c "! grep -qF 'after login in $mode' '$other' 2>/dev/null"
+        (cd "$dir" && timeout 60 wine "$exe" --quit) >/dev/null 2>&1
+        wait_for 30 window_hidden
+    done
+}
+login_entry_names_exe_at() { run_key_value | grep -qiF "\"$(winepath -w "$1" 2>/dev/null | tr -d '\r')\""; }
+
 take_screenshot() {
     [[ -n "${SNIPVAULT_SCREENSHOT:-}" ]] || return 0
     local w
@@ -522,8 +586,10 @@ if sv_running; then
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \
         test_third_start test_session_end_saves test_store_of_earlier_versions \
-        test_store_of_the_linux_program test_unicode_from_x11_survives_a_restart test_command_line; do
+        test_store_of_the_linux_program test_unicode_from_x11_survives_a_restart test_command_line \
+        test_login_start_opens_the_store_in_use; do
         run_part "$part"
     done
 fi
+source "$HERE/channel.sh"
 report_summary

@@ -99,7 +99,8 @@ editor_shown() { [[ -n "$(editor_window)" ]]; }
 editor_hidden() { ! editor_shown; }
 about_window() { xdotool search --onlyvisible --name '^About Snipvault' 2>/dev/null | head -1; }
 clip_set() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
-clip_is() { [[ "$(xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
+# Wine may leave a read unanswered; a read that hangs is a read that failed.
+clip_is() { [[ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
 store_has() { [[ -f "$VSTORE" ]] && grep -qF -- "$1" "$VSTORE"; }
 registry_has() {
     as_user wine reg query 'HKCU\Software\ovx\svlt' /v "$1" 2>/dev/null | tr -d '\r' |

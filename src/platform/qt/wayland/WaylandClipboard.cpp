@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <fcntl.h>
@@ -65,7 +66,25 @@ struct Fd {
     }
 };
 
+std::u16string decode(const std::string& bytes, bool latin1) {
+    const auto size = static_cast<qsizetype>(bytes.size());
+    // Invalid UTF-8 becomes U+FFFD.
+    return latin1 ? QString::fromLatin1(bytes.data(), size).toStdU16String()
+                  : QString::fromUtf8(bytes.data(), size).toStdU16String();
+}
+
 } // namespace
+
+// A read that waits for its data from the event loop.
+struct WaylandClipboard::Pending {
+    std::uint64_t generation = 0;
+    bool hint = false, latin1 = false, done = false;
+    Fd in;
+    std::string data;
+    Clock::time_point whole, next;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QTimer timer;
+};
 
 std::unique_ptr<WaylandClipboard> WaylandClipboard::open() {
     auto c = std::make_unique<WaylandConnection>();
@@ -79,6 +98,9 @@ WaylandClipboard::WaylandClipboard(std::unique_ptr<WaylandConnection> connection
                                    std::unique_ptr<DataControlDevice> device)
     : m_c(std::move(connection)), m_device(std::move(device)) {
     m_device->onSend = [this](const std::string& type, int fd) { serve(type, fd); };
+    m_device->onChange = [this] { changed(); };
+    m_readAheadTimer.setSingleShot(true);
+    QObject::connect(&m_readAheadTimer, &QTimer::timeout, [this] { readAhead(); });
 }
 
 WaylandClipboard::~WaylandClipboard() {
@@ -87,8 +109,108 @@ WaylandClipboard::~WaylandClipboard() {
 }
 
 bool WaylandClipboard::watchChanges(std::function<void()> changed) {
-    m_device->onChange = std::move(changed);
+    m_changed = std::move(changed);
     return true;
+}
+
+// An owner that ends empties the clipboard: what was read of it whole answers the next tick.
+void WaylandClipboard::changed() {
+    const std::uint64_t generation = m_device->generation();
+    const bool emptied = !m_device->owns() && m_device->offeredTypes().empty();
+    const bool lastWhole = m_offer && m_offer->generation + 1 == generation && whole(*m_offer);
+    if (emptied && lastWhole) {
+        m_held = std::move(m_offer);
+        m_offer.reset();
+    } else
+        m_held.reset();
+    m_pending.clear();
+    if (!emptied && !m_device->owns()) m_readAheadTimer.start(0);
+    if (m_changed) m_changed();
+}
+
+bool WaylandClipboard::whole(const Offer& o) const {
+    return (o.textType.empty() || o.content) && (!o.hint || o.isPrivate);
+}
+
+void WaylandClipboard::readAhead() {
+    std::erase_if(m_pending, [](const std::unique_ptr<Pending>& p) { return p->done; });
+    if (!usable() || m_device->owns()) return;
+    const Offer* o = offer();
+    if (!o || !m_pending.empty()) return;
+    const std::string textType = o->textType;
+    const bool needText = !textType.empty() && !o->content;
+    const bool needHint = o->hint && !o->isPrivate;
+    if (needText) startPending(textType, false);
+    if (needHint) startPending(kHintType, true);
+}
+
+void WaylandClipboard::startPending(const std::string& type, bool hint) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto p = std::make_unique<Pending>();
+    p->in.fd = fds[0];
+    p->generation = m_device->generation();
+    p->hint = hint;
+    p->latin1 = m_offer && m_offer->latin1;
+    {
+        Fd out{fds[1]};
+        if (!m_device->receive(type, out.fd)) return;
+    }
+    // The clipboard changed while the request went out: this read is for nobody.
+    if (m_device->generation() != p->generation) return;
+    const Clock::time_point now = Clock::now();
+    p->whole = now + kLargeTextTime;
+    p->next = now + kAnswerTime;
+    Pending* raw = p.get();
+    p->notifier = std::make_unique<QSocketNotifier>(p->in.fd, QSocketNotifier::Read);
+    QObject::connect(p->notifier.get(), &QSocketNotifier::activated,
+                     [this, raw] { pendingReadable(*raw); });
+    p->timer.setSingleShot(true);
+    QObject::connect(&p->timer, &QTimer::timeout, [this, raw] { endPending(*raw, false); });
+    p->timer.start(msLeft(std::min(p->whole, p->next)));
+    m_pending.push_back(std::move(p));
+}
+
+void WaylandClipboard::pendingReadable(Pending& p) {
+    if (p.done) return;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(p.in.fd, buf, sizeof buf);
+        if (n > 0) {
+            if (p.data.size() + static_cast<std::size_t>(n) > kMaxBytes)
+                return endPending(p, false);
+            p.data.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0) return endPending(p, true);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) break;
+        return endPending(p, false);
+    }
+    p.next = Clock::now() + kAnswerTime;
+    p.timer.start(msLeft(std::min(p.whole, p.next)));
+}
+
+// Called from the read's own notifier or timer, so the read is only marked done here and
+// dropped later.
+void WaylandClipboard::endPending(Pending& p, bool ok) {
+    if (p.done) return;
+    p.done = true;
+    p.notifier->setEnabled(false);
+    p.timer.stop();
+    const bool current =
+        m_offer && m_offer->generation == p.generation && m_device->generation() == p.generation;
+    if (!current) return;
+    if (p.hint) {
+        // A marker that cannot be read is taken as set: better to miss a text than record a
+        // secret.
+        m_offer->isPrivate = !ok || p.data == "secret";
+    } else if (ok) {
+        m_offer->content = decode(p.data, p.latin1);
+    } else {
+        markSilent(p.generation);
+    }
+    p.data.clear();
 }
 
 bool WaylandClipboard::usable() {
@@ -129,8 +251,14 @@ const WaylandClipboard::Offer* WaylandClipboard::offer() {
 }
 
 std::optional<bool> WaylandClipboard::GetFormat(int format) {
+    m_ticked.reset();
     if (!usable()) return std::nullopt;
     if (m_device->owns()) return format == kFormatText;
+    if (format == kFormatText && m_held) {
+        // The text of an owner that ended since the last tick answers this tick.
+        m_ticked = std::exchange(m_held, std::nullopt);
+        return !m_ticked->textType.empty();
+    }
     const Offer* o = offer();
     if (!o) return std::nullopt;
     switch (format) {
@@ -160,17 +288,22 @@ std::optional<std::u16string> WaylandClipboard::GetText() {
         markSilent(generation);
         return std::nullopt;
     }
-    const auto size = static_cast<qsizetype>(bytes->size());
-    // Invalid UTF-8 becomes U+FFFD.
-    std::u16string text = latin1 ? QString::fromLatin1(bytes->data(), size).toStdU16String()
-                                 : QString::fromUtf8(bytes->data(), size).toStdU16String();
+    std::u16string text = decode(*bytes, latin1);
     m_c->catchUp();
     if (m_offer && m_offer->generation == generation && m_device->generation() == generation)
         m_offer->content = text;
     return text;
 }
 
+std::optional<ClipboardText> WaylandClipboard::textUpTo(std::size_t maxLength) {
+    if (!m_ticked) return Clipboard::textUpTo(maxLength);
+    if (m_ticked->textType.empty()) return ClipboardText{std::make_shared<const std::u16string>()};
+    if (m_ticked->content->size() > maxLength) return ClipboardText{};
+    return ClipboardText{std::make_shared<const std::u16string>(*m_ticked->content)};
+}
+
 bool WaylandClipboard::textIsPrivate() {
+    if (m_ticked) return m_ticked->hint && m_ticked->isPrivate.value_or(true);
     if (!usable() || m_device->owns()) return false;
     const Offer* o = offer();
     if (!o || !o->hint) return false;
@@ -191,6 +324,8 @@ bool WaylandClipboard::SetText(const std::u16string& text) {
     m_ownUtf8 = std::make_shared<const std::string>(q.toUtf8().toStdString());
     m_ownLatin1 = std::make_shared<const std::string>(q.toLatin1().toStdString());
     m_offer.reset();
+    m_held.reset();
+    m_ticked.reset();
     std::vector<std::string> types;
     for (const TextType& t : kTextTypes)
         types.push_back(t.name);
@@ -200,6 +335,8 @@ bool WaylandClipboard::SetText(const std::u16string& text) {
 bool WaylandClipboard::Clear() {
     if (!usable()) return false;
     m_offer.reset();
+    m_held.reset();
+    m_ticked.reset();
     return m_device->clear();
 }
 

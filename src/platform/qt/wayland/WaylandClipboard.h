@@ -5,11 +5,14 @@
 #include "platform/qt/wayland/PipeWriter.h"
 #include "platform/qt/wayland/WaylandConnection.h"
 
+#include <QTimer>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace snipvault::qt {
 
@@ -18,6 +21,10 @@ namespace snipvault::qt {
 // through a pipe that must bring data within 500 ms and end within 5 s and a byte bound; an owner
 // that does not is holding the clipboard open and is left alone for 5 s; images and rich text
 // are only reported. What an owner offers is remembered until the clipboard changes.
+//
+// A new owner's text is read as soon as the compositor tells of it, from the event loop; when
+// the clipboard then empties (its owner ended), what was read answers the next tick, so a
+// program that copies and quits within the second still has its text seen.
 class WaylandClipboard : public Clipboard {
   public:
     // nullptr when there is no compositor, no seat or no data-control protocol.
@@ -28,6 +35,7 @@ class WaylandClipboard : public Clipboard {
 
     std::optional<bool> GetFormat(int format) override;
     std::optional<std::u16string> GetText() override;
+    std::optional<ClipboardText> textUpTo(std::size_t maxLength) override;
     bool SetText(const std::u16string& text) override;
     bool Clear() override;
     bool textIsPrivate() override;
@@ -48,6 +56,14 @@ class WaylandClipboard : public Clipboard {
 
     bool usable();
     const Offer* offer();
+    void changed();
+    bool whole(const Offer& o) const;
+    // Reads the new owner's text and private marker without waiting on it.
+    void readAhead();
+    struct Pending;
+    void startPending(const std::string& type, bool hint);
+    void pendingReadable(Pending& p);
+    void endPending(Pending& p, bool ok);
     // The owner's data of that type; nullopt when it did not come in time or was too large.
     std::optional<std::string> read(const std::string& type);
     void serve(const std::string& type, int fd);
@@ -58,6 +74,12 @@ class WaylandClipboard : public Clipboard {
     std::unique_ptr<DataControlDevice> m_device;
     PipeWriter m_writer;
     std::optional<Offer> m_offer;
+    // An ended owner's offer, for the next tick; m_ticked while that tick reads it.
+    std::optional<Offer> m_held, m_ticked;
+    std::function<void()> m_changed;
+    std::vector<std::unique_ptr<Pending>> m_pending;
+    // Reading ahead starts from the event loop, never from inside the compositor's event.
+    QTimer m_readAheadTimer;
     std::u16string m_ownText;
     std::shared_ptr<const std::string> m_ownUtf8, m_ownLatin1;
     std::optional<std::uint64_t> m_silentGeneration;

@@ -1,0 +1,15 @@
+#!/usr/bin/python3
+"""gtkcopy.py TEXT: copies TEXT as a GTK 3 program does, hands it to the clipboard manager
+(gtk_clipboard_store, as GTK does when a program ends) and exits; exit 0 when the store
+returned."""
+import sys
+
+import gi
+
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, Gtk  # noqa: E402
+
+clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
+clipboard.set_text(sys.argv[1], -1)
+clipboard.store()
