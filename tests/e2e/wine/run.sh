@@ -210,18 +210,24 @@ test_screen_reader_names() {
         grep -qF -- "Copy saved text 10	disabled" <<<"$dump"
 }
 
-access_focus_is() { [[ "$(wine "$ACCESS" focus 2>/dev/null | tr -d '\r')" == "$1" ]]; }
+access_focus() { wine "$ACCESS" focus 2>/dev/null | tr -d '\r'; }
+access_focus_is() { [[ "$(access_focus)" == "$1" ]]; }
+access_focus_is_not() { [[ "$(access_focus)" != "$1" ]]; }
 
-# From the keyboard alone: Tab to a saved box, F2 opens it, edit, Save, Close, and the focus is
-# back on that box.
+# From the keyboard alone: Tab to a saved box, F2 opens it with the caret in its text, edit,
+# Save, Close, and the focus is back on that box. The editor was last closed from its Close
+# button, which must not have the focus when it opens again.
 test_keyboard_editor() {
+    local box="text	Saved text 3	Snipvault" n was
     focus_sv
-    local n
     for n in $(seq 60); do
-        access_focus_is "text	Saved text 3" && break
+        was=$(access_focus)
+        [[ "$was" == "$box" ]] && break
         xdotool key --clearmodifiers shift+Tab
+        # A press not yet handled would be read as no move, and the next one would skip a box.
+        wait_for 10 access_focus_is_not "$was" || break
     done
-    if ! access_focus_is "text	Saved text 3"; then
+    if ! access_focus_is "$box"; then
         report_fail "Tab reaches Saved text 3"
         return
     fi
@@ -231,15 +237,17 @@ test_keyboard_editor() {
         return
     fi
     report_pass "F2 on a saved box opens the editor"
-    # Under Xvfb the window manager, not the program, gives a newly mapped window the keyboard.
-    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Text 3$' | head -1)" >/dev/null 2>&1
+    check "the editor opened by F2 has the focus in its text" \
+        wait_for 20 access_focus_is "text	Saved text 3	Text 3"
     xdotool key --clearmodifiers ctrl+End
     xdotool type --delay 30 "keyboard only"
+    check "typing from the keyboard marks the editor's caption" \
+        wait_for 10 xdotool search --name '^Text 3\*$'
     xdotool key --clearmodifiers alt+s
     check "the editor's Save, from the keyboard, stores the text" wait_for 20 store_has "keyboard only"
     xdotool key --clearmodifiers alt+c
     check "the editor's Close gives the focus back to that box" \
-        wait_for 20 access_focus_is "text	Saved text 3"
+        wait_for 20 access_focus_is "$box"
 }
 
 test_private_text() {

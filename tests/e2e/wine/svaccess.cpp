@@ -3,8 +3,9 @@
 //                              top-level window of that caption): "ROLE<TAB>NAME<TAB>STATE",
 //                              in window order; STATE is "disabled" or "enabled"
 //   svaccess window TITLE      "ROLE<TAB>NAME" of the top-level window of that caption
-//   svaccess focus             "ROLE<TAB>NAME" of the control that holds the keyboard focus in
-//                              Snipvault's thread
+//   svaccess focus             "ROLE<TAB>NAME<TAB>CAPTION" of the control that holds the
+//                              keyboard focus in Snipvault's thread, and the caption of its
+//                              window (the editor's box is named as the entry it edits)
 // ROLE is the system's text for the role ("editable text", "push button", ...). Exits 0 on
 // success, 1 when the window or the focus is not found.
 #include <windows.h>
@@ -105,7 +106,9 @@ int focus() {
         return 1;
     Read read = readWindow(info.hwndFocus);
     if (!read.ok) return 1;
-    std::printf("%s\t%s\n", read.role.c_str(), read.name.c_str());
+    wchar_t caption[256] = L"";
+    GetWindowTextW(GetAncestor(info.hwndFocus, GA_ROOT), caption, 256);
+    std::printf("%s\t%s\t%s\n", read.role.c_str(), read.name.c_str(), utf8(caption).c_str());
     return 0;
 }
 
