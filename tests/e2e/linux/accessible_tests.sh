@@ -108,3 +108,40 @@ test_keyboard_opens_the_editor_and_comes_back_to_the_box() {
     leave_accessibility_bus
     return $ok
 }
+
+# The About box and the save prompt: each read as an alert of its title, its text as a label
+# and every button by its caption (the icon is a picture a reader passes over).
+test_screen_reader_names_the_about_box_and_the_save_prompt() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 dump=$T/dump about
+    about="About Snipvault v$("$PROGRAM" --version | sed 's/^Snipvault //')"
+    xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+    xdotool key --delay 150 alt+h a
+    wait_for "$LIMIT" $ACCESSIBLE wait "$about" || fail "no About box named \"$about\"" || ok=1
+    $ACCESSIBLE dump "$about" >"$dump"
+    has_object "$dump" alert "$about" || ok=1
+    has_object "$dump" label "Snipvault keeps ten saved texts and the last eight clipboard texts at hand." || ok=1
+    has_object "$dump" "push button" OK focused || ok=1
+    xdotool key Return
+    wait_for "$LIMIT" sh -c "! $ACCESSIBLE wait '$about'" || fail "the About box did not close" || ok=1
+    xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+    click_text_box 2 && xdotool key F2
+    wait_for "$LIMIT" sh -c "xdotool search --onlyvisible --name '^Text 3\$' | grep -q ." ||
+        fail "F2 did not open the editor" || ok=1
+    xdotool type "x"
+    wait_for "$LIMIT" $ACCESSIBLE wait "Text 3*" || fail "no editor named \"Text 3*\"" || ok=1
+    $ACCESSIBLE dump "Text 3*" >"$dump"
+    has_object "$dump" text "Saved text 3" focused || ok=1
+    python3 "$XHELPER" close "$(xdotool search --onlyvisible --name '^Text 3' | head -1)"
+    wait_for "$LIMIT" $ACCESSIBLE wait "Save Changes" || fail "no prompt named \"Save Changes\"" || ok=1
+    $ACCESSIBLE dump "Save Changes" >"$dump"
+    has_object "$dump" alert "Save Changes" || ok=1
+    has_object "$dump" label "Save changes to Text 3?" || ok=1
+    has_object "$dump" "push button" Yes focused || ok=1
+    has_object "$dump" "push button" No || ok=1
+    has_object "$dump" "push button" Cancel || ok=1
+    xdotool key n
+    wait_for "$LIMIT" sh -c "! $ACCESSIBLE wait 'Save Changes'" || fail "No did not close the prompt" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
