@@ -27,6 +27,9 @@ class FormView {
     virtual void setForeground() = 0;
     // Give the window the keyboard focus.
     virtual void setFocus() = 0;
+    // Give c the keyboard focus, activating the window when it is shown and not minimized;
+    // otherwise c has it when the window is next activated.
+    virtual void focusControl(Control& c) = 0;
     // The native window handle (HWND on Windows, the X window id on Linux).
     virtual std::uintptr_t hWnd() = 0;
 };

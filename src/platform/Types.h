@@ -38,8 +38,14 @@ enum class Prop {
     Checked,
     Geometry,
     WindowState,
-    Topmost
+    Topmost,
+    AccessibleName
 };
+
+// Keys a window acts on itself rather than the focused box; each front end reads them from its own
+// key codes, with the shift state (kShiftDown, kCtrlDown, kAltDown) held at the time.
+enum class Key { Other, Enter, F2 };
+inline constexpr int kShiftDown = 1, kCtrlDown = 2, kAltDown = 4;
 
 enum class Kind { Form, Label, Line, TextBox, CommandButton, Image, MenuItem };
 

@@ -29,6 +29,12 @@ class Control {
     void setVisible(bool on);
     const std::u16string& toolTip() const { return m_toolTip; }
     void setToolTip(const std::u16string& tip);
+    // What a screen reader calls the control; empty: its caption says it.
+    const std::u16string& accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(const std::u16string& name);
+    // Gives the control the keyboard focus; its window is activated when it is shown and not
+    // minimized, else the control gets the focus when the window next does.
+    void setFocus();
 
     const Rect& rect() const { return m_rect; }
     virtual void setRect(const Rect& r);
@@ -48,6 +54,7 @@ class Control {
     bool m_enabled = true;
     bool m_visible = true;
     std::u16string m_toolTip;
+    std::u16string m_accessibleName;
     Rect m_rect;
 };
 

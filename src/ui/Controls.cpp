@@ -28,6 +28,17 @@ void Control::setToolTip(const std::u16string& tip) {
     notify(Prop::ToolTip);
 }
 
+void Control::setAccessibleName(const std::u16string& name) {
+    if (m_accessibleName == name) return;
+    m_accessibleName = name;
+    notify(Prop::AccessibleName);
+}
+
+void Control::setFocus() {
+    Form* form = m_kind == Kind::Form ? static_cast<Form*>(this) : m_owner;
+    if (form && form->view()) form->view()->focusControl(*this);
+}
+
 void Control::setRect(const Rect& r) {
     if (m_rect == r) return;
     m_rect = r;
@@ -167,6 +178,19 @@ bool Form::pressEnter(Control* focus) {
         b->click();
         return true;
     }
+    return false;
+}
+
+bool Form::keyDown(Control* focus, Key key, int shift) {
+    const bool opens = (key == Key::F2 && shift == 0) || (key == Key::Enter && shift == kAltDown);
+    if (opens) {
+        auto* box =
+            focus && focus->kind() == Kind::TextBox ? static_cast<TextBox*>(focus) : nullptr;
+        if (!box || !box->enabled() || !box->DblClick) return false;
+        box->DblClick();
+        return true;
+    }
+    if (key == Key::Enter && !(shift & kAltDown)) return pressEnter(focus);
     return false;
 }
 

@@ -102,6 +102,9 @@ class MenuItem : public Control {
     // -1 when ticked, 0 when clear.
     std::int16_t checked() const { return m_checked; }
     void setChecked(bool on);
+    // An option, which a screen reader tells as one that can be ticked, ticked or not.
+    bool checkable() const { return m_checkable; }
+    void setCheckable(bool on) { m_checkable = on; }
 
     const std::vector<MenuItem*>& items() const { return m_items; }
     void addItem(MenuItem* item) { m_items.push_back(item); }
@@ -112,6 +115,7 @@ class MenuItem : public Control {
   private:
     std::u16string m_caption;
     std::int16_t m_checked = 0;
+    bool m_checkable = false;
     std::vector<MenuItem*> m_items;
 };
 

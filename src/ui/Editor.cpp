@@ -52,6 +52,7 @@ void Editor::Text_DblClick(int index) {
         box->setEnabled(true);
     sv.Text[index]->setEnabled(false);
     editor.Text1->setText(sv.Text[index]->text()); // hidden: the change handler ignores it
+    editor.Text1->setAccessibleName(sv.Text[index]->accessibleName());
     EditIndex = static_cast<std::int16_t>(index);
     editor.setCaption(caption(false));
     editor.Show();
@@ -87,6 +88,7 @@ bool Editor::CloseEditor() {
         sv.setEnabled(true);
         entry.setEnabled(true);
         editor.Hide();
+        entry.setFocus(); // the user is back where the editor was opened from
         return true;
     }
     int answer = m_dialogs.MsgBox(u"Save changes to Text " + decimal(EditIndex + 1) + u"?",
@@ -96,13 +98,16 @@ bool Editor::CloseEditor() {
         sv.setEnabled(true);
         entry.setText(editor.Text1->text());
         entry.setEnabled(true);
-        return m_save();
+        const bool saved = m_save();
+        entry.setFocus();
+        return saved;
     }
     if (answer == kIdNo) {
         if (sv.view()) sv.view()->setFocus();
         sv.setEnabled(true);
         entry.setEnabled(true);
         editor.Hide();
+        entry.setFocus();
     }
     return true;
 }

@@ -62,6 +62,11 @@ class Form : public Control {
     // controls). It clicks the focused button, else the default button, unless the focused box
     // takes Enter as a line break. False when Enter is left to the focused control.
     bool pressEnter(Control* focus);
+    // A key of the window's own (Key) was pressed with the focus on `focus` and the shift
+    // state `shift`. F2 or Alt+Enter on a box that opens on a double-click opens it, as the
+    // double-click would; Enter without Alt is pressEnter. False when the key is left to the
+    // focused control.
+    bool keyDown(Control* focus, Key key, int shift);
 
     // The form's timer, which the front end ticks every interval; nullptr when it has none.
     virtual Timer* timer() { return nullptr; }

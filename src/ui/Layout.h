@@ -14,6 +14,7 @@ enum LayoutFlag : unsigned {
     kMultiLine = 1u << 3,
     kScrollBars = 1u << 4,
     kDefault = 1u << 5,
+    kCheckable = 1u << 6, // a menu item that is an option: ticked or not, it can be ticked
 };
 
 // One row of a window's control table. A control array has count > 1 and its element i stands
@@ -27,6 +28,9 @@ struct ControlSpec {
     const char16_t* caption;
     unsigned flags;
     Picture picture;
+    // What a screen reader calls the control, in the program's words; in an array "#" stands
+    // for the element's number counted from 1. nullptr: the caption names it.
+    const char16_t* accessibleName;
 };
 
 // One row of the menu tree; parent "" is the menu bar.

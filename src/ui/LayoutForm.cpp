@@ -1,8 +1,22 @@
 #include "ui/LayoutForm.h"
 
+#include "ui/Decimal.h"
+
 #include <stdexcept>
 
 namespace snipvault {
+
+namespace {
+
+// The table's accessible name with "#" as the element's number for users, counted from 1.
+std::u16string nameOf(const ControlSpec& c, int index) {
+    std::u16string name = c.accessibleName ? c.accessibleName : u"";
+    const auto at = name.find(u'#');
+    if (at != std::u16string::npos) name.replace(at, 1, decimal(index + 1));
+    return name;
+}
+
+} // namespace
 
 LayoutForm::LayoutForm(const FormSpec& spec) : Form(spec.name, spec.rect, spec.caption) {
     setFrame(spec.sizable, spec.minButton, spec.maxButton);
@@ -23,6 +37,7 @@ LayoutForm::LayoutForm(const FormSpec& spec) : Form(spec.name, spec.rect, spec.c
             auto* item = add<MenuItem>(m.name, m.count ? i : -1, m.caption);
             if (m.flags & kInvisible) item->setVisible(false);
             if (m.flags & kDisabled) item->setEnabled(false);
+            item->setCheckable((m.flags & kCheckable) != 0);
             m_menus.push_back(item);
             if (parent)
                 parent->addItem(item);
@@ -62,6 +77,7 @@ void LayoutForm::addControl(const ControlSpec& c, int index) {
     case Kind::MenuItem:
         throw std::logic_error("not a control kind");
     }
+    made->setAccessibleName(nameOf(c, index));
     if (c.flags & kDisabled) made->setEnabled(false);
     if (c.flags & kInvisible) made->setVisible(false);
 }

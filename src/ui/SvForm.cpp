@@ -8,6 +8,7 @@ SvForm::SvForm() : LayoutForm(svLayout()) {
         Hot[i] = get<TextBox>("Hot", i);
         Hot[i]->setToolTip(u"No shortcut key has been set");
         Text[i] = get<TextBox>("Text", i);
+        Text[i]->setToolTip(u"Double-click, F2 or Alt+Enter: edit in a window of its own");
         mnuText[i] = get<MenuItem>("mnuText", i);
     }
     for (int i = 0; i < kRecent; ++i) {

@@ -321,6 +321,12 @@ void FakeView::popupMenu(MenuItem& menu) {
     popups.push_back(shownItems);
 }
 
+void FakeView::focusControl(Control& c) {
+    focused = &c;
+    log.push_back("focus " + c.name() +
+                  (c.index() >= 0 ? "(" + std::to_string(c.index()) + ")" : ""));
+}
+
 void FakeDesktop::attach(Form& form) {
     log.push_back("attach " + form.name());
     auto v = std::make_unique<FakeView>(m_nextHandle++);

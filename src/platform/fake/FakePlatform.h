@@ -168,6 +168,9 @@ class FakeView : public FormView {
     void popupMenu(MenuItem& menu) override;
     void setForeground() override { log.push_back("foreground"); }
     void setFocus() override { log.push_back("focus"); }
+    void focusControl(Control& c) override;
+    // The control the program last gave the focus; nullptr before it gave any.
+    Control* focused = nullptr;
     std::uintptr_t hWnd() override { return m_handle; }
 
     // What the popup showed: the captions of the visible items.

@@ -23,6 +23,7 @@ FormControls::FormControls(Form& form, QWidget* client, const Twips& twips, Artw
         w->setGeometry(m_twips.rect(c->rect()));
         w->setEnabled(c->enabled());
         w->setToolTip(toQt(c->toolTip()));
+        applyAccessibleName(*c, w);
         w->setVisible(c->visible());
     }
     for (auto& [c, w] : m_widgets)
@@ -127,12 +128,25 @@ bool FormControls::apply(Control& c, Prop p) {
         w->setGeometry(m_twips.rect(c.rect()));
         if (c.kind() == Kind::Label) fitLabel(c, static_cast<QLabel*>(w));
         break;
+    case Prop::AccessibleName:
+        applyAccessibleName(c, w);
+        break;
     case Prop::Checked:
     case Prop::WindowState:
     case Prop::Topmost:
         break;
     }
     return true;
+}
+
+// The tooltip stays the description a screen reader reads after the name.
+void FormControls::applyAccessibleName(const Control& c, QWidget* w) {
+    w->setAccessibleName(toQt(c.accessibleName()));
+}
+
+QWidget* FormControls::widgetOf(const Control& c) const {
+    auto it = m_widgets.find(&c);
+    return it == m_widgets.end() ? nullptr : it->second;
 }
 
 void FormControls::applyText(Control& c, QWidget* w) {

@@ -31,6 +31,8 @@ class FormControls {
     QSizeF extentTwips() const;
     // The control whose widget is w or holds it; nullptr for none of the form's.
     Control* controlOf(const QWidget* w) const;
+    // The widget of one of the form's controls; nullptr for none.
+    QWidget* widgetOf(const Control& c) const;
     // The model goes away: widgets stop talking to it.
     void detachModel();
     // The form is about to show: boxes whose text changed while it was hidden get it now.
@@ -43,6 +45,7 @@ class FormControls {
     void showText(const TextBox& box, QWidget* w);
     void applyCaption(Control& c, QWidget* w);
     void applyPicture(Control& c, QWidget* w);
+    void applyAccessibleName(const Control& c, QWidget* w);
     void fitLabel(const Control& c, QLabel* label);
 
     Form& m_form;

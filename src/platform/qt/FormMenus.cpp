@@ -1,5 +1,7 @@
 #include "platform/qt/FormMenus.h"
 
+#include "platform/qt/MenuMarks.h"
+
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,7 @@ QAction* FormMenus::make(MenuItem& item, QWidget* parent) {
     QAction* a = nullptr;
     if (!item.items().empty()) {
         auto* menu = new QMenu(toQt(item.caption()), parent);
+        menu->setStyle(menuMarks());
         m_menus[&item] = menu;
         addItems(menu, item);
         a = menu->menuAction();
@@ -51,10 +54,11 @@ void FormMenus::chosen(MenuItem& item) {
         Qt::QueuedConnection);
 }
 
+// An option is checkable also while clear, so a screen reader tells it as one; the menu's style
+// draws a mark only on a ticked item, as in the menus this layout was made for.
 void FormMenus::applyChecked(MenuItem& item, QAction* a) {
-    // Only a ticked item shows a mark, as in the menus this layout was made for.
     const bool on = item.checked() != 0;
-    a->setCheckable(on);
+    a->setCheckable(on || item.checkable());
     a->setChecked(on);
 }
 

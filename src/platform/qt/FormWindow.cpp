@@ -186,6 +186,7 @@ void FormWindow::applyForm(Prop p) {
         break;
     case Prop::Text:
     case Prop::Checked:
+    case Prop::AccessibleName:
         break;
     }
 }
@@ -352,12 +353,32 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
     m_form->clientResized(m_env.twips.tw(m_client->width()), m_env.twips.tw(m_client->height()));
 }
 
-void FormWindow::keyPressEvent(QKeyEvent* e) {
-    if (!m_form || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)) {
-        QWidget::keyPressEvent(e);
-        return;
+namespace {
+
+Key formKey(const QKeyEvent& e) {
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Key::Enter;
+    case Qt::Key_F2:
+        return Key::F2;
+    default:
+        return Key::Other;
     }
-    if (m_form->pressEnter(m_controls->controlOf(focusWidget())))
+}
+
+int shiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? kShiftDown : 0) | (m & Qt::ControlModifier ? kCtrlDown : 0) |
+           (m & Qt::AltModifier ? kAltDown : 0);
+}
+
+} // namespace
+
+// The form decides what its keys do; what it leaves goes on as usual.
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    const Key key = formKey(*e);
+    if (m_form && key != Key::Other &&
+        m_form->keyDown(m_controls->controlOf(focusWidget()), key, shiftOf(e->modifiers())))
         e->accept();
     else
         QWidget::keyPressEvent(e);
@@ -386,6 +407,13 @@ void FormWindow::setForeground() {
 
 void FormWindow::setFocus() {
     if (isVisible()) activateWindow();
+}
+
+void FormWindow::focusControl(Control& c) {
+    QWidget* w = m_controls->widgetOf(c);
+    if (!w) return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (isVisible() && !isMinimized()) activateWindow();
 }
 
 } // namespace snipvault::qt

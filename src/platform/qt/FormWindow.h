@@ -52,6 +52,7 @@ class FormWindow : public QWidget, public FormView {
     void popupMenu(MenuItem& menu) override;
     void setForeground() override;
     void setFocus() override;
+    void focusControl(Control& c) override;
     std::uintptr_t hWnd() override { return static_cast<std::uintptr_t>(winId()); }
     // Raises the window and makes it the active one, as the user's wish.
     void bringForward();

@@ -52,8 +52,8 @@ void LineBox::edited() {
 }
 
 void LineBox::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->ignore(); // the form decides what Enter does
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_F2) {
+        e->ignore(); // the form decides what Enter and F2 do
         return;
     }
     e->accept();

@@ -67,8 +67,8 @@ void MultiLineBox::edited() {
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_box &&
-        !m_box->takesEnter()) {
+    if (e->key() == Qt::Key_F2 || ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                                   m_box && !m_box->takesEnter())) {
         e->ignore(); // the form decides what Enter does
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/qt/TrayMenu.h"
 
+#include "platform/qt/MenuMarks.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -23,6 +25,7 @@ void TrayMenu::fill(QMenu& twin, QMenu& source) {
             continue;
         }
         auto copy = std::make_unique<QMenu>(a->text());
+        copy->setStyle(menuMarks());
         fill(*copy, *sub);
         QAction* twinAction = copy->menuAction();
         auto follow = [a, twinAction] {

@@ -83,13 +83,20 @@ const wchar_t* classOf(Kind kind) {
     }
 }
 
+// A picture button draws no text: its window text is the name a screen reader reads.
 std::wstring captionOf(const Control& c) {
     if (c.kind() == Kind::Label) return wide(static_cast<const Label&>(c).caption());
     if (c.kind() == Kind::CommandButton) {
         const auto& button = static_cast<const CommandButton&>(c);
-        if (!button.graphical()) return wide(button.caption());
+        return wide(button.graphical() ? button.accessibleName() : button.caption());
     }
     return {};
+}
+
+// A box is named by the label just before it in the window order; the layout's labels lie
+// behind the boxes instead, so each named box has a label of its own there that draws nothing.
+bool namedByLabel(const Control& c) {
+    return c.kind() == Kind::TextBox && !c.accessibleName().empty();
 }
 
 std::wstring shownTip(const std::u16string& tip) {
@@ -116,6 +123,10 @@ Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui, const W
 }
 
 void Win32Children::create(Control& c) {
+    if (namedByLabel(c))
+        m_names[&c] = CreateWindowExW(0, L"STATIC", wide(c.accessibleName()).c_str(),
+                                      WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                                      m_parent, nullptr, m_ui.instance, nullptr);
     int id = kFirstId + static_cast<int>(m_children.size());
     HWND window = classOf(c.kind()) ? createWindow(c, id) : nullptr;
     m_children.push_back({&c, window, false});
@@ -205,6 +216,11 @@ void Win32Children::apply(Control& c, Prop prop) {
         break;
     case Prop::Geometry:
         place(c, w);
+        break;
+    case Prop::AccessibleName:
+        if (c.kind() == Kind::CommandButton) SetWindowTextW(w, captionOf(c).c_str());
+        if (auto it = m_names.find(&c); it != m_names.end() && it->second)
+            SetWindowTextW(it->second, wide(c.accessibleName()).c_str());
         break;
     case Prop::Checked:
     case Prop::WindowState:

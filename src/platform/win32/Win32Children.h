@@ -56,6 +56,7 @@ class Win32Children {
     };
     std::vector<Child> m_children; // by id - kFirstId
     std::map<const Control*, int> m_ids;
+    std::map<const Control*, HWND> m_names; // the label that names a box, drawn nowhere
     int m_writingText = 0;
 };
 

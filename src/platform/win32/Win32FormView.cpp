@@ -56,6 +56,12 @@ int shiftState(WPARAM wParam) {
     return shift;
 }
 
+int keyShift() {
+    return (GetKeyState(VK_SHIFT) < 0 ? kShiftDown : 0) |
+           (GetKeyState(VK_CONTROL) < 0 ? kCtrlDown : 0) |
+           (GetKeyState(VK_MENU) < 0 ? kAltDown : 0);
+}
+
 MouseButton buttonsHeld(WPARAM wParam) {
     int held = 0;
     if (wParam & MK_LBUTTON) held |= static_cast<int>(MouseButton::Left);
@@ -389,10 +395,14 @@ LRESULT Win32FormView::onDefaultId() const {
 
 bool Win32FormView::preTranslate(MSG& msg) {
     if (!m_hwnd || !m_children) return false;
-    // The form decides what Enter does; what it leaves goes to the focused control.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && m_form &&
-        m_form->pressEnter(m_children->control(msg.hwnd)))
-        return true;
+    // The form decides what its keys do; what it leaves goes to the focused control.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && m_form) {
+        const Key key = msg.wParam == VK_RETURN ? Key::Enter
+                        : msg.wParam == VK_F2   ? Key::F2
+                                                : Key::Other;
+        if (key != Key::Other && m_form->keyDown(m_children->control(msg.hwnd), key, keyShift()))
+            return true;
+    }
     return IsDialogMessageW(m_hwnd, &msg) != 0;
 }
 
@@ -540,6 +550,15 @@ void Win32FormView::popupMenu(MenuItem& menu) {
 
 void Win32FormView::setForeground() {
     if (m_hwnd) SetForegroundWindow(m_hwnd);
+}
+
+void Win32FormView::focusControl(Control& c) {
+    HWND w = m_hwnd && m_children ? m_children->window(c) : nullptr;
+    if (!w) return;
+    m_lastFocus = w; // what the next activation gives the focus to
+    if (!IsWindowVisible(m_hwnd) || IsIconic(m_hwnd)) return;
+    SetForegroundWindow(m_hwnd);
+    SetFocus(w);
 }
 
 void Win32FormView::setFocus() {

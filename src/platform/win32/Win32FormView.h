@@ -32,6 +32,7 @@ class Win32FormView : public FormView {
     void popupMenu(MenuItem& menu) override;
     void setForeground() override;
     void setFocus() override;
+    void focusControl(Control& c) override;
     std::uintptr_t hWnd() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
 
   private:

@@ -22,6 +22,7 @@ REGCHECK=$BIN/regcheck.exe
 FILECHECK=$BIN/filecheck.exe
 ENCODINGCHECK=$BIN/encodingcheck.exe
 HELPER=$BIN/svhelper.exe
+ACCESS=$BIN/svaccess.exe
 
 WORK=$(mktemp -d)
 export WINEPREFIX=$WORK/prefix
@@ -182,6 +183,71 @@ test_editor() {
     check "the editor's Save stores the text" wait_for 20 store_has "entry four edited at length"
     xdotool key --clearmodifiers alt+c
     check "the editor's Close closes it" wait_for 20 editor_hidden
+}
+
+# What MSAA gives a screen reader for each control that shows. Wine's oleacc gives every button
+# the role "client" (it has no button role), names a box by the label before it in the window
+# order and a button by its window text, as Windows does; menus it cannot read at all.
+test_screen_reader_names() {
+    local dump i missing=0
+    dump=$(wine "$ACCESS" controls 2>/dev/null | tr -d '\r')
+    for i in $(seq 1 10); do
+        for name in "Copy saved text $i" "Hotkey for saved text $i" "Saved text $i"; do
+            grep -qF -- "	$name	" <<<"$dump" || { echo "    no control named \"$name\""; missing=1; }
+        done
+    done
+    for i in $(seq 1 8); do
+        for name in "Copy recent text $i" "Recent text $i"; do
+            grep -qF -- "	$name	" <<<"$dump" || { echo "    no control named \"$name\""; missing=1; }
+        done
+    done
+    grep -qF -- "text	Current clipboard text	" <<<"$dump" || missing=1
+    ((missing == 0)) && report_pass "every box and button is named after its entry" ||
+        report_fail "every box and button is named after its entry"
+    check "no box that shows goes without a name" \
+        bash -c '! grep -qP "^text\t\t" <<<"$1"' _ "$dump"
+    check "an empty entry's copy button is read as unavailable" \
+        grep -qF -- "Copy saved text 10	disabled" <<<"$dump"
+}
+
+access_focus() { wine "$ACCESS" focus 2>/dev/null | tr -d '\r'; }
+access_focus_is() { [[ "$(access_focus)" == "$1" ]]; }
+access_focus_is_not() { [[ "$(access_focus)" != "$1" ]]; }
+
+# From the keyboard alone: Tab to a saved box, F2 opens it with the caret in its text, edit,
+# Save, Close, and the focus is back on that box. The editor was last closed from its Close
+# button, which must not have the focus when it opens again.
+test_keyboard_editor() {
+    local box="text	Saved text 3	Snipvault" n was
+    focus_sv
+    for n in $(seq 60); do
+        was=$(access_focus)
+        [[ "$was" == "$box" ]] && break
+        xdotool key --clearmodifiers shift+Tab
+        # A press not yet handled would be read as no move, and the next one would skip a box.
+        wait_for 10 access_focus_is_not "$was" || break
+    done
+    if ! access_focus_is "$box"; then
+        report_fail "Tab reaches Saved text 3"
+        return
+    fi
+    xdotool key --clearmodifiers F2
+    if ! wait_for 20 xdotool search --onlyvisible --name '^Text 3$'; then
+        report_fail "F2 on a saved box opens the editor"
+        return
+    fi
+    report_pass "F2 on a saved box opens the editor"
+    check "the editor opened by F2 has the focus in its text" \
+        wait_for 20 access_focus_is "text	Saved text 3	Text 3"
+    xdotool key --clearmodifiers ctrl+End
+    xdotool type --delay 30 "keyboard only"
+    check "typing from the keyboard marks the editor's caption" \
+        wait_for 10 xdotool search --name '^Text 3\*$'
+    xdotool key --clearmodifiers alt+s
+    check "the editor's Save, from the keyboard, stores the text" wait_for 20 store_has "keyboard only"
+    xdotool key --clearmodifiers alt+c
+    check "the editor's Close gives the focus back to that box" \
+        wait_for 20 access_focus_is "$box"
 }
 
 test_private_text() {
@@ -526,7 +592,8 @@ run_checker encoding "$ENCODINGCHECK"
 check "the program starts and its window maps" start_sv
 if sv_running; then
     for part in test_clipboard_reaches_store test_copy_button test_recent_hotkey \
-        test_saved_hotkey test_enter_saves test_editor test_private_text take_screenshot \
+        test_saved_hotkey test_enter_saves test_editor test_screen_reader_names test_keyboard_editor \
+        test_private_text take_screenshot \
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \
         test_third_start test_session_end_saves test_store_of_earlier_versions \

@@ -1,0 +1,121 @@
+#include "AppFixture.h"
+
+#include <set>
+
+namespace snipvault::test {
+namespace {
+
+class Accessible : public AppFixture {
+  protected:
+    void SetUp() override { start(); }
+    TextEditForm& editor() { return forms().TextEdit(); }
+    std::string stored() { return platform.files.files["C:\\WINDOWS\\svlt.ini"]; }
+    Control* focused() { return view(sv()).focused; }
+};
+
+// What a screen reader reads: the name, else the caption a button shows.
+std::u16string spoken(const Control& c) {
+    if (!c.accessibleName().empty()) return c.accessibleName();
+    if (c.kind() == Kind::CommandButton) return static_cast<const CommandButton&>(c).caption();
+    return {};
+}
+
+TEST_F(Accessible, EveryBoxAndButtonHasANameOfItsOwnThatSaysItsEntry) {
+    std::set<std::u16string> names;
+    for (Control* c : sv().controls()) {
+        if (c->kind() != Kind::TextBox && c->kind() != Kind::CommandButton) continue;
+        if (!c->visible()) continue;
+        SCOPED_TRACE(c->name() + " " + std::to_string(c->index()));
+        EXPECT_FALSE(spoken(*c).empty());
+        EXPECT_TRUE(names.insert(spoken(*c)).second) << "two controls are both called so";
+    }
+    struct Case {
+        const Control* control;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {sv().Text[2], u"Saved text 3"},           {sv().Hot[2], u"Hotkey for saved text 3"},
+        {sv().TextBut[2], u"Copy saved text 3"},   {sv().Text[9], u"Saved text 10"},
+        {sv().Recent[0], u"Recent text 1"},        {sv().RecentBut[7], u"Copy recent text 8"},
+        {sv().Current, u"Current clipboard text"}, {sv().cmdSave, u"&Save"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(spoken(*c.control), c.name);
+}
+
+TEST_F(Accessible, OnlyTheOptionsAreCheckableTickedOrNot) {
+    const std::set<MenuItem*> options{sv().mnuSameDir, sv().noHotkeys, sv().SaveEach, sv().Topper,
+                                      sv().mnuLogin};
+    for (MenuItem* item : sv().menuItems())
+        EXPECT_EQ(item->checkable(), options.count(item) == 1) << item->name();
+    sv().Topper->click();
+    sv().Topper->click();
+    for (MenuItem* item : options)
+        EXPECT_TRUE(item->checkable()) << item->name();
+}
+
+TEST_F(Accessible, TheEditKeysOpenTheFocusedSavedBoxAndEnterStillSaves) {
+    struct Case {
+        const char* what;
+        Control* focus;
+        Key key;
+        int shift;
+        bool handled, opens, saves;
+    };
+    const Case cases[] = {
+        {"F2 on a saved box", sv().Text[2], Key::F2, 0, true, true, false},
+        {"Alt+Enter on a saved box", sv().Text[2], Key::Enter, kAltDown, true, true, false},
+        {"Enter on a saved box", sv().Text[2], Key::Enter, 0, true, false, true},
+        {"Shift+Enter on a saved box", sv().Text[2], Key::Enter, kShiftDown, true, false, true},
+        {"Ctrl+F2 on a saved box", sv().Text[2], Key::F2, kCtrlDown, false, false, false},
+        {"F2 on a hotkey box", sv().Hot[2], Key::F2, 0, false, false, false},
+        {"Alt+Enter on a recent box", sv().Recent[0], Key::Enter, kAltDown, false, false, false},
+        {"F2 with no focus", nullptr, Key::F2, 0, false, false, false},
+        {"another key", sv().Text[2], Key::Other, 0, false, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string marker = u"marker " + fake::u16(std::to_string(++n));
+        sv().Text[0]->setText(marker);
+        EXPECT_EQ(sv().keyDown(c.focus, c.key, c.shift), c.handled);
+        EXPECT_EQ(forms().textEditLoaded() && editor().visible(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(editor().caption(), u"Text 3");
+        }
+        EXPECT_EQ(stored().find(fake::utf8(marker)) != std::string::npos, c.saves);
+        if (forms().textEditLoaded() && editor().visible()) editor().Clos->click();
+    }
+}
+
+TEST_F(Accessible, AnEntryOpenInTheEditorIsNamedAndGetsTheFocusBackOnClosing) {
+    sv().Text[4]->setText(u"Entry");
+    ASSERT_TRUE(sv().keyDown(sv().Text[4], Key::F2, 0));
+    EXPECT_EQ(editor().Text1->accessibleName(), u"Saved text 5");
+    EXPECT_FALSE(sv().keyDown(sv().Text[4], Key::F2, 0)) << "a box open in the editor is greyed";
+    editor().Text1->setText(u"Edited");
+    editor().Sav->click();
+    editor().Clos->click();
+    EXPECT_EQ(focused(), sv().Text[4]);
+
+    struct Case {
+        int answer;
+        bool back;
+    };
+    for (const Case& c : {Case{kIdYes, true}, Case{kIdNo, true}, Case{kIdCancel, false}}) {
+        SCOPED_TRACE(c.answer);
+        view(sv()).focused = nullptr;
+        sv().Text[7]->DblClick();
+        editor().Text1->setText(sv().Text[7]->text() + u"!");
+        platform.desktop.answers = {c.answer};
+        editor().Clos->click();
+        EXPECT_EQ(focused() == sv().Text[7], c.back);
+        if (editor().visible()) {
+            platform.desktop.answers = {kIdNo};
+            editor().Clos->click();
+        }
+    }
+}
+
+} // namespace
+} // namespace snipvault::test

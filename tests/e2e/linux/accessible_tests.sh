@@ -1,0 +1,147 @@
+# What a screen reader and a keyboard-only user meet. Sourced by run.sh: each test_ function is
+# one test, with the program on an accessibility bus of its own (a session bus, the AT-SPI bus
+# launcher and the registry it starts), read through AT-SPI as Orca reads it.
+
+ACCESSIBLE="/usr/bin/python3 $HERE/accessible.py"
+
+# Starts a session bus and the accessibility bus, then the program with its bridge on.
+start_on_accessibility_bus() {
+    start_helper sh -c 'exec dbus-daemon --session --nofork --print-address=3 3>"$0"' "$T/bus"
+    wait_for "$LIMIT" test -s "$T/bus" || fail "no session bus" || return 1
+    export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$T/bus")
+    start_helper /usr/libexec/at-spi-bus-launcher --launch-immediately
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start_and_wait || return 1
+    wait_for "$LIMIT" $ACCESSIBLE wait || fail "the window is not on the accessibility bus"
+}
+
+# The next tests get the desktop as it was.
+leave_accessibility_bus() {
+    unset DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+    xprop -root -remove AT_SPI_BUS 2>/dev/null
+    return 0
+}
+
+# has_object DUMP ROLE NAME [STATE]: the dump holds an object of that role and name, and with
+# that state among its states.
+has_object() {
+    awk -F' [|] ' -v role="$2" -v name="$3" -v state="${4:-}" '
+        { sub(/^[0-9]+ /, "", $1) }
+        $1 == role && $2 == name && (state == "" || index("," $4 ",", "," state ",")) { found = 1 }
+        END { exit !found }' "$1" || fail "no $2 \"$3\" ${4:+($4)}"
+}
+
+test_screen_reader_names_every_control() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local dump=$T/dump ok=0 i
+    $ACCESSIBLE dump >"$dump" || fail "the window cannot be read" || ok=1
+    for i in $(seq 1 10); do
+        has_object "$dump" "push button" "Copy saved text $i" disabled || ok=1
+        has_object "$dump" text "Hotkey for saved text $i" || ok=1
+        has_object "$dump" text "Saved text $i" || ok=1
+    done
+    for i in $(seq 1 8); do
+        has_object "$dump" "push button" "Copy recent text $i" disabled || ok=1
+        has_object "$dump" text "Recent text $i" || ok=1
+    done
+    has_object "$dump" text "Current clipboard text" || ok=1
+    has_object "$dump" "push button" Save || ok=1
+    has_object "$dump" "push button" Minimize || ok=1
+    # No box or button that shows goes without a name.
+    awk -F' [|] ' '{ sub(/^[0-9]+ /, "", $1) } ($1 == "text" || $1 == "push button") &&
+        $2 == "" && index($4, "showing") { print; bad = 1 } END { exit bad }' "$dump" ||
+        fail "a control that shows has no name" || ok=1
+    # The options: ticked ones say so; every one says it can be ticked where the bridge passes
+    # that on (Qt's AT-SPI bridge does from 6.5).
+    has_object "$dump" "menu item" "Save each time clipboard changes" checked || ok=1
+    has_object "$dump" "menu item" "Keep On Top" checked || ok=1
+    if grep -q checkable "$dump"; then
+        for i in "Keep ini in same folder" "Don't use hotkeys" "Save each time clipboard changes" \
+            "Keep On Top" "Start at login"; do
+            has_object "$dump" "menu item" "$i" checkable || ok=1
+        done
+    else
+        echo "    (this Qt's AT-SPI bridge tells no item checkable; the actions are)"
+    fi
+    leave_accessibility_bus
+    return $ok
+}
+
+focused_is() { [[ "$($ACCESSIBLE focus 2>/dev/null)" == "$1" ]]; }
+editor_3() { xdotool search --onlyvisible --name '^Text 3' 2>/dev/null | head -1; }
+
+test_keyboard_opens_the_editor_and_comes_back_to_the_box() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 win
+    win=$(main_window)
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1
+    wait_for "$LIMIT" focused_is "text | Hotkey for saved text 1" || fail "the focus is not on the first box" || ok=1
+    # Tab order: ten hotkey boxes, then the saved texts.
+    xdotool key --delay 30 $(printf 'Tab %.0s' $(seq 12))
+    wait_for "$LIMIT" focused_is "text | Saved text 3" || fail "Tab did not reach Saved text 3" || ok=1
+    xdotool type --delay 20 "typed"
+    xdotool key F2
+    wait_for "$LIMIT" sh -c "xdotool search --onlyvisible --name '^Text 3\$' | grep -q ." ||
+        fail "F2 did not open the editor" || ok=1
+    wait_for "$LIMIT" focused_is "text | Saved text 3" # the editor's box has the entry's name
+    xdotool key ctrl+End
+    xdotool type --delay 20 " at length"
+    xdotool key alt+s
+    wait_for "$LIMIT" stored "typed at length" || fail "the editor's Save did not save" || ok=1
+    xdotool key alt+c
+    wait_for "$LIMIT" sh -c '[ -z "$(xdotool search --onlyvisible --name "^Text 3" 2>/dev/null)" ]' ||
+        fail "Alt+C did not close the editor" || ok=1
+    wait_for "$LIMIT" focused_is "text | Saved text 3" ||
+        fail "the focus is not back on Saved text 3 but on: $($ACCESSIBLE focus)" || ok=1
+    # Alt+Enter opens it too; Esc-free way out is the editor's Close.
+    xdotool key alt+Return
+    wait_for "$LIMIT" sh -c "xdotool search --onlyvisible --name '^Text 3\$' | grep -q ." ||
+        fail "Alt+Enter did not open the editor" || ok=1
+    xdotool key alt+c
+    wait_for "$LIMIT" focused_is "text | Saved text 3" || fail "the focus did not come back after Alt+Enter" || ok=1
+    # Hidden from the keyboard, back with the command a desktop key can run.
+    xdotool key alt+m
+    wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^Snipvault\$" | grep -q .' ||
+        fail "Alt+M did not hide the window" || ok=1
+    "$PROGRAM" --show >>"$T/program.log" 2>&1
+    wait_for "$LIMIT" has_main_window || fail "--show did not bring the window back" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
+
+# The About box and the save prompt: each read as an alert of its title, its text as a label
+# and every button by its caption (the icon is a picture a reader passes over).
+test_screen_reader_names_the_about_box_and_the_save_prompt() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 dump=$T/dump about
+    about="About Snipvault v$("$PROGRAM" --version | sed 's/^Snipvault //')"
+    xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+    xdotool key --delay 150 alt+h a
+    wait_for "$LIMIT" $ACCESSIBLE wait "$about" || fail "no About box named \"$about\"" || ok=1
+    $ACCESSIBLE dump "$about" >"$dump"
+    has_object "$dump" alert "$about" || ok=1
+    has_object "$dump" label "Snipvault keeps ten saved texts and the last eight clipboard texts at hand." || ok=1
+    has_object "$dump" "push button" OK focused || ok=1
+    xdotool key Return
+    wait_for "$LIMIT" sh -c "! $ACCESSIBLE wait '$about'" || fail "the About box did not close" || ok=1
+    xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+    click_text_box 2 && xdotool key F2
+    wait_for "$LIMIT" sh -c "xdotool search --onlyvisible --name '^Text 3\$' | grep -q ." ||
+        fail "F2 did not open the editor" || ok=1
+    xdotool type "x"
+    wait_for "$LIMIT" $ACCESSIBLE wait "Text 3*" || fail "no editor named \"Text 3*\"" || ok=1
+    $ACCESSIBLE dump "Text 3*" >"$dump"
+    has_object "$dump" text "Saved text 3" focused || ok=1
+    python3 "$XHELPER" close "$(xdotool search --onlyvisible --name '^Text 3' | head -1)"
+    wait_for "$LIMIT" $ACCESSIBLE wait "Save Changes" || fail "no prompt named \"Save Changes\"" || ok=1
+    $ACCESSIBLE dump "Save Changes" >"$dump"
+    has_object "$dump" alert "Save Changes" || ok=1
+    has_object "$dump" label "Save changes to Text 3?" || ok=1
+    has_object "$dump" "push button" Yes focused || ok=1
+    has_object "$dump" "push button" No || ok=1
+    has_object "$dump" "push button" Cancel || ok=1
+    xdotool key n
+    wait_for "$LIMIT" sh -c "! $ACCESSIBLE wait 'Save Changes'" || fail "No did not close the prompt" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
