@@ -190,8 +190,8 @@ std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& rep
         return failed("the running Snipvault did not take the request within " +
                       seconds(kConnectMs) + " (it is busy or hangs)");
     case Kind::NoAnswer:
-        return failed("the running Snipvault did not answer within " + seconds(kAnswerMs) +
-                      " (it is busy or hangs)");
+        return failed("the running Snipvault did not answer within " +
+                      seconds(answerMsFor(requestFor(invocation))) + " (it is busy or hangs)");
     case Kind::Closed:
         return failed("Snipvault ended before it answered");
     case Kind::NotEnded:

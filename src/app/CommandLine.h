@@ -38,6 +38,10 @@ std::string requestFor(const Invocation& invocation);
 inline constexpr int kConnectMs = 2000;
 inline constexpr int kAnswerMs = 2000;
 inline constexpr int kEndMs = 30000;
+// A quit answers once its save is done, which a slow disk or a large store may take long over.
+inline int answerMsFor(const std::string& request) {
+    return request == "quit" ? kEndMs : kAnswerMs;
+}
 
 // The answers a running instance gives. On the wire an answer is a line: "ok", or "error " and
 // words for the caller to print.

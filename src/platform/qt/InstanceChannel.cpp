@@ -146,7 +146,7 @@ Reply InstanceChannel::request(const std::string& line) {
     const std::string text = line + "\n";
     (void)::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
     const Read got =
-        readAnswer(fd, Clock::now() + std::chrono::milliseconds(kAnswerMs), reply.answer);
+        readAnswer(fd, Clock::now() + std::chrono::milliseconds(answerMsFor(line)), reply.answer);
     if (got == Read::Late) reply.kind = Reply::Kind::NoAnswer;
     if (got == Read::End) reply.kind = Reply::Kind::Closed;
     // A quitting instance keeps the connection until its process ends.

@@ -26,7 +26,7 @@ Reply request(const std::string& line) {
     DWORD_PTR result = 0;
     Reply reply;
     if (SendMessageTimeoutW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                            SMTO_ABORTIFHUNG, kAnswerMs, &result) == 0) {
+                            SMTO_ABORTIFHUNG, answerMsFor(line), &result) == 0) {
         reply.kind = IsWindow(target) ? Reply::Kind::NoAnswer : Reply::Kind::Closed;
     } else {
         reply.kind = Reply::Kind::Answered;
