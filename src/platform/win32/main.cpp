@@ -129,7 +129,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Files files(kStoreName);
     Win32Hotkeys hotkeys(mainWindow);
     Win32WindowProcHook wndProc(mainWindow);
-    Win32Tray tray(desktop.pictures());
+    Win32Tray tray(desktop.pictures(), mainWindow);
+    desktop.onTrayMessage([&tray](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+        tray.windowMessage(window, msg, wParam, lParam);
+    });
     Win32RunEntry login;
 
     App app(Ports{clipboard, registry, codePage, files, hotkeys, wndProc, tray, desktop, desktop,
