@@ -165,7 +165,8 @@ LRESULT CALLBACK Win32FormView::windowProc(HWND hwnd, UINT msg, WPARAM wParam, L
 }
 
 LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kMsgTrayNotify || (msg != 0 && msg == m_ui.taskbarCreated)) {
+    if (msg == kMsgTrayNotify || msg == kMsgTrayHostGone ||
+        (msg != 0 && msg == m_ui.taskbarCreated)) {
         if (m_ui.trayMessage) m_ui.trayMessage(m_hwnd, msg, wParam, lParam);
         return 0;
     }

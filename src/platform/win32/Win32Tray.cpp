@@ -59,6 +59,19 @@ std::optional<TrayClick> clickOf(UINT mouseMessage) {
     }
 }
 
+// Runs on a thread of the system's pool: it only posts, so the main window hears of it in its
+// own loop.
+void CALLBACK shellProcessEnded(PVOID window, BOOLEAN) {
+    PostMessageW(static_cast<HWND>(window), kMsgTrayHostGone, 0, 0);
+}
+
+DWORD trayShellProcess() {
+    DWORD id = 0;
+    if (HWND trayWindow = FindWindowW(L"Shell_TrayWnd", nullptr))
+        GetWindowThreadProcessId(trayWindow, &id);
+    return id;
+}
+
 } // namespace
 
 Win32Tray::Win32Tray(const Win32Pictures& pictures, std::function<HWND()> mainWindow)
@@ -79,8 +92,49 @@ bool Win32Tray::notify(DWORD message, int id, Picture picture, const std::u16str
     return Shell_NotifyIconW(message, &record) != 0;
 }
 
+Win32Tray::~Win32Tray() {
+    stopWatching();
+}
+
 bool Win32Tray::show(int id, Picture picture, const std::u16string& tip) {
-    return notify(NIM_ADD, id, picture, tip);
+    if (!notify(NIM_ADD, id, picture, tip)) return false;
+    if (m_hostChanged) watchShell(m_mainWindow());
+    return true;
+}
+
+// Watched from the icon's first add in a shell until that shell ends; a shell that cannot be
+// opened is not watched, and only TaskbarCreated tells of its successor.
+void Win32Tray::watchShell(HWND window) {
+    const DWORD id = trayShellProcess();
+    if (!window || id == 0 || id == GetCurrentProcessId() || (m_wait && id == m_shellId)) return;
+    stopWatching();
+    m_shell = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (!m_shell) return;
+    if (!RegisterWaitForSingleObject(&m_wait, m_shell, shellProcessEnded, window, INFINITE,
+                                     WT_EXECUTEONLYONCE)) {
+        m_wait = nullptr;
+        stopWatching();
+        return;
+    }
+    m_shellId = id;
+}
+
+void Win32Tray::stopWatching() {
+    // Waits for a callback under way, so none runs after this.
+    if (m_wait) UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
+    if (m_shell) CloseHandle(m_shell);
+    m_wait = m_shell = nullptr;
+    m_shellId = 0;
+}
+
+// A new shell may already hold the tray by the time the word arrives: then the host is there,
+// and TaskbarCreated brings the icon back.
+void Win32Tray::shellEnded() {
+    const DWORD ended = m_shellId;
+    stopWatching();
+    const DWORD now = trayShellProcess();
+    if (now != 0 && now != ended) return;
+    if (m_hostChanged) m_hostChanged(false);
 }
 
 void Win32Tray::change(int id, Picture picture, const std::u16string& tip) {
@@ -119,6 +173,8 @@ void Win32Tray::windowMessage(HWND window, UINT msg, WPARAM, LPARAM lParam) {
         // The first-version record: lParam is the mouse message that happened over the icon.
         const std::optional<TrayClick> click = clickOf(LOWORD(lParam));
         if (click && m_clicked) m_clicked(*click);
+    } else if (msg == kMsgTrayHostGone) {
+        shellEnded();
     } else if (msg == m_taskbarCreated && m_taskbarCreated != 0) {
         if (m_hostChanged) m_hostChanged(true);
     }

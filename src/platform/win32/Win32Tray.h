@@ -16,6 +16,9 @@ class Win32Pictures;
 class Win32Tray : public Tray {
   public:
     Win32Tray(const Win32Pictures& pictures, std::function<HWND()> mainWindow);
+    ~Win32Tray() override;
+    Win32Tray(const Win32Tray&) = delete;
+    Win32Tray& operator=(const Win32Tray&) = delete;
 
     bool show(int id, Picture picture, const std::u16string& tip) override;
     void change(int id, Picture picture, const std::u16string& tip) override;
@@ -27,7 +30,8 @@ class Win32Tray : public Tray {
     void onClick(std::function<void(TrayClick)> clicked) override {
         m_clicked = std::move(clicked);
     }
-    // Hears of a new notification area (TaskbarCreated).
+    // Hears of the end of the shell process that holds the icon (the system's thread pool waits
+    // on it, so nothing polls) and of a new notification area (TaskbarCreated).
     void watchHost(std::function<void(bool there)> changed) override {
         m_hostChanged = std::move(changed);
     }
@@ -38,6 +42,9 @@ class Win32Tray : public Tray {
 
   private:
     bool notify(DWORD message, int id, Picture picture, const std::u16string& tip);
+    void watchShell(HWND window);
+    void stopWatching();
+    void shellEnded();
 
     const Win32Pictures& m_pictures;
     std::function<HWND()> m_mainWindow;
@@ -45,6 +52,10 @@ class Win32Tray : public Tray {
     int m_id = 0;
     std::function<void(TrayClick)> m_clicked;
     std::function<void(bool)> m_hostChanged;
+    // The shell process that took the icon, and the wait on its end.
+    HANDLE m_shell = nullptr;
+    HANDLE m_wait = nullptr;
+    DWORD m_shellId = 0;
 };
 
 } // namespace snipvault::win32

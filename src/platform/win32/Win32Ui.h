@@ -23,7 +23,8 @@ struct Win32Ui {
     std::function<void()> sessionEnd;
     // A request of another start of the program, received by the main window.
     std::function<std::string(const std::string&)> request;
-    // The tray icon's callback message and TaskbarCreated, received by a form window.
+    // The tray icon's callback message, TaskbarCreated and kMsgTrayHostGone, received by a form
+    // window.
     std::function<void(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)> trayMessage;
 
     double twipsPerPixel() const { return 1440.0 / systemDpi; }
@@ -96,5 +97,7 @@ inline constexpr UINT kMsgMenuChosen = WM_APP + 2;
 inline constexpr UINT kMsgTrayNotify = WM_APP + 3;
 // Posted to itself by a window whose new size the system held to its minimum.
 inline constexpr UINT kMsgKeepMinimum = WM_APP + 4;
+// Posted to the main window when the process of the shell that holds the tray icon ended.
+inline constexpr UINT kMsgTrayHostGone = WM_APP + 5;
 
 } // namespace snipvault::win32
