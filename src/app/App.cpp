@@ -95,11 +95,7 @@ void App::wire() {
         sv.Recent[j]->Change = [&p] { p.watcher.boxChanged(); };
 
     sv.Activate = [&p] { p.trayIcon.Form_Activate(); };
-    sv.TrayMessage = [&p](long code) { p.trayUi.trayMessage(code); };
-    sv.TrayRecreated = [&p] {
-        p.trayIcon.shellRestarted();
-        p.watcher.wake(); // a refused add is tried again at the next ticks
-    };
+    m_ports.tray.onClick([&p](TrayClick click) { p.trayUi.trayClick(click); });
     m_ports.tray.watchHost([this](bool there) { trayHostChanged(there); });
     sv.Resize = [this] { Form_Resize(); };
     sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };

@@ -2,15 +2,19 @@
 
 #include "platform/Types.h"
 
-#include <cstdint>
-#include <vector>
+#include <string>
 
 namespace snipvault {
 
-// The record's bytes, little-endian, with the alignment of the given pointer size. The number
-// fields are copied unchanged, hIcon stands for the record's picture, and the tip's 64 UTF-16
-// units follow as they are, so no character of the tip is lost to a code page.
-std::vector<std::uint8_t> encodeTrayRecord(const TrayData& data, std::uintptr_t hIcon,
-                                           int pointerSize);
+// The one record that describes sv's icon for every call to the tray: filled when sv is
+// activated, its picture changed by the watcher, passed unchanged to remove the icon.
+struct TrayData {
+    int id = 0;
+    Picture icon = Picture::None;
+    std::u16string tip;
+};
+
+// sv's icon: id 1, the product name as its tip, showing the given picture.
+TrayData svTrayData(Picture icon);
 
 } // namespace snipvault

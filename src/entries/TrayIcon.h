@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Types.h"
+#include "entries/TrayData.h"
 
 #include <functional>
 #include <string>
@@ -36,7 +36,7 @@ class TrayIcon {
     bool inTray() const { return m_added; }
     // A refused add that retryAdd() still tries again: the ticks must go on.
     bool waitingForShell() const {
-        return !m_added && m_data.cbSize != 0 && m_retries < kAddRetries && !closing();
+        return !m_added && m_filled && m_retries < kAddRetries && !closing();
     }
     // A balloon from the icon; while the icon is not in the tray yet it waits for the add.
     void showMessage(const std::u16string& text);
@@ -55,6 +55,8 @@ class TrayIcon {
     SvForm& m_sv;
     std::function<bool()> m_closing;
     TrayData m_data;
+    // Until the first activation the record is empty and nothing is shown.
+    bool m_filled = false;
     bool m_added = false;
     int m_retries = 0;
     std::vector<std::u16string> m_waiting;

@@ -12,12 +12,6 @@ namespace snipvault {
 inline constexpr int kSavedCount = 10;
 inline constexpr int kRecentCount = 8;
 
-// The mouse messages a tray icon reports, by their window-message numbers.
-inline constexpr long kTrayLeftDown = 513;
-inline constexpr long kTrayLeftUp = 514;
-inline constexpr long kTrayLeftDouble = 515;
-inline constexpr long kTrayRightUp = 517;
-
 // Pictures are named, not loaded: each front end draws its own artwork for them.
 enum class Picture : std::uint8_t { None, Copy, Normal, Alert, AppIcon };
 
@@ -57,41 +51,6 @@ enum class MouseButton : std::int16_t { None = 0, Left = 1, Right = 2, Middle = 
 // maps its own events to these and asks the box whether it takes them.
 enum class EditAction { Type, Paste, Cut, Copy, Delete, Undo, Redo, ContextMenu, Drop, Compose };
 
-inline constexpr std::uint32_t kNifMessage = 1;
-inline constexpr std::uint32_t kNifIcon = 2;
-inline constexpr std::uint32_t kNifTip = 4;
 inline constexpr std::uint32_t kWmMouseMove = 0x200;
-// The icon's own callback message (WM_APP + 3), so that the main window's mouse moves, whose x
-// can be any number at a large scale, are never taken for the icon's notifications.
-inline constexpr std::uint32_t kWmTrayNotify = 0x8000 + 3;
-inline constexpr int kTipLength = 64;
-
-// The tray icon record, held with a wide tip and a named picture; the Windows front end turns it
-// into the shell's first-version layout of the wide (W) record for each call.
-struct TrayData {
-    std::uint32_t cbSize = 0;
-    std::uintptr_t hWnd = 0;
-    std::uint32_t uID = 0;
-    std::uint32_t uFlags = 0;
-    std::uint32_t uCallbackMessage = 0;
-    Picture icon = Picture::None;
-    std::array<char16_t, kTipLength> szTip{};
-
-    // The tip as the shell shows it: up to the first NUL.
-    std::u16string tip() const {
-        std::u16string s;
-        for (char16_t c : szTip) {
-            if (c == 0) break;
-            s += c;
-        }
-        return s;
-    }
-};
-
-// Size of the first-version wide record: six fields and 64 UTF-16 units of tip, aligned for the
-// pointer size.
-constexpr std::uint32_t trayRecordSize(int pointerSize) {
-    return pointerSize == 8 ? 168 : 152;
-}
 
 } // namespace snipvault

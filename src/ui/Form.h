@@ -85,11 +85,6 @@ class Form : public Control {
     std::function<void(MouseButton button, int shift, double x, double y)> MouseDown;
     // A request to close the window (close box, Alt+F4, the system); the owner decides.
     std::function<void()> CloseRequested;
-    // A mouse action over the notification-area icon whose record names this window; the code is
-    // the mouse message's number (kTrayLeftDown, kTrayLeftUp, kTrayRightUp, ...).
-    std::function<void(long code)> TrayMessage;
-    // The notification area was created anew (the shell restarted): every icon in it is gone.
-    std::function<void()> TrayRecreated;
 
     // Called by the front end when its window became the active one.
     void activated() {

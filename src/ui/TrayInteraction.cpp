@@ -12,11 +12,18 @@ constexpr double kBackFromRight = 6030, kBackFromBottom = 5790;
 
 TrayInteraction::TrayInteraction(Forms& forms, Screen& screen) : m_forms(forms), m_screen(screen) {}
 
-void TrayInteraction::trayMessage(long code) {
-    if (code == kTrayLeftDown || code == kTrayLeftUp)
+void TrayInteraction::trayClick(TrayClick click) {
+    switch (click) {
+    case TrayClick::LeftDown:
+    case TrayClick::LeftUp:
         restore();
-    else if (code == kTrayRightUp)
+        break;
+    case TrayClick::RightUp:
         trayPopup();
+        break;
+    case TrayClick::LeftDouble:
+        break; // the press and release around it restore
+    }
 }
 
 void TrayInteraction::Form_MouseDown(MouseButton button, int, double, double) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Tray.h"
 #include "ui/Form.h"
 
 namespace snipvault {
@@ -13,9 +14,9 @@ class TrayInteraction {
   public:
     TrayInteraction(Forms& forms, Screen& screen);
 
-    // A mouse message over the tray icon: 513 and 514 restore, 517 pops up the File menu, every
-    // other code does nothing.
-    void trayMessage(long code);
+    // A left press and a left release each restore, a right release pops up the File menu, a
+    // double-click does nothing of its own.
+    void trayClick(TrayClick click);
     void Form_MouseDown(MouseButton button, int shift, double X, double Y);
     void restore();
     void trayPopup();

@@ -85,7 +85,7 @@ TEST_F(Startup, AbsurdStoredGeometryLeavesTheProgramUsable) {
     EXPECT_EQ(forms().TextEdit().rect().width, 3230) << "the editor's minimum holds";
     EXPECT_EQ(forms().TextEdit().rect().height, 2000);
     sv().Hide();
-    sv().TrayMessage(kTrayLeftDown);
+    platform.tray.click(TrayClick::LeftDown);
     EXPECT_EQ(sv().rect().left, platform.desktop.width - 6030);
     EXPECT_EQ(sv().rect().top, platform.desktop.height - 5790);
 }

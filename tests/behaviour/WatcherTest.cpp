@@ -1,7 +1,5 @@
 #include "AppFixture.h"
 
-#include "entries/TrayData.h"
-
 namespace snipvault::test {
 namespace {
 
@@ -290,50 +288,12 @@ TEST_F(Watcher, RecentButtonStaysEnabledWhenEmptied) {
     EXPECT_TRUE(sv().RecentBut[0]->enabled());
 }
 
-TEST(TrayRecord, BytesOfBothLayouts) {
-    TrayData d;
-    d.cbSize = 152;
-    d.hWnd = 0x11223344;
-    d.uID = 1;
-    d.uFlags = 7;
-    d.uCallbackMessage = kWmTrayNotify;
-    d.szTip.fill(u' ');
-    std::u16string tip = u"Snipvault \u03a9\u4e2d"; // the tip keeps what no code page holds
-    std::copy(tip.begin(), tip.end(), d.szTip.begin());
-    d.szTip[tip.size()] = 0;
-
-    auto r32 = encodeTrayRecord(d, 0x55667788, 4);
-    ASSERT_EQ(r32.size(), 152u);
-    const std::vector<std::uint8_t> head32 = {152, 0,    0, 0, 0x44, 0x33, 0x22, 0x11,
-                                              1,   0,    0, 0, 7,    0,    0,    0,
-                                              3,   0x80, 0, 0, 0x88, 0x77, 0x66, 0x55};
-    EXPECT_EQ(std::vector<std::uint8_t>(r32.begin(), r32.begin() + 24), head32);
-    EXPECT_EQ(r32[24], 'S');
-    EXPECT_EQ(r32[25], 0);
-    EXPECT_EQ(r32[24 + 2 * 10], 0xa9); // U+03A9, little-endian
-    EXPECT_EQ(r32[24 + 2 * 10 + 1], 0x03);
-    EXPECT_EQ(r32[24 + 2 * 12], 0); // the NUL after the tip
-    EXPECT_EQ(r32[150], ' ');       // blanks up to the end of the 64 units
-
-    d.cbSize = 168;
-    auto r64 = encodeTrayRecord(d, 0x55667788, 8);
-    ASSERT_EQ(r64.size(), 168u);
-    EXPECT_EQ(r64[0], 168);
-    EXPECT_EQ(r64[8], 0x44);  // hWnd after 4 bytes of padding
-    EXPECT_EQ(r64[16], 1);    // uID
-    EXPECT_EQ(r64[20], 7);    // uFlags
-    EXPECT_EQ(r64[25], 0x80); // uCallbackMessage, the icon's own
-    EXPECT_EQ(r64[32], 0x88); // hIcon after padding
-    EXPECT_EQ(r64[40], 'S');
-    EXPECT_EQ(r64[166], ' ');
-}
-
 TEST_F(Watcher, TrayAddedOnceWithItsTip) {
     sv().Show();
     sv().activated();
     EXPECT_TRUE(platform.tray.shown);
-    EXPECT_EQ(platform.tray.current.tip(), u"Snipvault");
-    EXPECT_EQ(platform.tray.current.uCallbackMessage, kWmTrayNotify);
+    EXPECT_EQ(platform.tray.current.tip, u"Snipvault");
+    EXPECT_EQ(platform.tray.current.id, 1);
     EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add"), 1);
 }
 

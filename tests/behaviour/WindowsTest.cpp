@@ -12,7 +12,7 @@ namespace {
 class TrayUi : public AppFixture {
   protected:
     void SetUp() override { start(); }
-    void trayMessage(long code) { sv().TrayMessage(code); }
+    void click(TrayClick c) { platform.tray.click(c); }
     std::vector<std::u16string> lastPopup() { return view(sv()).popups.back(); }
 };
 
@@ -26,22 +26,20 @@ TEST_F(TrayUi, TheWindowsOwnMouseMovesNeverReachTheTrayDecoder) {
             if (sv().MouseMove) sv().MouseMove(held, 0, px * 10.0, 100);
     EXPECT_FALSE(sv().visible());
     EXPECT_TRUE(view(sv()).popups.empty());
-    trayMessage(514);
+    click(TrayClick::LeftUp);
     EXPECT_TRUE(sv().visible()) << "the icon's own notification still restores";
 }
 
-TEST_F(TrayUi, LeftClickRestoresOtherMessagesDoNothing) {
+TEST_F(TrayUi, LeftClickRestoresADoubleClickDoesNothingOfItsOwn) {
     sv().Hide();
-    for (int n : {512, 515, 516, 518}) {
-        trayMessage(n);
-        EXPECT_FALSE(sv().visible()) << n;
-    }
+    click(TrayClick::LeftDouble);
+    EXPECT_FALSE(sv().visible());
     EXPECT_TRUE(view(sv()).popups.empty());
     sv().setWindowState(WindowState::Minimized);
-    trayMessage(513);
+    click(TrayClick::LeftDown);
     EXPECT_TRUE(sv().visible());
     EXPECT_EQ(sv().windowState(), WindowState::Normal);
-    trayMessage(514);
+    click(TrayClick::LeftUp);
     EXPECT_TRUE(sv().visible());
     EXPECT_FALSE(sv().mnuOpen->visible());
 }
@@ -61,7 +59,7 @@ TEST_F(TrayUi, RestorePositionCorrections) {
     };
     for (const Case& c : cases) {
         sv().setRect({c.left, c.top, 5940, 5130});
-        trayMessage(513);
+        click(TrayClick::LeftDown);
         EXPECT_EQ(sv().rect().left, c.leftAfter);
         EXPECT_EQ(sv().rect().top, c.topAfter);
     }
@@ -70,17 +68,17 @@ TEST_F(TrayUi, RestorePositionCorrections) {
 TEST_F(TrayUi, NarrowScreenKeepsANegativeLeftWithoutLooping) {
     platform.desktop.width = 5000;
     sv().setRect({-10, 100, 5940, 5130});
-    trayMessage(513);
+    click(TrayClick::LeftDown);
     EXPECT_EQ(sv().rect().left, 5000 - 6030);
 }
 
 TEST_F(TrayUi, RestoreAppliesTopmostOnlyWhenTicked) {
     sv().Topper->setChecked(false);
     sv().setTopmost(false);
-    trayMessage(513);
+    click(TrayClick::LeftDown);
     EXPECT_FALSE(sv().topmost());
     sv().Topper->setChecked(true);
-    trayMessage(513);
+    click(TrayClick::LeftDown);
     EXPECT_TRUE(sv().topmost());
 }
 
@@ -88,19 +86,17 @@ TEST_F(TrayUi, RestoreLeavesSvAloneWhileTheEditorIsOpen) {
     sv().Text[0]->DblClick();
     sv().Hide();
     sv().mnuOpen->setVisible(true);
-    trayMessage(513);
+    click(TrayClick::LeftDown);
     EXPECT_FALSE(sv().visible());
     EXPECT_FALSE(sv().mnuOpen->visible());
 }
 
 TEST_F(TrayUi, PopupContentsFollowTheWindow) {
-    trayMessage(517);
+    click(TrayClick::RightUp);
     EXPECT_EQ(lastPopup().front(), u"O&ptions");
     EXPECT_EQ(lastPopup().size(), 14u); // Options, separator, ten texts, separator, Close
     sv().Hide();
-    trayMessage(516);
-    EXPECT_EQ(view(sv()).popups.size(), 1u);
-    trayMessage(517);
+    click(TrayClick::RightUp);
     EXPECT_EQ(lastPopup()[0], u"&Open");
     EXPECT_EQ(lastPopup()[1], u"&About");
     EXPECT_TRUE(sv().mnuOpen->visible()) << "stays visible until a restore or Open";
@@ -144,7 +140,7 @@ TEST_F(AppFixture, TheTimerGoesOnWhileTheShellHasNotTakenTheIcon) {
 
     platform.tray.restartShell();
     platform.tray.refuseAdds = 1;
-    sv().TrayRecreated();
+    platform.tray.trayCreated();
     EXPECT_TRUE(sv().Timer1.enabled());
     sv().Timer1.tick();
     EXPECT_TRUE(platform.tray.shown);
@@ -164,12 +160,11 @@ TEST_F(TrayUi, AfterTheShellRestartsTheIconComesBackWithItsPicture) {
     sv().Timer1.tick();
     ASSERT_EQ(platform.tray.current.icon, Picture::Alert);
     platform.tray.restartShell();
-    sv().TrayRecreated();
+    platform.tray.trayCreated();
     EXPECT_TRUE(platform.tray.shown);
     EXPECT_EQ(platform.tray.current.icon, Picture::Alert);
-    EXPECT_EQ(platform.tray.current.uCallbackMessage, kWmTrayNotify);
     sv().Hide();
-    trayMessage(kTrayLeftUp);
+    click(TrayClick::LeftUp);
     EXPECT_TRUE(sv().visible());
 }
 
@@ -189,7 +184,6 @@ TEST_F(TrayUi, AHostThatEndsWhileTheWindowIsHiddenLeavesItMinimized) {
 
         platform.tray.startHost();
         EXPECT_TRUE(platform.tray.shown) << round;
-        EXPECT_EQ(platform.tray.current.uCallbackMessage, kWmTrayNotify);
         sv().setWindowState(WindowState::Normal);
         sv().CloseRequested();
         EXPECT_FALSE(sv().visible()) << "hidden in the tray again";
@@ -213,7 +207,7 @@ TEST_F(TrayUi, NoIconIsAddedOnceTheQuitHasBegun) {
     platform.tray.whileDeleting = [this] { sv().activated(); };
     app.quit();
     sv().activated();
-    sv().TrayRecreated();
+    platform.tray.trayCreated();
     sv().Timer1.tick();
     EXPECT_FALSE(platform.tray.shown);
     EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add"), 1);

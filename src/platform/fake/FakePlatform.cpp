@@ -283,31 +283,28 @@ void FakeHotkeys::pressHotkey(int id) {
     if (pressed) pressed(id);
 }
 
-bool FakeTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
-    switch (message) {
-    case kNimAdd:
-        log.push_back(shown || !hasTray || refuseAdds > 0 ? "add refused" : "add");
-        if (!shown && refuseAdds > 0)
-            --refuseAdds;
-        else if (!shown && hasTray) {
-            shown = true;
-            current = data;
-            return true;
-        }
-        return false;
-    case kNimModify:
-        log.push_back("modify " + std::to_string(static_cast<int>(data.icon)));
-        if (!shown) return false;
-        current = data;
-        return true;
-    case kNimDelete:
-        log.push_back("delete");
-        if (!shown) return false;
-        shown = false;
-        if (whileDeleting) std::exchange(whileDeleting, nullptr)();
+bool FakeTray::show(int id, Picture picture, const std::u16string& tip) {
+    log.push_back(shown || !hasTray || refuseAdds > 0 ? "add refused" : "add");
+    if (!shown && refuseAdds > 0)
+        --refuseAdds;
+    else if (!shown && hasTray) {
+        shown = true;
+        current = Icon{id, picture, tip};
         return true;
     }
     return false;
+}
+
+void FakeTray::change(int id, Picture picture, const std::u16string& tip) {
+    log.push_back("modify " + std::to_string(static_cast<int>(picture)));
+    if (shown && id == current.id) current = Icon{id, picture, tip};
+}
+
+void FakeTray::remove(int id) {
+    log.push_back("delete");
+    if (!shown || id != current.id) return;
+    shown = false;
+    if (whileDeleting) std::exchange(whileDeleting, nullptr)();
 }
 
 void FakeTray::showMessage(const std::u16string& title, const std::u16string& text) {

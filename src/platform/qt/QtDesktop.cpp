@@ -163,12 +163,6 @@ bool QtDesktop::Shell(const std::u16string& commandLine, int) {
     return m_launcher.launch(commandLine);
 }
 
-Form* QtDesktop::formOf(std::uintptr_t hwnd) const {
-    for (auto& [form, w] : m_windows)
-        if (w->hWnd() == hwnd) return form;
-    return nullptr;
-}
-
 std::uintptr_t QtDesktop::mainWindow() const {
     auto it = m_windows.find(m_first);
     return it == m_windows.end() ? 0 : it->second->hWnd();

@@ -37,8 +37,6 @@ class QtDesktop : public WindowSystem,
     int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
     bool Shell(const std::u16string& commandLine, int windowStyle) override;
 
-    // The attached form whose window has this handle; nullptr when none has.
-    Form* formOf(std::uintptr_t hwnd) const;
     // The handle of the first attached form's window (the main window); 0 before.
     std::uintptr_t mainWindow() const;
 

@@ -27,37 +27,35 @@ QtTray::QtTray(Artwork& art, QtDesktop& desktop) : m_art(art), m_desktop(desktop
 
 QtTray::~QtTray() = default;
 
-bool QtTray::Shell_NotifyIcon(std::uint32_t message, const TrayData& data) {
-    switch (message) {
-    case kNimAdd:
-        if (m_shown || m_hostGone) return false;
-        show(data);
-        return true;
-    case kNimModify:
-        if (!m_shown) return false;
-        show(data);
-        return true;
-    case kNimDelete:
-        if (!m_shown) return false;
-        m_icon->hide();
-        m_shown = false;
-        return true;
-    default:
-        return false;
-    }
+// One icon: the id is the program's, and only one is ever shown.
+bool QtTray::show(int, Picture picture, const std::u16string& tip) {
+    if (m_shown || m_hostGone) return false;
+    present(picture, tip);
+    return true;
 }
 
-void QtTray::show(const TrayData& data) {
+void QtTray::change(int, Picture picture, const std::u16string& tip) {
+    if (m_shown) present(picture, tip);
+}
+
+void QtTray::remove(int) {
+    if (!m_shown) return;
+    m_icon->hide();
+    m_shown = false;
+}
+
+void QtTray::present(Picture picture, const std::u16string& tip) {
     if (!m_icon) {
         m_icon = std::make_unique<QSystemTrayIcon>();
         QObject::connect(m_icon.get(), &QSystemTrayIcon::activated,
                          [this](QSystemTrayIcon::ActivationReason r) { activated(r); });
     }
-    const bool newIcon = !m_shown || data.icon != m_data.icon;
-    const bool newTip = !m_shown || data.tip() != m_data.tip();
-    m_data = data;
-    if (newIcon) m_icon->setIcon(m_art.icon(shown(data.icon)));
-    if (newTip) m_icon->setToolTip(toQt(data.tip()));
+    const bool newIcon = !m_shown || picture != m_picture;
+    const bool newTip = !m_shown || tip != m_tip;
+    m_picture = picture;
+    m_tip = tip;
+    if (newIcon) m_icon->setIcon(m_art.icon(shown(picture)));
+    if (newTip) m_icon->setToolTip(toQt(tip));
     if (!m_shown) m_icon->show();
     m_shown = true;
     offerMenu();
@@ -69,9 +67,9 @@ void QtTray::offerMenu() {
     if (m_menuOffered) return;
     m_menuOffered = true;
     if (!TrayMenu::hostPresent()) return;
-    QMenu* file = TrayMenu::firstMenuOf(m_data.hWnd);
+    QMenu* file = TrayMenu::firstMenuOf(m_desktop.mainWindow());
     if (!file) return;
-    m_menu = std::make_unique<TrayMenu>(*file, [this] { deliver(kTrayRightUp); });
+    m_menu = std::make_unique<TrayMenu>(*file, [this] { deliver(TrayClick::RightUp); });
     m_icon->setContextMenu(m_menu->menu());
     m_menuPoint = std::make_unique<TrayMenuPoint>();
 }
@@ -79,12 +77,12 @@ void QtTray::offerMenu() {
 // A host that shows no exported menu (swaybar 1.7) asks for it with a point; the File menu opens
 // there.
 void QtTray::menuAsked() {
-    if (!m_menuPoint) return deliver(kTrayRightUp);
+    if (!m_menuPoint) return deliver(TrayClick::RightUp);
     auto open = [this] {
         const std::optional<QPoint> p = m_menuPoint->take();
-        if (!p) return deliver(kTrayRightUp);
+        if (!p) return deliver(TrayClick::RightUp);
         PopupPlace place(*p);
-        deliver(kTrayRightUp);
+        deliver(TrayClick::RightUp);
     };
     QTimer::singleShot(kPointWaitMs, m_icon.get(), open);
 }
@@ -92,12 +90,12 @@ void QtTray::menuAsked() {
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        deliver(kTrayLeftDown);
-        deliver(kTrayLeftUp);
+        deliver(TrayClick::LeftDown);
+        deliver(TrayClick::LeftUp);
         break;
     case QSystemTrayIcon::DoubleClick:
-        deliver(kTrayLeftDouble);
-        deliver(kTrayLeftUp);
+        deliver(TrayClick::LeftDouble);
+        deliver(TrayClick::LeftUp);
         break;
     case QSystemTrayIcon::Context:
         menuAsked();
@@ -107,10 +105,8 @@ void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
-void QtTray::deliver(long message) {
-    if (!m_shown) return;
-    Form* form = m_desktop.formOf(m_data.hWnd);
-    if (form && form->TrayMessage) form->TrayMessage(message);
+void QtTray::deliver(TrayClick click) {
+    if (m_shown && m_clicked) m_clicked(click);
 }
 
 // The icon is served the way Qt chose for this session, over D-Bus where a StatusNotifierItem

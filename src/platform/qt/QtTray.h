@@ -15,23 +15,28 @@ class TrayMenu;
 class TrayMenuPoint;
 class TrayHostWatch;
 
-// The notification-area icon. Clicks reach the form named in the record as the mouse messages
-// the shell would report (513 and 514 for a left click, 517 for a right click).
+// The notification-area icon. A click reaches the program as the presses and releases the
+// Windows shell would report (a left press and release, a right release).
 class QtTray : public Tray {
   public:
     QtTray(Artwork& art, QtDesktop& desktop);
     ~QtTray() override;
 
-    bool Shell_NotifyIcon(std::uint32_t message, const TrayData& data) override;
+    bool show(int id, Picture picture, const std::u16string& tip) override;
+    void change(int id, Picture picture, const std::u16string& tip) override;
+    void remove(int id) override;
     bool available() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
     void showMessage(const std::u16string& title, const std::u16string& text) override;
+    void onClick(std::function<void(TrayClick)> clicked) override {
+        m_clicked = std::move(clicked);
+    }
     void watchHost(std::function<void(bool there)> changed) override;
 
   private:
     void hostChanged(bool there);
-    void show(const TrayData& data);
+    void present(Picture picture, const std::u16string& tip);
     void activated(QSystemTrayIcon::ActivationReason reason);
-    void deliver(long message);
+    void deliver(TrayClick click);
     void offerMenu();
     void menuAsked();
 
@@ -42,11 +47,13 @@ class QtTray : public Tray {
     std::unique_ptr<TrayMenuPoint> m_menuPoint;
     std::unique_ptr<TrayHostWatch> m_hostWatch;
     std::function<void(bool)> m_hostChanged;
-    TrayData m_data;
+    std::function<void(TrayClick)> m_clicked;
+    Picture m_picture = Picture::None;
+    std::u16string m_tip;
     bool m_shown = false;
     bool m_menuOffered = false;
     bool m_hostGone = false;
-    TrayMouse m_mouse{[this](long message) { deliver(message); }};
+    TrayMouse m_mouse{[this](TrayClick click) { deliver(click); }};
 };
 
 } // namespace snipvault::qt

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include <cstring>
+#include <optional>
 
 namespace snipvault::qt {
 namespace {
@@ -13,25 +14,28 @@ bool isTrayIconWindow(const QObject* o) {
     return std::strcmp(o->metaObject()->className(), "QSystemTrayIconSys") == 0;
 }
 
-// The shell's message for a button event; 0 for one it has no message for.
-long messageFor(QEvent::Type type, Qt::MouseButton button) {
-    const bool left = button == Qt::LeftButton, right = button == Qt::RightButton;
-    if (!left && !right) return 0;
+bool isButtonEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
+// What the program hears of a button event; nothing for a right press or double-click.
+std::optional<TrayClick> clickFor(QEvent::Type type, bool left) {
     switch (type) {
     case QEvent::MouseButtonPress:
-        return left ? 513 : 516;
+        return left ? std::optional(TrayClick::LeftDown) : std::nullopt;
     case QEvent::MouseButtonRelease:
-        return left ? 514 : 517;
+        return left ? TrayClick::LeftUp : TrayClick::RightUp;
     case QEvent::MouseButtonDblClick:
-        return left ? 515 : 518;
+        return left ? std::optional(TrayClick::LeftDouble) : std::nullopt;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
 } // namespace
 
-TrayMouse::TrayMouse(std::function<void(long)> deliver) : m_deliver(std::move(deliver)) {
+TrayMouse::TrayMouse(std::function<void(TrayClick)> deliver) : m_deliver(std::move(deliver)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -41,14 +45,13 @@ TrayMouse::~TrayMouse() {
 
 bool TrayMouse::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
-        return false;
-    if (!isTrayIconWindow(watched)) return false;
-    const long message = messageFor(type, static_cast<QMouseEvent*>(event)->button());
-    if (message == 0) return false;
-    // Taken here, so Qt does not report the same click again on its own terms.
-    m_deliver(message);
+    if (!isButtonEvent(type) || !isTrayIconWindow(watched)) return false;
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton) return false;
+    // Taken here, the right press too, so Qt does not report the same click again on its own
+    // terms.
+    if (const std::optional<TrayClick> click = clickFor(type, button == Qt::LeftButton))
+        m_deliver(*click);
     return true;
 }
 

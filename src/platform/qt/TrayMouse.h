@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Tray.h"
+
 #include <QObject>
 
 #include <functional>
@@ -12,16 +14,15 @@ namespace snipvault::qt {
 // icon window Qt docks in an XEmbed tray; an icon shown by other means keeps Qt's reports.
 class TrayMouse : public QObject {
   public:
-    // deliver: receives the message numbers 513 to 518 (left down, up, double, right down, up,
-    // double).
-    explicit TrayMouse(std::function<void(long)> deliver);
+    // deliver: receives each click the program hears of.
+    explicit TrayMouse(std::function<void(TrayClick)> deliver);
     ~TrayMouse() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    std::function<void(long)> m_deliver;
+    std::function<void(TrayClick)> m_deliver;
 };
 
 } // namespace snipvault::qt

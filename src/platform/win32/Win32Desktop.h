@@ -46,6 +46,10 @@ class Win32Desktop : public WindowSystem,
     void onRequest(std::function<std::string(const std::string&)> handler) {
         m_ui.request = std::move(handler);
     }
+    // Called with the tray icon's messages that a form window received.
+    void onTrayMessage(std::function<void(HWND, UINT, WPARAM, LPARAM)> handler) {
+        m_ui.trayMessage = std::move(handler);
+    }
     // Keyboard handling for the message loop; true when the message was used.
     bool preTranslate(MSG& msg);
     // Frees the views of detached forms once no message of theirs is being handled.

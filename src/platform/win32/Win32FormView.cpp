@@ -13,8 +13,6 @@ namespace {
 
 constexpr UINT_PTR kTimerId = 1;
 
-static_assert(kWmTrayNotify == WM_APP + 3, "the icon's message lies beside the program's own");
-
 // Counts a change the view makes itself, so its echoes are not taken for the user's.
 class Applying {
   public:
@@ -173,15 +171,12 @@ LRESULT CALLBACK Win32FormView::windowProc(HWND hwnd, UINT msg, WPARAM wParam, L
 }
 
 LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg != 0 && msg == m_ui.taskbarCreated) {
-        if (m_form->TrayRecreated) m_form->TrayRecreated();
+    if (msg == kMsgTrayNotify || msg == kMsgTrayHostGone ||
+        (msg != 0 && msg == m_ui.taskbarCreated)) {
+        if (m_ui.trayMessage) m_ui.trayMessage(m_hwnd, msg, wParam, lParam);
         return 0;
     }
     switch (msg) {
-    case kWmTrayNotify:
-        // The first-version record: lParam is the mouse message that happened over the icon.
-        if (m_form->TrayMessage) m_form->TrayMessage(static_cast<long>(LOWORD(lParam)));
-        return 0;
     case WM_DPICHANGED:
         onDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;

@@ -23,6 +23,9 @@ struct Win32Ui {
     std::function<void()> sessionEnd;
     // A request of another start of the program, received by the main window.
     std::function<std::string(const std::string&)> request;
+    // The tray icon's callback message, TaskbarCreated and kMsgTrayHostGone, received by a form
+    // window.
+    std::function<void(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)> trayMessage;
 
     double twipsPerPixel() const { return 1440.0 / systemDpi; }
     int pixels(double twips) const {
@@ -89,8 +92,12 @@ inline std::wstring formClassName(const std::string& formName) {
 inline constexpr UINT kMsgDblClick = WM_APP + 1;
 // Posted when a popup menu item was chosen; wParam is the item's command id.
 inline constexpr UINT kMsgMenuChosen = WM_APP + 2;
-// WM_APP + 3 is the tray icon's callback message (kWmTrayNotify).
+// The tray icon's own callback message, so that the main window's mouse moves, whose x can be any
+// number at a large scale, are never taken for the icon's notifications.
+inline constexpr UINT kMsgTrayNotify = WM_APP + 3;
 // Posted to itself by a window whose new size the system held to its minimum.
 inline constexpr UINT kMsgKeepMinimum = WM_APP + 4;
+// Posted to the main window when the process of the shell that holds the tray icon ended.
+inline constexpr UINT kMsgTrayHostGone = WM_APP + 5;
 
 } // namespace snipvault::win32

@@ -127,7 +127,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Registry registry;
     Win32Files files(kStoreName);
     Win32Hotkeys hotkeys(mainWindow);
-    Win32Tray tray(desktop.pictures());
+    Win32Tray tray(desktop.pictures(), mainWindow);
+    desktop.onTrayMessage([&tray](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+        tray.windowMessage(window, msg, wParam, lParam);
+    });
     Win32RunEntry login;
 
     App app(Ports{clipboard, registry, codePage, files, hotkeys, tray, desktop, desktop, desktop,
