@@ -85,7 +85,7 @@ struct Outcome {
 std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& reply);
 
 // What a front end gives the command line: how a line reaches the user (standard error when
-// `error`, else standard output; `line` has no line break of its own at the end) and how a
+// `error`, else standard output; the front end ends `line` with its own line break) and how a
 // request reaches the running instance.
 struct CommandLineIo {
     std::function<void(bool error, const std::string& line)> print;
