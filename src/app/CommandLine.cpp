@@ -200,4 +200,32 @@ std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& rep
     return failed("no answer from the running Snipvault");
 }
 
+std::optional<int> answerCommandLine(const Invocation& invocation, const CommandLineIo& io) {
+    using Action = Invocation::Action;
+    switch (invocation.action) {
+    case Action::Help: {
+        std::string text = helpText();
+        text.pop_back();
+        io.print(false, text);
+        return 0;
+    }
+    case Action::Version:
+        io.print(false, versionText());
+        return 0;
+    case Action::Error:
+        io.print(true, invocation.error);
+        return 2;
+    case Action::Run:
+    case Action::Show:
+    case Action::Quit:
+    case Action::Hotkey:
+        break;
+    }
+    const std::optional<Outcome> outcome =
+        outcomeFor(invocation, io.request(requestFor(invocation)));
+    if (!outcome) return std::nullopt;
+    if (!outcome->message.empty()) io.print(true, outcome->message);
+    return outcome->status;
+}
+
 } // namespace snipvault

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,5 +87,16 @@ struct Outcome {
 // nullopt when this process is to run the program itself (nothing runs and the invocation
 // starts it).
 std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& reply);
+
+// What a front end gives the command line: how a line reaches the user (standard error when
+// `error`, else standard output; the front end ends `line` with its own line break) and how a
+// request reaches the running instance.
+struct CommandLineIo {
+    std::function<void(bool error, const std::string& line)> print;
+    std::function<Reply(const std::string& request)> request;
+};
+// --help, --version, a wrong command line and every request to a running instance end here, with
+// the exit status; nullopt when this process is to run the program itself.
+std::optional<int> answerCommandLine(const Invocation& invocation, const CommandLineIo& io);
 
 } // namespace snipvault

@@ -142,6 +142,54 @@ TEST(CommandLine, AnswersTravelAsNumbers) {
               "error Ctrl+Shift+F2 is not assigned to a text");
 }
 
+// Both front ends answer through answerCommandLine: what it prints where, what it asks the
+// running instance, and the exit status.
+TEST(CommandLine, AnswerPrintsAndExits) {
+    using Kind = Reply::Kind;
+    const std::string help = helpText().substr(0, helpText().size() - 1);
+    struct Case {
+        std::vector<std::string> args;
+        Reply reply;
+        std::optional<int> status;
+        std::string request; // "" when none may be sent
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, {}, 0, "", help + "\n", ""},
+        {{"--version"}, {}, 0, "", versionText() + "\n", ""},
+        {{"--bogus"}, {}, 2, "", "", "snipvault: unknown option '--bogus' (try --help)\n"},
+        {{}, {Kind::NotRunning, ""}, std::nullopt, "show", "", ""},
+        {{"--show"}, {Kind::Answered, "ok"}, 0, "show", "", ""},
+        {{"--quit"},
+         {Kind::NotRunning, ""},
+         1,
+         "quit",
+         "",
+         "snipvault: Snipvault is not running\n"},
+        {{"--hotkey", "q"},
+         {Kind::Answered, "error Ctrl+Shift+Q is not assigned to a text"},
+         1,
+         "hotkey Q",
+         "",
+         "snipvault: Ctrl+Shift+Q is not assigned to a text\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out, err, sent;
+        const CommandLineIo io{
+            [&](bool error, const std::string& line) { (error ? err : out) += line + "\n"; },
+            [&](const std::string& request) {
+                sent = request;
+                return c.reply;
+            }};
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(answerCommandLine(parseCommandLine(c.args), io), c.status) << shown;
+        EXPECT_EQ(sent, c.request) << shown;
+        EXPECT_EQ(out, c.out) << shown;
+        EXPECT_EQ(err, c.err) << shown;
+    }
+}
+
 // --folder goes with any other option: it only says where a program that starts is to start.
 TEST(CommandLine, FolderToStartIn) {
     struct Case {

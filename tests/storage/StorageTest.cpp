@@ -1,7 +1,6 @@
 #include "storage/Storage.h"
 
 #include "platform/fake/FakePlatform.h"
-#include "storage/NumberText.h"
 #include "storage/Registry.h"
 #include "storage/StorageLocation.h"
 #include "ui/Forms.h"
@@ -12,7 +11,6 @@ namespace snipvault {
 namespace {
 
 using fake::u16;
-using fake::utf8;
 
 const std::string kKey = "Software\\ovx\\svlt";
 const std::string kWinStore = "C:\\WINDOWS\\svlt.ini";
@@ -65,6 +63,9 @@ class StorageTest : public ::testing::Test {
 
 TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
     useWindowsDir();
+    sv().setLeft(4680);
+    sv().setTop(-120);
+    program.forms.TextEdit().setHeight(12.5);
     ASSERT_TRUE(storage.SaveData());
     EXPECT_EQ(p.files.files[kWinStore], kEmptyStore);
     std::vector<std::string> expected;
@@ -77,8 +78,9 @@ TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
     EXPECT_EQ(p.settings.writes, expected);
     EXPECT_EQ(setting("Shortcut Key For Entry 7"), " ");
     EXPECT_EQ(setting("Keep On Top"), "False");
-    EXPECT_EQ(setting("Main X"), utf8(numberText(sv().rect().left)));
-    EXPECT_EQ(setting("Text Edit H"), utf8(numberText(program.forms.TextEdit().rect().height)));
+    EXPECT_EQ(setting("Main X"), " 4680");
+    EXPECT_EQ(setting("Main Y"), "-120");
+    EXPECT_EQ(setting("Text Edit H"), " 12.5");
 }
 
 TEST_F(StorageTest, SaveKeepsButtonsAndCaptionsInStepWithNonEmptyTexts) {

@@ -92,28 +92,9 @@ bool displayAvailable() {
     return ok;
 }
 
-// --help, --version, a wrong command line and every request to a running instance end here;
-// nullopt when this process is to run the program itself.
-std::optional<int> answerCommandLine(const Invocation& invocation) {
-    using Action = Invocation::Action;
-    switch (invocation.action) {
-    case Action::Help:
-        std::fputs(helpText().c_str(), stdout);
-        return 0;
-    case Action::Version:
-        std::printf("%s\n", versionText().c_str());
-        return 0;
-    case Action::Error:
-        std::fprintf(stderr, "%s\n", invocation.error.c_str());
-        return 2;
-    default:
-        break;
-    }
-    const std::optional<Outcome> outcome =
-        outcomeFor(invocation, qt::InstanceChannel::request(requestFor(invocation)));
-    if (!outcome) return std::nullopt;
-    if (!outcome->message.empty()) std::fprintf(stderr, "%s\n", outcome->message.c_str());
-    return outcome->status;
+// One line of the command line's answer, as a terminal or a pipe takes it.
+void printLine(bool error, const std::string& line) {
+    std::fprintf(error ? stderr : stdout, "%s\n", line.c_str());
 }
 
 } // namespace
@@ -121,7 +102,9 @@ std::optional<int> answerCommandLine(const Invocation& invocation) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const Invocation invocation = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::optional<int> done = answerCommandLine(invocation)) return *done;
+    if (std::optional<int> done =
+            answerCommandLine(invocation, {printLine, qt::InstanceChannel::request}))
+        return *done;
     if (!invocation.folder.empty() && ::chdir(invocation.folder.c_str()) != 0) {
         std::fprintf(stderr, "snipvault: cannot start in the folder %s: %s\n",
                      invocation.folder.c_str(), std::strerror(errno));

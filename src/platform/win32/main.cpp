@@ -81,38 +81,13 @@ std::vector<std::string> arguments() {
     return args;
 }
 
-// --help, --version, a wrong command line and every request to a running instance end here;
-// nullopt when this process is to run the program itself.
-std::optional<int> answerCommandLine(const Invocation& invocation) {
-    using Action = Invocation::Action;
-    switch (invocation.action) {
-    case Action::Help: {
-        std::string text = helpText();
-        text.pop_back();
-        printLine(false, text);
-        return 0;
-    }
-    case Action::Version:
-        printLine(false, versionText());
-        return 0;
-    case Action::Error:
-        printLine(true, invocation.error);
-        return 2;
-    default:
-        break;
-    }
-    const std::optional<Outcome> outcome =
-        outcomeFor(invocation, instance_channel::request(requestFor(invocation)));
-    if (!outcome) return std::nullopt;
-    if (!outcome->message.empty()) printLine(true, outcome->message);
-    return outcome->status;
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const Invocation invocation = parseCommandLine(arguments());
-    if (std::optional<int> done = answerCommandLine(invocation)) return *done;
+    if (std::optional<int> done =
+            answerCommandLine(invocation, {printLine, instance_channel::request}))
+        return *done;
     if (!invocation.folder.empty() && !SetCurrentDirectoryW(fromUtf8(invocation.folder).c_str())) {
         printLine(true, "snipvault: cannot start in the folder " + invocation.folder);
         return 2;

@@ -251,7 +251,11 @@ test_keyboard_editor() {
 }
 
 test_private_text() {
-    wine "$HELPER" private "hunter2-secret-text" >/dev/null 2>&1
+    local rc=0
+    wine "$HELPER" private "hunter2-secret-text" >/dev/null 2>&1 || rc=$?
+    # Without the secret on the clipboard the negative below would pass for nothing.
+    check "the helper puts a private text on the clipboard" test "$rc" -eq 0
+    ((rc == 0)) || return 0
     # A negative needs a window of time: the watcher's next ticks, in which it could take it.
     wait_for 3 store_has "hunter2-secret-text"
     clip_set "text after the secret"
