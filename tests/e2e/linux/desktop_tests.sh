@@ -83,8 +83,8 @@ about_box_shown() { xdotool search --onlyvisible --name "^About Snipvault" 2>/de
 # The save prompt's default is Yes, so the text typed in the editor is saved too.
 test_quit_while_a_box_is_open() {
     local box how ok=0
-    for box in ${MQ_BOXES:-prompt about}; do
-        for how in ${MQ_HOWS:-term quit}; do
+    for box in prompt about; do
+        for how in term quit; do
             echo "    $box, $how" >>"$T/program.log"
             quit_while_box_is_open $box $how || { ok=1; echo "    ($box, $how)"; }
             stop_program
