@@ -267,6 +267,7 @@ bool App::quit(Ending how) {
     if (Closing == -1) return m_endFailure.empty();
     Closing = -1;
     m_quietEnd = how == Ending::Quiet;
+    m_parts->editor.answerPromptAtEnd();
     unloadSv();
     if (m_forms.textEditLoaded()) {
         std::int16_t cancel = 0;
@@ -280,6 +281,7 @@ bool App::saveBeforeExit() {
     if (Closing == -1) return true;
     Closing = -1;
     m_forms.leaveWindows();
+    m_parts->editor.answerPromptAtEnd();
     Storage& storage = m_parts->storage;
     SaveResult result = storage.SaveData();
     if (!result) result = storage.SaveData();

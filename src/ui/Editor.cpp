@@ -91,8 +91,12 @@ bool Editor::CloseEditor() {
         entry.setFocus(); // the user is back where the editor was opened from
         return true;
     }
+    m_prompting = true;
     int answer = m_dialogs.MsgBox(u"Save changes to Text " + decimal(EditIndex + 1) + u"?",
                                   kMbYesNoCancel, u"Save Changes");
+    m_prompting = false;
+    // The quit came while the prompt waited and has taken its answer (answerPromptAtEnd).
+    if (m_closing()) return true;
     if (answer == kIdYes) {
         editor.Hide();
         sv.setEnabled(true);
@@ -121,6 +125,12 @@ void Editor::Form_Unload(std::int16_t& Cancel) {
         return;
     }
     if (m_forms.TextEdit().visible()) Cancel = 1;
+}
+
+void Editor::answerPromptAtEnd() {
+    if (!m_prompting) return;
+    m_prompting = false;
+    m_forms.sv().Text[EditIndex]->setText(m_forms.TextEdit().Text1->text());
 }
 
 void Editor::Form_Resize() {

@@ -27,6 +27,9 @@ class Editor {
     // False when the save after a Yes failed.
     bool CloseEditor();
     void Form_Unload(std::int16_t& Cancel);
+    // The program ends while the save prompt waits: the edited text goes into its entry, as the
+    // prompt's default answer, Yes, would have put it, so that the quit's save keeps it.
+    void answerPromptAtEnd();
     void Form_Resize();
 
     std::u16string caption(bool dirty) const;
@@ -39,6 +42,7 @@ class Editor {
     std::function<bool()> m_retry;
     // The saved entry open in the editor; kept after it closes.
     std::int16_t EditIndex = 0;
+    bool m_prompting = false;
 };
 
 } // namespace snipvault

@@ -213,20 +213,30 @@ TEST_F(Shutdown, TheSaveBeforeAnExitWritesOnlyTheFiles) {
     EXPECT_TRUE(platform.files.log.empty());
 }
 
-// The system asks the program to end while the save prompt waits for an answer.
-TEST_F(Shutdown, QuitWhileThePromptIsOpen) {
-    sv().Text[1]->DblClick();
-    forms().TextEdit().Text1->setText(u"typed");
+// The system asks the program to end while the save prompt waits for an answer: the quit takes
+// the prompt's default, Yes, whatever the box then returns (the end of the message loop ends it
+// with no answer), so the edited text is saved with the window's texts; nothing comes back.
+TEST(QuitWhileThePromptIsOpen, SavesTheEditedTextAndEnds) {
     for (int answer : {kIdYes, kIdNo, kIdCancel}) {
         SCOPED_TRACE(answer);
+        fake::FakePlatform platform;
+        App app(platform.ports(), u"");
+        ASSERT_TRUE(app.start());
+        app.sv().Text[2]->setText(u"typed in the window");
+        app.sv().Text[1]->DblClick();
+        app.forms().TextEdit().Text1->setText(u"typed in the editor");
         platform.desktop.answers = {answer};
-        platform.desktop.whileBoxOpen = [this] { app.quit(); };
-        if (!forms().textEditLoaded()) break;
-        forms().TextEdit().CloseRequested();
+        platform.desktop.whileBoxOpen = [&app] { app.quit(App::Ending::Quiet); };
+        app.forms().TextEdit().CloseRequested();
+        ASSERT_EQ(platform.desktop.boxes.size(), 1u);
+        EXPECT_TRUE(app.ended());
+        EXPECT_TRUE(platform.desktop.quitCalled);
+        EXPECT_FALSE(app.forms().textEditLoaded()) << "nothing comes back after the end";
+        const std::string& store = platform.files.files["C:\\WINDOWS\\svlt.ini"];
+        EXPECT_NE(store.find("typed in the window"), std::string::npos);
+        EXPECT_NE(store.find("typed in the editor"), std::string::npos);
+        EXPECT_EQ(platform.desktop.boxes.size(), 1u) << "no box after the end";
     }
-    EXPECT_TRUE(app.ended());
-    EXPECT_TRUE(platform.desktop.quitCalled);
-    EXPECT_FALSE(forms().textEditLoaded()) << "nothing comes back after the end";
 }
 
 TEST_F(Shutdown, SaveFailuresAreToldOncePerRunOfFailures) {

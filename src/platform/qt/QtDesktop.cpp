@@ -98,6 +98,8 @@ QtDesktop::QtDesktop(Artwork& art, EditClipboard clipboard)
 }
 
 QtDesktop::~QtDesktop() {
+    for (const QPointer<FormWindow>& w : m_unloaded)
+        delete w.data();
     for (auto& [form, w] : m_windows) {
         w->detachModel();
         form->setView(nullptr);
@@ -129,8 +131,21 @@ void QtDesktop::detach(Form& form) {
     if (m_first == &form) m_first = nullptr;
     form.setView(nullptr);
     w->detachModel();
+    // A box's event loop deletes what was deleted later in it, and the box's owner, or the
+    // handler that opened the box, may be this window: it waits until every box has returned.
+    if (m_openBoxes > 0) {
+        w->hide();
+        m_unloaded.emplace_back(w);
+        return;
+    }
     // This may run inside one of the window's own event handlers.
     w->deleteLater();
+}
+
+void QtDesktop::deleteUnloaded() {
+    std::erase_if(m_unloaded, [](const QPointer<FormWindow>& w) { return w.isNull(); });
+    for (const QPointer<FormWindow>& w : m_unloaded)
+        if (w) w->deleteLater();
 }
 
 void QtDesktop::quit() {
@@ -156,7 +171,11 @@ int QtDesktop::MsgBox(const std::u16string& text, int style, const std::u16strin
     // Over the window it belongs to (the editor for its save prompt), kept in front of it.
     QMessageBox box(boxIcon(style), toQt(title), toQt(text), b.buttons, boxOwner());
     box.setDefaultButton(b.first);
-    return boxAnswer(box.exec());
+    ++m_openBoxes;
+    // The end of the program ends this loop too (the quit may come from inside it).
+    const int answer = box.exec();
+    if (--m_openBoxes == 0) deleteUnloaded();
+    return boxAnswer(answer);
 }
 
 bool QtDesktop::Shell(const std::u16string& commandLine, int) {

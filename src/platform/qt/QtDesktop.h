@@ -9,7 +9,10 @@
 #include "platform/qt/InstanceLock.h"
 #include "platform/qt/ProcessLauncher.h"
 
+#include <QPointer>
+
 #include <map>
+#include <vector>
 
 namespace snipvault::qt {
 
@@ -44,12 +47,17 @@ class QtDesktop : public WindowSystem,
 
   private:
     QWidget* boxOwner() const;
+    void deleteUnloaded();
 
     FormEnv m_env;
     InstanceLock m_lock;
     ProcessLauncher m_launcher;
     std::map<Form*, FormWindow*> m_windows;
     Form* m_first = nullptr;
+    // Message boxes waiting for an answer, each in its own event loop.
+    int m_openBoxes = 0;
+    // Windows unloaded while a box was open, deleted once every box has returned.
+    std::vector<QPointer<FormWindow>> m_unloaded;
 };
 
 } // namespace snipvault::qt

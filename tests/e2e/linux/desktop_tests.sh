@@ -76,6 +76,49 @@ test_quit_option_saves_and_ends() {
     stored "typed before --quit" || fail "the typed text was not saved"
 }
 
+about_box_shown() { xdotool search --onlyvisible --name "^About Snipvault" 2>/dev/null | grep -q .; }
+
+# A quit asked while a box waits for an answer (SIGTERM, --quit) answers the box as its
+# default button does and ends as any quit: exit 0, the texts typed before saved, no crash.
+# The save prompt's default is Yes, so the text typed in the editor is saved too.
+test_quit_while_a_box_is_open() {
+    local box how ok=0
+    for box in prompt about; do
+        for how in term quit; do
+            echo "    $box, $how" >>"$T/program.log"
+            quit_while_box_is_open $box $how || { ok=1; echo "    ($box, $how)"; }
+            stop_program
+            rm -f "$STORE"
+        done
+    done
+    return $ok
+}
+
+quit_while_box_is_open() {
+    local box=$1 how=$2
+    start_and_wait || return 1
+    click_text_box 2 || return 1
+    xdotool type --delay 20 "typed before $box $how"
+    if [[ $box == prompt ]]; then
+        edit_first_entry_and_close "edited before $how" || return 1
+    else
+        xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+        xdotool key --delay 150 alt+h a
+        wait_for "$LIMIT" about_box_shown || fail "no About box" || return 1
+    fi
+    if [[ $how == term ]]; then
+        kill -TERM "$PID"
+    else
+        run_cli --quit
+        ((STATUS == 0)) || fail "--quit exited $STATUS: $OUT" || return 1
+    fi
+    wait_exit "$LIMIT" || fail "the program did not end" || return 1
+    ((EXIT_STATUS == 0)) || fail "the program exited $EXIT_STATUS" || return 1
+    ! grep -qiE 'abort|core dumped' "$T/program.log" || fail "the program aborted" || return 1
+    stored "typed before $box $how" || fail "the text typed in the window was not saved" || return 1
+    [[ $box == about ]] || stored " edited before $how" || fail "the text typed in the editor was lost"
+}
+
 # The keys work from the command line also with "Don't use hotkeys" ticked.
 test_hotkey_option_with_hotkeys_off() {
     mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"

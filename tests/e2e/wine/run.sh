@@ -357,6 +357,49 @@ test_session_end_saves() {
     check "the end of the session saved the texts" store_has "unsaved at log-off"
 }
 
+box_shown() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
+
+# The end of the session or --quit while a box waits for an answer: the program ends with the
+# texts typed before saved; the save prompt is answered as its default, Yes, would.
+test_quit_while_a_box_is_open() {
+    local box how
+    for box in prompt about; do
+        for how in endsession quit; do
+            start_sv || { report_fail "$box, $how: the program starts"; continue; }
+            click_control Text 4
+            xdotool type --delay 30 "typed before $box $how"
+            if [[ $box == prompt ]]; then
+                click_control Text 4
+                xdotool click --repeat 2 --delay 80 1
+                wait_for 20 editor_shown
+                xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Text 5' | head -1)" >/dev/null 2>&1
+                xdotool key --clearmodifiers ctrl+End
+                xdotool type --delay 30 " edited"
+                wait_for 20 box_shown 'Text 5\*$'
+                xdotool key --clearmodifiers alt+c
+                wait_for 20 box_shown "Save Changes$"
+            else
+                focus_sv
+                xdotool key --clearmodifiers alt+h
+                wait_for 20 menu_shown
+                xdotool key a
+                wait_for 20 box_shown "About Snipvault"
+            fi || { report_fail "$box, $how: the box opens"; wineserver -k; wait_for 30 sv_ended; continue; }
+            if [[ $how == quit ]]; then
+                run_exe --quit
+                check "$box, $how: --quit returns 0" test "$STATUS" = 0
+            else
+                wine "$HELPER" endsession >/dev/null 2>&1
+            fi
+            check "$box, $how: the program ends" wait_for 30 sv_ended ||
+                { wineserver -k; wait_for 30 sv_ended; }
+            check "$box, $how: the texts typed before are saved" store_has "typed before $box $how"
+            [[ $box == about ]] ||
+                check "$box, $how: the text typed in the editor is saved" store_has "typed before $box $how edited"
+        done
+    done
+}
+
 # write_store SAVED0 RECENT1 CURRENT [MARK]: a whole store; the texts are printf formats of the
 # bytes to store, MARK puts the UTF-8 byte order mark first.
 write_store() {
@@ -600,7 +643,8 @@ if sv_running; then
         test_private_text take_screenshot \
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \
-        test_third_start test_session_end_saves test_store_of_earlier_versions \
+        test_third_start test_session_end_saves test_quit_while_a_box_is_open \
+        test_store_of_earlier_versions \
         test_store_of_the_linux_program test_unicode_from_x11_survives_a_restart test_command_line \
         test_login_start_opens_the_store_in_use; do
         run_part "$part"
