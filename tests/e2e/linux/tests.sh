@@ -45,7 +45,7 @@ test_ten_megabyte_text() {
     start_and_wait || return 1
     head -c 10000000 /dev/zero | tr '\0' 'x' >"$T/big.txt"
     start_helper xclip -quiet -selection clipboard -i "$T/big.txt"
-    wait_for "$LIMIT" sh -c '[ "$(xclip -o -selection clipboard | head -c 8)" = xxxxxxxx ]' ||
+    wait_for "$LIMIT" sh -c '[ "$(timeout 10 xclip -o -selection clipboard | head -c 8)" = xxxxxxxx ]' ||
         fail "the big text did not reach the clipboard" || return 1
     set_clipboard small-after-big || return 1
     wait_for "$LIMIT" stored small-after-big || fail "no text taken after the big one" || return 1
