@@ -365,6 +365,7 @@ test_quit_while_a_box_is_open() {
     local box how
     for box in prompt about; do
         for how in endsession quit; do
+            rm -f "$STORE" # box 5 starts empty, so the typing is all it holds
             start_sv || { report_fail "$box, $how: the program starts"; continue; }
             click_control Text 4
             xdotool type --delay 30 "typed before $box $how"
