@@ -652,4 +652,5 @@ if sv_running; then
     done
 fi
 source "$HERE/channel.sh"
+source "$HERE/trayhost.sh"
 report_summary
