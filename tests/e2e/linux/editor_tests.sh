@@ -86,6 +86,12 @@ button_whole_in_picture() {
 editor_size_is() { local x y w h; window_geometry "$EDITOR_WIN"; [[ "$w $h" == "$1" ]]; }
 # Both sides differ from the size given ("W H"), as after a maximize.
 editor_size_is_not() { local x y w h; window_geometry "$EDITOR_WIN"; [[ "$w" != "${1% *}" && "$h" != "${1#* }" ]]; }
+# Asked again while the size is not there: a window just mapped may still be taking the place it
+# was first given when the first request arrives.
+editor_sized_to() { editor_size_is "$1" || { xdotool windowsize "$EDITOR_WIN" $1; false; }; }
+editor_maximized_from() {
+    editor_size_is_not "$1" || { wmctrl -ir "$EDITOR_WIN" -b add,maximized_vert,maximized_horz; false; }
+}
 
 # Sized by the window manager (a drag, a maximize, a resize request), the buttons are whole
 # below the text and still answer where the editor puts them.
@@ -98,11 +104,9 @@ test_editor_buttons_whole_after_a_window_manager_resize() {
         window_geometry "$EDITOR_WIN"
         before="$w $h"
         if [[ $size == max ]]; then
-            wmctrl -ir "$EDITOR_WIN" -b add,maximized_vert,maximized_horz
-            wait_for "$LIMIT" editor_size_is_not "$before" || fail "the editor was not maximized" || return 1
+            wait_for "$LIMIT" editor_maximized_from "$before" || fail "the editor was not maximized" || return 1
         else
-            xdotool windowsize "$EDITOR_WIN" $size
-            wait_for "$LIMIT" editor_size_is "$size" || fail "the editor was not sized to $size" || return 1
+            wait_for "$LIMIT" editor_sized_to "$size" || fail "the editor was not sized to $size" || return 1
         fi
         xdotool type --delay 20 "z"
         wait_for "$LIMIT" editor_changed "$EDITOR_WIN" || fail "no typing at $size" || return 1
