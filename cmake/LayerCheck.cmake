@@ -1,35 +1,72 @@
 # Fails when a file of the core folder src/FOLDER includes a core folder other than its own and
-# those in MAY_INCLUDE (comma-separated), or an implementation below platform/, naming the rule.
+# those in MAY_INCLUDE (comma-separated), an implementation below platform/, or a header of Qt,
+# X11, Wayland, D-Bus or Windows, naming the rule.
+# For a folder below platform/ (FOLDER=platform/x11), fails when one of its files includes
+# another folder below platform/, a core folder not in MAY_INCLUDE, or a header of a system in
+# BARS (comma-separated: qt, x11, wayland, dbus); the port headers are open to every folder.
 # Run as part of the build: cmake -DSOURCE_DIR=... -DFOLDER=ui -DMAY_INCLUDE=platform
-#   -DSTAMP=file -P LayerCheck.cmake (STAMP is touched when every include keeps the rule).
+#   [-DBARS=...] -DSTAMP=file -P LayerCheck.cmake (STAMP is touched when every include keeps
+#   the rules).
 
 cmake_policy(VERSION 3.25)
 
 set(core_folders app entries hotkeys platform storage ui)
 string(REPLACE "," ";" uses "${MAY_INCLUDE}")
+string(REPLACE "," ";" bars "${BARS}")
 set(allowed ${uses} ${FOLDER})
 
-if(FOLDER STREQUAL "platform")
-  set(rule "the port headers may include only platform/")
-  file(GLOB files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/platform/*.h
-    ${SOURCE_DIR}/src/platform/*.cpp)
-else()
-  set(named ${uses})
+# Each system's headers by the names they are included under, and what the rule calls them.
+set(system_qt "^Qt[A-Za-z]*/|^Q[A-Z][A-Za-z0-9_]*(\\.h)?$")
+set(name_qt "Qt")
+set(system_x11 "^(xcb|X11)/|^QtGui/qguiapplication_platform\\.h$")
+set(name_x11 "X11 (xcb, Xlib, Qt's native X11 connection)")
+set(system_wayland "^wayland-[a-z-]*\\.h$|-client-protocol\\.h$")
+set(name_wayland "Wayland client")
+set(system_dbus "^QtDBus/|^QDBus")
+set(name_dbus "Qt D-Bus")
+set(system_windows
+  "^(windows|windowsx|winuser|winbase|windef|winreg|winnls|shellapi|shlobj|shlwapi|commctrl|objbase|knownfolders)\\.h$")
+set(name_windows "Windows")
+
+# A list of folders as the rules name them: "a/", "a/ and b/", "a/, b/ and c/".
+function(name_folders out)
+  set(named ${ARGN})
   list(TRANSFORM named APPEND "/")
-  list(LENGTH named count)
-  if(count EQUAL 0)
-    set(rule "${FOLDER} may include no other core folder")
+  list(POP_BACK named last)
+  list(JOIN named ", " rest)
+  if(rest)
+    set(${out} "${rest} and ${last}" PARENT_SCOPE)
   else()
-    list(POP_BACK named last)
-    list(JOIN named ", " rest)
-    if(rest)
-      set(rule "${FOLDER} may include only ${rest} and ${last}")
-    else()
-      set(rule "${FOLDER} may include only ${last}")
-    endif()
+    set(${out} "${last}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(FOLDER MATCHES "^platform/")
+  if(uses)
+    name_folders(named ${uses})
+    set(rule "${FOLDER} may include only the port headers, ${named} and its own files")
+  else()
+    set(rule "${FOLDER} may include only the port headers and its own files")
   endif()
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/${FOLDER}/*.h
     ${SOURCE_DIR}/src/${FOLDER}/*.cpp)
+else()
+  # The core is standard C++ whatever the target.
+  set(bars qt x11 wayland dbus windows)
+  if(FOLDER STREQUAL "platform")
+    set(rule "the port headers may include only platform/")
+    file(GLOB files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/platform/*.h
+      ${SOURCE_DIR}/src/platform/*.cpp)
+  else()
+    if(uses)
+      name_folders(named ${uses})
+      set(rule "${FOLDER} may include only ${named}")
+    else()
+      set(rule "${FOLDER} may include no other core folder")
+    endif()
+    file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/${FOLDER}/*.h
+      ${SOURCE_DIR}/src/${FOLDER}/*.cpp)
+  endif()
 endif()
 list(SORT files)
 
@@ -42,6 +79,19 @@ foreach(file IN LISTS files)
     endif()
     set(quoted ${CMAKE_MATCH_1})
     set(target ${CMAKE_MATCH_2})
+    string(TOLOWER "${target}" lower)
+    set(barred "")
+    foreach(system IN LISTS bars)
+      if(target MATCHES "${system_${system}}" OR
+         (system STREQUAL "windows" AND lower MATCHES "${system_windows}"))
+        set(barred "${name_${system}}")
+        break()
+      endif()
+    endforeach()
+    if(barred)
+      list(APPEND broken "${file} includes ${target}: ${FOLDER} may include no ${barred} header")
+      continue()
+    endif()
     if(NOT target MATCHES "/")
       continue() # a header beside the file, or the standard library's
     endif()
@@ -49,7 +99,14 @@ foreach(file IN LISTS files)
     if(quoted STREQUAL "<" AND NOT top IN_LIST core_folders)
       continue() # a system header
     endif()
-    if(top STREQUAL "platform" AND target MATCHES "^platform/.*/")
+    if(FOLDER MATCHES "^platform/")
+      if(target MATCHES "^platform/[^/]*$" OR target MATCHES "^${FOLDER}/")
+        continue() # a port header, or one of the folder's own
+      endif()
+      if(top STREQUAL "platform" OR NOT top IN_LIST uses)
+        list(APPEND broken "${file} includes ${target}: ${rule}")
+      endif()
+    elseif(top STREQUAL "platform" AND target MATCHES "^platform/.*/")
       list(APPEND broken "${file} includes ${target}: the core includes only the port headers of \
 platform/, not their implementations")
     elseif(NOT top IN_LIST allowed)
@@ -62,6 +119,9 @@ if(broken)
   foreach(message IN LISTS broken)
     message(NOTICE "${message}")
   endforeach()
+  if(FOLDER MATCHES "^platform/")
+    message(FATAL_ERROR "src/${FOLDER}: an include against the layers of the platform (see above)")
+  endif()
   message(FATAL_ERROR "src/${FOLDER}: an include against the layers of the core (see above)")
 endif()
 file(TOUCH ${STAMP})

@@ -1,7 +1,6 @@
 #include "hotkeys/HotkeyAssignment.h"
 
 #include "entries/TrayIcon.h"
-#include "hotkeys/HotkeyIds.h"
 #include "platform/Hotkeys.h"
 #include "ui/Decimal.h"
 #include "ui/SvForm.h"

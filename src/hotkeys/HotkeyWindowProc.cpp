@@ -2,7 +2,6 @@
 
 #include "entries/ClipboardCopy.h"
 #include "entries/TrayIcon.h"
-#include "hotkeys/HotkeyIds.h"
 #include "platform/Hotkeys.h"
 #include "ui/Decimal.h"
 #include "ui/SvForm.h"

@@ -45,7 +45,12 @@ class HotkeyKey {
     int m_function;
 };
 
-// System-wide hotkeys, each Ctrl+Shift+key under an id of the program's choosing.
+// The ids the program binds its keys under: saved entry i is id i, recent entry j is id
+// kFirstRecentId + j; ids 10 to 19 are never used. A desktop service that lists the keys by name
+// names them by these.
+inline constexpr int kFirstRecentId = 20;
+
+// System-wide hotkeys, each Ctrl+Shift+key under one of those ids.
 class Hotkeys {
   public:
     using Pressed = std::function<void(int id)>;

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "hotkeys/HotkeyIds.h"
+#include "platform/Hotkeys.h"
 
 namespace snipvault::test {
 namespace {

@@ -5,7 +5,6 @@
 #include "platform/qt/FormControls.h"
 #include "platform/qt/FormMenus.h"
 #include "platform/qt/PopupPlace.h"
-#include "platform/qt/WmState.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -213,7 +212,7 @@ void FormWindow::bringForward() {
     if (!isVisible()) return;
     raise();
     activateWindow();
-    requestActivation(hWnd());
+    if (m_env.wm.activate) m_env.wm.activate(hWnd());
 }
 
 void FormWindow::applyWindowState() {
@@ -222,7 +221,7 @@ void FormWindow::applyWindowState() {
 }
 
 void FormWindow::applyTopmost() {
-    if (isVisible()) setKeepAbove(hWnd(), m_form->topmost());
+    if (isVisible() && m_env.wm.keepAbove) m_env.wm.keepAbove(hWnd(), m_form->topmost());
 }
 
 // The client area is placed so that the frame lands on the form's rect. Window managers differ

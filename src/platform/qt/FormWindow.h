@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,11 +25,21 @@ class FormControls;
 class FormMenus;
 class FormWindow;
 
+// What a window asks of the window manager directly, Qt having no call for it; given by the
+// front end, which knows the window system. Either may be empty.
+struct WindowManagerCalls {
+    // Keep a mapped window above the others, or no longer.
+    std::function<void(std::uintptr_t window, bool above)> keepAbove;
+    // Make a mapped window the active one, as a direct wish of the user.
+    std::function<void(std::uintptr_t window)> activate;
+};
+
 // What every window shares.
 struct FormEnv {
     Twips twips;
     Artwork& art;
     EditClipboard clipboard;
+    WindowManagerCalls wm;
     // The window manager's frame, as last seen on a framed window; used before a window has one.
     QMargins frame{1, 22, 1, 1};
     // A disabled window became the active one.

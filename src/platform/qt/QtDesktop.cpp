@@ -82,8 +82,8 @@ int boxAnswer(int button) {
 
 } // namespace
 
-QtDesktop::QtDesktop(Artwork& art, EditClipboard clipboard)
-    : m_env{Twips{twipsPerPixel()}, art, std::move(clipboard)} {
+QtDesktop::QtDesktop(Artwork& art, EditClipboard clipboard, WindowManagerCalls wm)
+    : m_env{Twips{twipsPerPixel()}, art, std::move(clipboard), std::move(wm)} {
     // The window that disabled the clicked one comes forward; while a message box waits for
     // an answer, that box does.
     m_env.disabledActivated = [this](FormWindow& disabled) {
@@ -176,10 +176,6 @@ int QtDesktop::MsgBox(const std::u16string& text, int style, const std::u16strin
     const int answer = box.exec();
     if (--m_openBoxes == 0) deleteUnloaded();
     return boxAnswer(answer);
-}
-
-bool QtDesktop::Shell(const std::u16string& commandLine, int) {
-    return m_launcher.launch(commandLine);
 }
 
 std::uintptr_t QtDesktop::mainWindow() const {

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "platform/Dialogs.h"
-#include "platform/Instance.h"
-#include "platform/Launcher.h"
 #include "platform/Screen.h"
 #include "platform/WindowSystem.h"
 #include "platform/qt/FormWindow.h"
-#include "platform/qt/InstanceLock.h"
-#include "platform/qt/ProcessLauncher.h"
 
 #include <QPointer>
 
@@ -18,17 +14,12 @@ namespace snipvault::qt {
 
 class Artwork;
 
-// The windows and the rest of the desktop, over Qt Widgets.
-class QtDesktop : public WindowSystem,
-                  public Screen,
-                  public Dialogs,
-                  public Launcher,
-                  public Instance {
+// The windows, the screen and the message boxes, over Qt Widgets.
+class QtDesktop : public WindowSystem, public Screen, public Dialogs {
   public:
-    QtDesktop(Artwork& art, EditClipboard clipboard);
+    QtDesktop(Artwork& art, EditClipboard clipboard, WindowManagerCalls wm);
     ~QtDesktop() override;
 
-    bool PrevInstance() override { return m_lock.heldElsewhere(); }
     double screenWidth() override;
     double screenHeight() override;
     double twipsPerPixelX() override { return m_env.twips.perPixel; }
@@ -38,20 +29,15 @@ class QtDesktop : public WindowSystem,
     void quit() override;
 
     int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
-    bool Shell(const std::u16string& commandLine, int windowStyle) override;
 
     // The handle of the first attached form's window (the main window); 0 before.
     std::uintptr_t mainWindow() const;
-
-    ProcessLauncher& launcher() { return m_launcher; }
 
   private:
     QWidget* boxOwner() const;
     void deleteUnloaded();
 
     FormEnv m_env;
-    InstanceLock m_lock;
-    ProcessLauncher m_launcher;
     std::map<Form*, FormWindow*> m_windows;
     Form* m_first = nullptr;
     // Message boxes waiting for an answer, each in its own event loop.

@@ -4,9 +4,7 @@
 #include "platform/qt/EditSupport.h"
 #include "platform/qt/PopupPlace.h"
 #include "platform/qt/QtDesktop.h"
-#include "platform/qt/TrayHostWatch.h"
 #include "platform/qt/TrayMenu.h"
-#include "platform/qt/TrayMenuPoint.h"
 
 #include <QTimer>
 
@@ -23,7 +21,8 @@ Picture shown(Picture p) {
 
 } // namespace
 
-QtTray::QtTray(Artwork& art, QtDesktop& desktop) : m_art(art), m_desktop(desktop) {}
+QtTray::QtTray(Artwork& art, QtDesktop& desktop, std::unique_ptr<TrayHost> host)
+    : m_art(art), m_desktop(desktop), m_host(std::move(host)) {}
 
 QtTray::~QtTray() = default;
 
@@ -66,20 +65,21 @@ void QtTray::present(Picture picture, const std::u16string& tip) {
 void QtTray::offerMenu() {
     if (m_menuOffered) return;
     m_menuOffered = true;
-    if (!TrayMenu::hostPresent()) return;
+    if (!m_host->statusNotifier()) return;
     QMenu* file = TrayMenu::firstMenuOf(m_desktop.mainWindow());
     if (!file) return;
     m_menu = std::make_unique<TrayMenu>(*file, [this] { deliver(TrayClick::RightUp); });
     m_icon->setContextMenu(m_menu->menu());
-    m_menuPoint = std::make_unique<TrayMenuPoint>();
+    m_host->noteMenuPoints(true);
+    m_notingPoints = true;
 }
 
 // A host that shows no exported menu (swaybar 1.7) asks for it with a point; the File menu opens
 // there.
 void QtTray::menuAsked() {
-    if (!m_menuPoint) return deliver(TrayClick::RightUp);
+    if (!m_notingPoints) return deliver(TrayClick::RightUp);
     auto open = [this] {
-        const std::optional<QPoint> p = m_menuPoint->take();
+        const std::optional<QPoint> p = m_host->takeMenuPoint();
         if (!p) return deliver(TrayClick::RightUp);
         PopupPlace place(*p);
         deliver(TrayClick::RightUp);
@@ -113,8 +113,7 @@ void QtTray::deliver(TrayClick click) {
 // host was there, so the host of that kind is the one watched.
 void QtTray::watchHost(std::function<void(bool there)> changed) {
     m_hostChanged = std::move(changed);
-    m_hostWatch = std::make_unique<TrayHostWatch>(TrayMenu::hostPresent(),
-                                                  [this](bool there) { hostChanged(there); });
+    m_host->watch([this](bool there) { hostChanged(there); });
 }
 
 // The icon went with its host, and adds are refused until another host is there; a new icon is
@@ -126,7 +125,8 @@ void QtTray::hostChanged(bool there) {
         m_menuOffered = false;
         m_icon.reset();
         m_menu.reset();
-        m_menuPoint.reset();
+        m_host->noteMenuPoints(false);
+        m_notingPoints = false;
     }
     if (m_hostChanged) m_hostChanged(there);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Tray.h"
+#include "platform/qt/TrayHost.h"
 #include "platform/qt/TrayMouse.h"
 
 #include <QSystemTrayIcon>
@@ -12,14 +13,13 @@ namespace snipvault::qt {
 class Artwork;
 class QtDesktop;
 class TrayMenu;
-class TrayMenuPoint;
-class TrayHostWatch;
 
 // The notification-area icon. A click reaches the program as the presses and releases the
-// Windows shell would report (a left press and release, a right release).
+// Windows shell would report (a left press and release, a right release). Whether the tray host
+// is there, and where it asks for the menu, host tells: Qt does not.
 class QtTray : public Tray {
   public:
-    QtTray(Artwork& art, QtDesktop& desktop);
+    QtTray(Artwork& art, QtDesktop& desktop, std::unique_ptr<TrayHost> host);
     ~QtTray() override;
 
     bool show(int id, Picture picture, const std::u16string& tip) override;
@@ -43,15 +43,15 @@ class QtTray : public Tray {
     Artwork& m_art;
     QtDesktop& m_desktop;
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::unique_ptr<TrayHost> m_host;
     std::unique_ptr<TrayMenu> m_menu;
-    std::unique_ptr<TrayMenuPoint> m_menuPoint;
-    std::unique_ptr<TrayHostWatch> m_hostWatch;
     std::function<void(bool)> m_hostChanged;
     std::function<void(TrayClick)> m_clicked;
     Picture m_picture = Picture::None;
     std::u16string m_tip;
     bool m_shown = false;
     bool m_menuOffered = false;
+    bool m_notingPoints = false;
     bool m_hostGone = false;
     TrayMouse m_mouse{[this](TrayClick click) { deliver(click); }};
 };

@@ -2,9 +2,6 @@
 
 #include "platform/qt/MenuMarks.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QMenuBar>
 
 namespace snipvault::qt {
@@ -67,17 +64,6 @@ QMenu* TrayMenu::firstMenuOf(std::uintptr_t hwnd) {
     QMenuBar* bar = window ? window->findChild<QMenuBar*>() : nullptr;
     if (!bar || bar->actions().isEmpty()) return nullptr;
     return bar->actions().first()->menu();
-}
-
-bool TrayMenu::hostPresent() {
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    m.setArguments({QStringLiteral("org.kde.StatusNotifierWatcher"),
-                    QStringLiteral("IsStatusNotifierHostRegistered")});
-    const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 1000);
-    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return false;
-    return r.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 } // namespace snipvault::qt

@@ -21,8 +21,6 @@ class TrayMenu {
 
     QMenu* menu() { return m_menu.get(); }
 
-    // Whether the session has a StatusNotifierItem host (whose menu Qt then exports).
-    static bool hostPresent();
     // The first menu on the menu bar of the window with that handle (sv's File menu, the one
     // the tray's right click opens); nullptr when there is none.
     static QMenu* firstMenuOf(std::uintptr_t hwnd);

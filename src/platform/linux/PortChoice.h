@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace snipvault::session {
+
+// What a desktop session offers the clipboard and the global keys, as found at start.
+struct SessionFacts {
+    bool wayland = false;         // WAYLAND_DISPLAY is set
+    std::string dataControl;      // "ext-data-control", "wlr-data-control", or empty
+    bool portalShortcuts = false; // the GlobalShortcuts portal answers
+    bool kglobalaccel = false;    // KDE's global shortcut service runs
+    int plasmaVersion = 0;        // KDE_SESSION_VERSION; 0 outside Plasma
+};
+
+enum class ClipboardPath { X11, ExtDataControl, WlrDataControl };
+enum class KeysPath { X11Grabs, X11GrabsWithBindings, KGlobalAccel, Portal };
+
+struct PortChoice {
+    ClipboardPath clipboard = ClipboardPath::X11;
+    KeysPath keys = KeysPath::X11Grabs;
+};
+
+PortChoice choosePorts(const SessionFacts& facts);
+// The one line logged at start, e.g. "clipboard: wlr-data-control; keys: kglobalaccel".
+std::string describe(const PortChoice& choice);
+
+} // namespace snipvault::session

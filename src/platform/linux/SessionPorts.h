@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/Hotkeys.h"
+#include "platform/linux/PortChoice.h"
+
+#include <memory>
+
+namespace snipvault {
+class SettingsBackend;
+}
+
+namespace snipvault::x11 {
+class XcbClipboard;
+}
+
+namespace snipvault::session {
+
+class BindingHotkeys;
+
+// The clipboard and hotkey ports for the session at hand. On X11 they are the X11 ones. On a
+// Wayland session each port takes the native path the compositor and the desktop offer (data
+// control; the portal or KGlobalAccel) and falls back to XWayland; the choice is made once and
+// logged in one line on standard error.
+class SessionPorts {
+  public:
+    SessionPorts();
+    ~SessionPorts();
+
+    Clipboard& clipboard() { return *m_clipboard; }
+    // While this descriptor is readable (a signal waits for the event loop), the X11 clipboard
+    // waits on no owner.
+    void interruptWaitsWith(int fd);
+    void makeHotkeys();
+    Hotkeys& hotkeys() { return *m_keys; }
+    // Once the program runs: where keys must be bound by the user, the first start says how.
+    void started(SettingsBackend& settings);
+
+  private:
+    SessionFacts m_facts;
+    PortChoice m_choice;
+    std::unique_ptr<Clipboard> m_clipboard;
+    x11::XcbClipboard* m_xcbClipboard = nullptr;
+    std::shared_ptr<void> m_keysOwner;
+    Hotkeys* m_keys = nullptr;
+    std::unique_ptr<BindingHotkeys> m_binding;
+};
+
+} // namespace snipvault::session

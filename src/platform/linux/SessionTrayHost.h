@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/qt/TrayHost.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace snipvault::dbus {
+class StatusNotifierWatch;
+class TrayMenuPoint;
+} // namespace snipvault::dbus
+
+namespace snipvault::x11 {
+class XEmbedTrayWatch;
+}
+
+namespace snipvault::session {
+
+// The tray host as the session's bus and X server tell of it: the StatusNotifierWatcher for an
+// icon Qt serves over D-Bus, else the owner of the X screen's tray selection for an XEmbed icon.
+class SessionTrayHost : public qt::TrayHost {
+  public:
+    SessionTrayHost();
+    ~SessionTrayHost() override;
+
+    bool statusNotifier() override;
+    void watch(std::function<void(bool there)> changed) override;
+    void noteMenuPoints(bool on) override;
+    std::optional<QPoint> takeMenuPoint() override;
+
+  private:
+    void report(bool there);
+
+    std::function<void(bool)> m_changed;
+    QObject m_context; // the queued reports go with the host
+    std::unique_ptr<dbus::StatusNotifierWatch> m_busWatch;
+    std::unique_ptr<x11::XEmbedTrayWatch> m_xWatch;
+    std::unique_ptr<dbus::TrayMenuPoint> m_menuPoint;
+    bool m_there = true;
+};
+
+} // namespace snipvault::session

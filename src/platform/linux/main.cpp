@@ -1,0 +1,178 @@
+// The Linux program: builds the ports over Qt Widgets, X11, Wayland, D-Bus and POSIX and runs
+// the program on them.
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "platform/linux/InstanceChannel.h"
+#include "platform/linux/SessionPorts.h"
+#include "platform/linux/SessionTrayHost.h"
+#include "platform/linux/SignalPipe.h"
+#include "platform/posix/AutostartEntry.h"
+#include "platform/posix/IconvCodePage.h"
+#include "platform/posix/InstanceLock.h"
+#include "platform/posix/PosixFiles.h"
+#include "platform/posix/ProcessLauncher.h"
+#include "platform/posix/RegFileSettings.h"
+#include "platform/qt/Artwork.h"
+#include "platform/qt/CaretBlink.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtTray.h"
+#include "platform/x11/WmState.h"
+#include "storage/Utf8.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QUrl>
+
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace snipvault;
+
+namespace {
+
+// The help page: a build setting, else the page installed beside the program.
+std::u16string helpAddress() {
+    const QString configured = QStringLiteral(SNIPVAULT_HELP_ADDRESS);
+    if (!configured.isEmpty()) return configured.toStdU16String();
+    const QDir dir(QCoreApplication::applicationDirPath());
+    QString page = dir.filePath(QStringLiteral("help/index.html"));
+    const QString shared = dir.filePath(QStringLiteral("../share/snipvault/help/index.html"));
+    if (!QFileInfo::exists(page) && QFileInfo::exists(shared)) page = QDir::cleanPath(shared);
+    return QUrl::fromLocalFile(page).toString().toStdU16String();
+}
+
+App* g_running = nullptr;
+
+// A failed save at an end no window can show: stderr is what the session (its journal, the
+// terminal that sent the signal) keeps.
+void printEndFailure(const App& app) {
+    std::fprintf(stderr, "snipvault: %s\n", utf16ToUtf8(app.endFailure()).c_str());
+}
+
+// Qt ends the process with exit() when the connection to the display breaks, so the quit
+// command never runs: its save runs here instead.
+void saveAtExit() {
+    if (g_running && !g_running->saveBeforeExit()) printEndFailure(*g_running);
+}
+
+// Arms saveAtExit for this App for as long as it lives.
+struct SaveAtExit {
+    explicit SaveAtExit(App& app) {
+        g_running = &app;
+        static const bool registered = std::atexit(saveAtExit) == 0;
+        (void)registered;
+    }
+    ~SaveAtExit() { g_running = nullptr; }
+    SaveAtExit(const SaveAtExit&) = delete;
+    SaveAtExit& operator=(const SaveAtExit&) = delete;
+};
+
+// "Check for updates": a build setting, else the help page's section on versions.
+std::u16string updateAddress() {
+    return QStringLiteral(SNIPVAULT_UPDATE_ADDRESS).toStdU16String();
+}
+
+// Qt would abort without a display; the user gets one line instead.
+bool displayAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::strcmp(platform, "xcb") != 0) return true;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return ok;
+}
+
+// One line of the command line's answer, as a terminal or a pipe takes it.
+void printLine(bool error, const std::string& line) {
+    std::fprintf(error ? stderr : stdout, "%s\n", line.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    const Invocation invocation = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::optional<int> done =
+            answerCommandLine(invocation, {printLine, session::InstanceChannel::request}))
+        return *done;
+    if (!invocation.folder.empty() && ::chdir(invocation.folder.c_str()) != 0) {
+        std::fprintf(stderr, "snipvault: cannot start in the folder %s: %s\n",
+                     invocation.folder.c_str(), std::strerror(errno));
+        return 2;
+    }
+    // The windows stay on X11 (XWayland on a Wayland session): only there can a window keep on
+    // top and be placed where the program puts it. The clipboard and the keys pick their own
+    // path (SessionPorts).
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (!displayAvailable()) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "snipvault: cannot open display %s\n",
+                     name && *name ? name : "(DISPLAY is not set)");
+        return 1;
+    }
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("snipvault"));
+
+    qt::CaretBlink caretBlink;
+    qt::Artwork art;
+    QApplication::setWindowIcon(art.icon(Picture::AppIcon));
+    session::SessionPorts sessionPorts;
+    Clipboard& clipboard = sessionPorts.clipboard();
+    qt::EditClipboard edit{[&clipboard] { return clipboard.GetText(); },
+                           [&clipboard](const std::u16string& t) {
+                               clipboard.Clear();
+                               clipboard.SetText(t);
+                           }};
+    qt::QtDesktop desktop(art, edit, {x11::setKeepAbove, x11::requestActivation});
+    sessionPorts.makeHotkeys();
+    Hotkeys& hotkeys = sessionPorts.hotkeys();
+    qt::QtTray tray(art, desktop, std::make_unique<session::SessionTrayHost>());
+    posix::PosixFiles files;
+    posix::IconvCodePage codePage;
+    posix::RegFileSettings settings;
+    posix::AutostartEntry login;
+    posix::ProcessLauncher launcher;
+    posix::InstanceLock instanceLock;
+
+    App app(Ports{clipboard, settings, codePage, files, hotkeys, tray, desktop, desktop, desktop,
+                  launcher, instanceLock, login},
+            helpAddress(), updateAddress());
+    SaveAtExit exitSave(app);
+    // A child's end must not cut short a wait on a clipboard owner: only a quit does.
+    session::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP}, {SIGCHLD}, [&app](int s) {
+        if (s == SIGCHLD) posix::ProcessLauncher::reap();
+        // A box would hold the end the signal asked for, until the sender kills the program.
+        else if (!app.quit(App::Ending::Quiet))
+            printEndFailure(app);
+    });
+    // A quit asked for by a signal must not wait for a clipboard owner to answer.
+    sessionPorts.interruptWaitsWith(signalPipe.fd());
+#ifndef QT_NO_SESSIONMANAGER
+    // The end of the desktop session quits as the Close command does: nothing is lost.
+    QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
+                     [&app](QSessionManager&) { app.quit(); });
+#endif
+    if (!app.start() || app.ended()) return 0;
+    sessionPorts.started(settings);
+    // Only the instance that holds the lock answers other starts.
+    session::InstanceChannel channel;
+    channel.serve([&app](const std::string& line) { return app.request(line); });
+    qapp.exec();
+    return 0;
+}

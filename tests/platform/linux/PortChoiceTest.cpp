@@ -1,0 +1,49 @@
+#include "platform/linux/PortChoice.h"
+
+#include <gtest/gtest.h>
+
+namespace snipvault::session {
+namespace {
+
+struct Case {
+    const char* desktop;
+    SessionFacts facts;
+    const char* line;
+};
+
+// What each desktop offers at start, and the line the program must log for it.
+const Case kCases[] = {
+    {"sway 1.7",
+     {true, "wlr-data-control", false, false, 0},
+     "clipboard: wlr-data-control; keys: xwayland grabs and --hotkey bindings"},
+    {"Plasma 5.27: its portal binds nothing",
+     {true, "wlr-data-control", true, true, 5},
+     "clipboard: wlr-data-control; keys: kglobalaccel"},
+    {"Plasma 6",
+     {true, "ext-data-control", true, true, 6},
+     "clipboard: ext-data-control; keys: portal"},
+    {"GNOME 43",
+     {true, "", false, false, 0},
+     "clipboard: xwayland; keys: xwayland grabs and --hotkey bindings"},
+    {"GNOME 48", {true, "", true, false, 0}, "clipboard: xwayland; keys: portal"},
+    {"Hyprland",
+     {true, "wlr-data-control", true, false, 0},
+     "clipboard: wlr-data-control; keys: portal"},
+    {"KGlobalAccel outside Plasma",
+     {true, "", false, true, 0},
+     "clipboard: xwayland; keys: kglobalaccel"},
+};
+
+TEST(PortChoiceTest, EachDesktopGetsItsPaths) {
+    for (const Case& c : kCases)
+        EXPECT_EQ(describe(choosePorts(c.facts)), c.line) << c.desktop;
+}
+
+TEST(PortChoiceTest, X11SessionKeepsX11WhateverRuns) {
+    const PortChoice c = choosePorts({false, "wlr-data-control", true, true, 6});
+    EXPECT_EQ(c.clipboard, ClipboardPath::X11);
+    EXPECT_EQ(c.keys, KeysPath::X11Grabs);
+}
+
+} // namespace
+} // namespace snipvault::session
