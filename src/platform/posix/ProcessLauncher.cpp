@@ -31,7 +31,7 @@ void putUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Program names and arguments are UTF-8; a lone surrogate becomes U+FFFD.
+// Program names and arguments are UTF-8; a lone surrogate becomes '?'.
 std::string utf8(const std::u16string& text) {
     std::string out;
     out.reserve(text.size());
@@ -41,7 +41,7 @@ std::string utf8(const std::u16string& text) {
         if (high && i + 1 < text.size() && text[i + 1] >= 0xdc00 && text[i + 1] <= 0xdfff)
             putUtf8(out, 0x10000 + ((c - 0xd800) << 10) + (text[++i] - 0xdc00));
         else if (c >= 0xd800 && c <= 0xdfff)
-            putUtf8(out, 0xfffd);
+            out += '?';
         else
             putUtf8(out, c);
     }
