@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/SaveReport.h"
 #include "entries/ClipboardWatcher.h"
+#include "entries/EntryButtons.h"
 #include "entries/EntryStore.h"
 #include "entries/TrayIcon.h"
 #include "hotkeys/HotkeyAssignment.h"
@@ -22,8 +23,8 @@ class Parts {
   public:
     Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
           std::u16string updateAddress, std::function<bool()> closing)
-        : registry(ports.settings, ports.codePage), location(ports.files, *forms.sv().mnuSameDir),
-          storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
+        : sv(forms.sv()), registry(ports.settings, ports.codePage), location(ports.files),
+          storage(ports.files, ports.codePage, registry, forms, location),
           trayIcon(ports.tray, forms.sv(), closing), report(ports.tray, trayIcon, ports.dialogs),
           watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
@@ -35,19 +36,34 @@ class Parts {
               [this] { return save(Asked::Again); }),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
           login(ports.login, *forms.sv().mnuLogin, ports.tray,
-                [this] { return location.iniDir(); }) {}
+                [this] { return location.storeDir(); }) {}
 
     using Asked = SaveReport::Asked;
 
-    // Every save goes through here, so that its outcome is told by one rule (SaveReport).
-    bool save(Asked asked) { return report.tell(storage.SaveData(), asked); }
+    // Start-up's load: the store and the settings, then the last text back on the clipboard and
+    // the buttons of the entries that hold a text. Nothing follows a store that could not be had.
+    void loadData() {
+        if (!storage.LoadData()) return;
+        entries.putBackLastText();
+        showFilledEntries(sv);
+    }
+    // Every write of the store: the buttons follow the texts, whatever the save reached.
+    SaveResult saveData() {
+        SaveResult result = storage.SaveData();
+        showFilledEntries(sv);
+        return result;
+    }
+    // Every save the user may hear of goes through here, so that its outcome is told by one rule
+    // (SaveReport).
+    bool save(Asked asked) { return report.tell(saveData(), asked); }
     // The save the location switch makes: the move is done once the texts reached the new place.
     bool saveTexts() {
-        SaveResult result = storage.SaveData();
+        SaveResult result = saveData();
         report.tell(result, Asked::ByUser);
         return result.texts;
     }
 
+    SvForm& sv;
     Registry registry;
     StorageLocation location;
     Storage storage;
@@ -113,13 +129,7 @@ void App::wire() {
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] {
-        const std::string from = p.location.iniDir();
-        bool saved = false;
-        p.location.mnuSameDir_Click([&p, &saved] { return saved = p.saveTexts(); });
-        // A failed save leaves the old folder's files, which the entry still opens.
-        if (saved) p.login.storeMoved(from);
-    };
+    sv.mnuSameDir->Click = [this] { mnuSameDir_Click(); };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
@@ -171,7 +181,8 @@ bool App::Form_Load() {
     if (m_ports.instance.PrevInstance()) return false;
     m_forms.TextEdit(); // created hidden, with sv's icon
     p.location.chooseLocation();
-    p.storage.LoadData();
+    sv.mnuSameDir->setChecked(p.location.inStartFolder());
+    p.loadData();
     p.login.refresh();
     p.wndProc.install();
     p.watcher.restWhenIdle(sv.Timer1);
@@ -232,6 +243,18 @@ void App::trayHostChanged(bool there) {
         kMbIconInformation, u"Snipvault");
 }
 
+// "Keep ini in same folder": the check mark is the choice; the old folder's files go once the
+// texts reached the new one. A failed save leaves them, and the login entry that opens them.
+void App::mnuSameDir_Click() {
+    Parts& p = *m_parts;
+    MenuItem& item = *m_forms.sv().mnuSameDir;
+    const std::string from = p.location.storeDir();
+    const bool toStartFolder = !item.checked();
+    item.setChecked(toStartFolder);
+    if (p.location.moveStore(toStartFolder, [&p] { return p.saveTexts(); }))
+        p.login.storeMoved(from);
+}
+
 void App::Form_Resize() {
     SvForm& sv = m_forms.sv();
     if (sv.windowState() == WindowState::Minimized && canHide()) sv.Hide();
@@ -245,8 +268,8 @@ void App::Form_Unload(std::int16_t& Cancel) {
     }
     Parts& p = *m_parts;
     // A failed save is tried once more and the quit goes on without the steps after it.
-    SaveResult result = p.storage.SaveData();
-    if (!result) result = p.storage.SaveData();
+    SaveResult result = p.saveData();
+    if (!result) result = p.saveData();
     using Asked = SaveReport::Asked;
     p.report.tell(result, m_quietEnd ? Asked::AtEndQuietly : Asked::AtEnd);
     m_endFailure = SaveReport::failureText(result);
@@ -282,9 +305,9 @@ bool App::saveBeforeExit() {
     Closing = -1;
     m_forms.leaveWindows();
     m_parts->editor.answerPromptAtEnd();
-    Storage& storage = m_parts->storage;
-    SaveResult result = storage.SaveData();
-    if (!result) result = storage.SaveData();
+    Parts& p = *m_parts;
+    SaveResult result = p.saveData();
+    if (!result) result = p.saveData();
     m_endFailure = SaveReport::failureText(result);
     m_endTextsSaved = result.texts;
     return m_endFailure.empty();

@@ -55,6 +55,7 @@ class App {
     bool Form_Load();
     void Form_Resize();
     void Form_Unload(std::int16_t& Cancel);
+    void mnuSameDir_Click();
 
   private:
     void wire();
