@@ -82,7 +82,7 @@ class Parts {
 App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
     : m_ports(ports), m_forms(ports.windows),
       m_parts(std::make_unique<Parts>(ports, m_forms, std::move(helpAddress),
-                                      std::move(updateAddress), [this] { return Closing == -1; })) {
+                                      std::move(updateAddress), [this] { return m_closing; })) {
     wire();
 }
 
@@ -114,7 +114,7 @@ void App::wire() {
     m_ports.tray.onClick([&p](TrayClick click) { p.trayUi.trayClick(click); });
     m_ports.tray.watchHost([this](bool there) { trayHostChanged(there); });
     sv.Resize = [this] { Form_Resize(); };
-    sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
+    sv.Unload = [this](bool& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
     sv.MouseDown = [&p](MouseButton b, int s, double x, double y) {
         p.trayUi.Form_MouseDown(b, s, x, y);
@@ -186,7 +186,7 @@ bool App::Form_Load() {
     p.login.refresh();
     p.wndProc.install();
     p.watcher.restWhenIdle(sv.Timer1);
-    if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
+    if (!sv.noHotkeys->checked()) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
         sv.TextBut[n]->setToolTip(sv.Text[n]->text());
         sv.TextBut[n]->setPicture(sv.Picbut->picture());
@@ -231,7 +231,7 @@ void App::trayHostChanged(bool there) {
     }
     p.trayIcon.hostGone();
     SvForm& sv = m_forms.sv();
-    if (Closing == -1 || !m_forms.svLoaded() || sv.visible()) return;
+    if (m_closing || !m_forms.svLoaded() || sv.visible()) return;
     sv.setWindowState(WindowState::Minimized);
     sv.Show();
     if (m_toldTrayGone) return;
@@ -260,10 +260,10 @@ void App::Form_Resize() {
     if (sv.windowState() == WindowState::Minimized && canHide()) sv.Hide();
 }
 
-void App::Form_Unload(std::int16_t& Cancel) {
-    if (Closing != -1) {
+void App::Form_Unload(bool& cancel) {
+    if (!m_closing) {
         hideSv();
-        Cancel = 1;
+        cancel = true;
         return;
     }
     Parts& p = *m_parts;
@@ -281,19 +281,19 @@ void App::Form_Unload(std::int16_t& Cancel) {
 }
 
 void App::unloadSv() {
-    std::int16_t cancel = 0;
+    bool cancel = false;
     Form_Unload(cancel);
-    if (cancel == 0) m_forms.unloadSv();
+    if (!cancel) m_forms.unloadSv();
 }
 
 bool App::quit(Ending how) {
-    if (Closing == -1) return m_endFailure.empty();
-    Closing = -1;
+    if (m_closing) return m_endFailure.empty();
+    m_closing = true;
     m_quietEnd = how == Ending::Quiet;
     m_parts->editor.answerPromptAtEnd();
     unloadSv();
     if (m_forms.textEditLoaded()) {
-        std::int16_t cancel = 0;
+        bool cancel = false;
         m_forms.TextEdit().Unload(cancel);
         m_forms.unloadTextEdit();
     }
@@ -301,8 +301,8 @@ bool App::quit(Ending how) {
 }
 
 bool App::saveBeforeExit() {
-    if (Closing == -1) return true;
-    Closing = -1;
+    if (m_closing) return true;
+    m_closing = true;
     m_forms.leaveWindows();
     m_parts->editor.answerPromptAtEnd();
     Parts& p = *m_parts;
@@ -314,7 +314,7 @@ bool App::saveBeforeExit() {
 }
 
 bool App::ended() const {
-    return Closing == -1 && !m_forms.svLoaded();
+    return m_closing && !m_forms.svLoaded();
 }
 
 std::string App::request(const std::string& line) {

@@ -154,18 +154,17 @@ TEST(SameFolderMark, IsTheStoreInUse) {
         App app(platform.ports(), u"");
         ASSERT_TRUE(app.start());
         MenuItem& item = *app.sv().mnuSameDir;
-        EXPECT_EQ(item.checked() != 0, c.ticked);
+        EXPECT_EQ(item.checked(), c.ticked);
 
         platform.files.log.clear();
         item.click();
-        EXPECT_EQ(item.checked() != 0, !c.ticked);
+        EXPECT_EQ(item.checked(), !c.ticked);
         const std::string written = c.ticked ? kWinStore : "svlt.ini";
         EXPECT_EQ(platform.files.log.front(), "replace " + written);
 
         platform.files.readOnlyFolders = {"", "C:\\WINDOWS"};
         item.click();
-        EXPECT_EQ(item.checked() != 0, c.ticked)
-            << "the mark follows the switch when the save fails";
+        EXPECT_EQ(item.checked(), c.ticked) << "the mark follows the switch when the save fails";
     }
 }
 

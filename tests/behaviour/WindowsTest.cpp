@@ -235,9 +235,9 @@ TEST_F(TrayUi, KeepOnTopWithTheEditor) {
 TEST_F(TrayUi, SaveEachOnlyToggles) {
     platform.files.log.clear();
     sv().SaveEach->click();
-    EXPECT_EQ(sv().SaveEach->checked(), 0);
+    EXPECT_FALSE(sv().SaveEach->checked());
     sv().SaveEach->click();
-    EXPECT_EQ(sv().SaveEach->checked(), -1);
+    EXPECT_TRUE(sv().SaveEach->checked());
     EXPECT_TRUE(platform.files.log.empty());
 }
 
@@ -260,10 +260,11 @@ TEST_F(EditorUi, OpeningAndTheDirtyMarker) {
     EXPECT_TRUE(sv().Text[0]->enabled());
     struct Step {
         std::u16string typed, caption;
-        std::int16_t changed;
+        bool changed;
     };
-    const Step steps[] = {
-        {u"entry", u"Text 10*", -1}, {u"Entry!", u"Text 10*", -1}, {u"Entry", u"Text 10", 0}};
+    const Step steps[] = {{u"entry", u"Text 10*", true},
+                          {u"Entry!", u"Text 10*", true},
+                          {u"Entry", u"Text 10", false}};
     for (const Step& s : steps) {
         editor().Text1->setText(s.typed);
         EXPECT_EQ(editor().caption(), s.caption);
@@ -428,16 +429,16 @@ TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
     platform.desktop.loginEntry = "D:\\elsewhere";
     start();
     MenuItem& item = *sv().mnuLogin;
-    EXPECT_EQ(item.checked(), -1) << "an entry made earlier shows at start";
+    EXPECT_TRUE(item.checked()) << "an entry made earlier shows at start";
     item.click();
     EXPECT_FALSE(platform.desktop.loginEntry);
-    EXPECT_EQ(item.checked(), 0);
+    EXPECT_FALSE(item.checked());
     item.click();
     EXPECT_EQ(platform.desktop.loginEntry, "C:\\WINDOWS\\") << "the folder of the store in use";
 
     platform.desktop.loginFails = true;
     item.click();
-    EXPECT_EQ(item.checked(), -1) << "a failed removal leaves the mark as the entry is";
+    EXPECT_TRUE(item.checked()) << "a failed removal leaves the mark as the entry is";
     EXPECT_EQ(platform.tray.messages.size(), 1u);
     sv().cmdSave->click();
     for (const auto& [key, values] : platform.settings.keys)
@@ -474,7 +475,7 @@ TEST_F(AppFixture, TheLoginEntryOpensTheStoreInUse) {
         sv.mnuLogin->click();
         if (c.switchAfterTicking) sv.mnuSameDir->click();
         EXPECT_EQ(platform.desktop.loginEntry, c.entry) << c.name;
-        EXPECT_EQ(sv.mnuLogin->checked(), -1) << c.name;
+        EXPECT_TRUE(sv.mnuLogin->checked()) << c.name;
         EXPECT_TRUE(platform.tray.messages.empty()) << c.name;
     }
 }
@@ -485,13 +486,13 @@ TEST_F(AppFixture, ALoginEntryThatCannotNameTheStoreIsNeverLeft) {
     platform.desktop.loginRefused = "C:\\WINDOWS\\";
     item.click();
     EXPECT_FALSE(platform.desktop.loginEntry) << "a refused folder writes nothing";
-    EXPECT_EQ(item.checked(), 0);
+    EXPECT_FALSE(item.checked());
     ASSERT_EQ(platform.tray.messages.size(), 1u);
 
     platform.desktop.loginMisread = true;
     item.click();
     EXPECT_FALSE(platform.desktop.loginEntry) << "an entry that reads back otherwise is removed";
-    EXPECT_EQ(item.checked(), 0);
+    EXPECT_FALSE(item.checked());
     EXPECT_EQ(platform.tray.messages.size(), 2u);
 
     platform.desktop.loginMisread = false;
@@ -503,7 +504,7 @@ TEST_F(AppFixture, ALoginEntryThatCannotNameTheStoreIsNeverLeft) {
     platform.desktop.loginRefused = "C:\\WINDOWS\\";
     sv().mnuSameDir->click();
     EXPECT_FALSE(platform.desktop.loginEntry) << "an entry naming the folder the store left goes";
-    EXPECT_EQ(item.checked(), 0);
+    EXPECT_FALSE(item.checked());
     EXPECT_EQ(platform.tray.messages.size(), 3u);
 
     platform.desktop.loginRefused = "refused folder";

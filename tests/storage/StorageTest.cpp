@@ -186,7 +186,7 @@ TEST_F(StorageTest, OptionIsTickedByAFirstCharacterT) {
         StorageParts prog(fresh);
         fresh.settings.keys[kKey]["Keep On Top"] = {c.type, c.data};
         prog.storage.LoadData();
-        EXPECT_EQ(prog.sv().Topper->checked() != 0, c.ticked) << c.name;
+        EXPECT_EQ(prog.sv().Topper->checked(), c.ticked) << c.name;
         EXPECT_EQ(prog.sv().topmost(), c.ticked) << c.name;
     }
 }
