@@ -52,14 +52,13 @@ struct PosixPorts {
     }
 };
 
-// The storage parts alone, sv loaded, storing in iniDir.
+// The storage parts alone, sv loaded, storing in storeDir.
 struct StorageParts {
-    StorageParts(Ports ports, const std::string& iniDir)
-        : forms(ports.windows), registry(ports.settings, ports.codePage),
-          location(ports.files, *forms.sv().mnuSameDir),
-          storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location) {
+    StorageParts(Ports ports, const std::string& storeDir)
+        : forms(ports.windows), registry(ports.settings, ports.codePage), location(ports.files),
+          storage(ports.files, ports.codePage, registry, forms, location) {
         forms.loadSv();
-        location.setIniDir(iniDir);
+        location.setStoreDir(storeDir);
     }
     Forms forms;
     Registry registry;
@@ -68,23 +67,23 @@ struct StorageParts {
 };
 
 template <class Platform>
-void saveFilled(benchmark::State& state, Platform& platform, const std::string& iniDir) {
-    StorageParts parts(platform.ports(), iniDir);
+void saveFilled(benchmark::State& state, Platform& platform, const std::string& storeDir) {
+    StorageParts parts(platform.ports(), storeDir);
     fill(parts.forms.sv());
     for (auto _ : state)
         if (!parts.storage.SaveData()) state.SkipWithError("save failed");
 }
 
 template <class Platform>
-void loadFilled(benchmark::State& state, Platform& platform, const std::string& iniDir) {
+void loadFilled(benchmark::State& state, Platform& platform, const std::string& storeDir) {
     {
-        StorageParts writer(platform.ports(), iniDir);
+        StorageParts writer(platform.ports(), storeDir);
         fill(writer.forms.sv());
         if (!writer.storage.SaveData()) state.SkipWithError("save failed");
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto parts = std::make_unique<StorageParts>(platform.ports(), iniDir);
+        auto parts = std::make_unique<StorageParts>(platform.ports(), storeDir);
         state.ResumeTiming();
         parts->storage.LoadData();
         benchmark::DoNotOptimize(parts->forms.sv().Current->text().size());

@@ -1,7 +1,7 @@
 # The toolkit-free core, shared by both programs and the tests: a library per folder, each linked
 # to the folders below it, so dependencies run one way:
-#   app -> the parts (storage, hotkeys -> entries -> ui) -> the port headers (platform) -> plain
-#   value types (platform/Types.h).
+#   app -> the parts (storage -> ui, hotkeys -> entries -> ui) -> the port headers (platform)
+#   -> plain value types (platform/Types.h).
 # Every core library waits for snipvault_layers, which fails the build on an include against that
 # direction and names the rule it breaks (cmake/LayerCheck.cmake).
 
@@ -66,7 +66,7 @@ snipvault_layer(entries USES ui platform SOURCES
   src/entries/EntryStore.cpp
   src/entries/ClipboardWatcher.cpp
 )
-snipvault_layer(storage USES entries ui platform SOURCES
+snipvault_layer(storage USES ui platform SOURCES
   src/storage/NumberText.cpp
   src/storage/Registry.cpp
   src/storage/StoreEncoding.cpp

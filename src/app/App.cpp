@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/SaveReport.h"
 #include "entries/ClipboardWatcher.h"
+#include "entries/EntryButtons.h"
 #include "entries/EntryStore.h"
 #include "entries/TrayIcon.h"
 #include "hotkeys/HotkeyAssignment.h"
@@ -22,8 +23,8 @@ class Parts {
   public:
     Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
           std::u16string updateAddress, std::function<bool()> closing)
-        : registry(ports.settings, ports.codePage), location(ports.files, *forms.sv().mnuSameDir),
-          storage(ports.files, ports.codePage, registry, ports.clipboard, forms, location),
+        : sv(forms.sv()), registry(ports.settings, ports.codePage), location(ports.files),
+          storage(ports.files, ports.codePage, registry, forms, location),
           trayIcon(ports.tray, forms.sv(), closing), report(ports.tray, trayIcon, ports.dialogs),
           watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
@@ -35,19 +36,34 @@ class Parts {
               [this] { return save(Asked::Again); }),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
           login(ports.login, *forms.sv().mnuLogin, ports.tray,
-                [this] { return location.iniDir(); }) {}
+                [this] { return location.storeDir(); }) {}
 
     using Asked = SaveReport::Asked;
 
-    // Every save goes through here, so that its outcome is told by one rule (SaveReport).
-    bool save(Asked asked) { return report.tell(storage.SaveData(), asked); }
+    // Start-up's load: the store and the settings, then the last text back on the clipboard and
+    // the buttons of the entries that hold a text. Nothing follows a store that could not be had.
+    void loadData() {
+        if (!storage.LoadData()) return;
+        entries.putBackLastText();
+        showFilledEntries(sv);
+    }
+    // Every write of the store: the buttons follow the texts, whatever the save reached.
+    SaveResult saveData() {
+        SaveResult result = storage.SaveData();
+        showFilledEntries(sv);
+        return result;
+    }
+    // Every save the user may hear of goes through here, so that its outcome is told by one rule
+    // (SaveReport).
+    bool save(Asked asked) { return report.tell(saveData(), asked); }
     // The save the location switch makes: the move is done once the texts reached the new place.
     bool saveTexts() {
-        SaveResult result = storage.SaveData();
+        SaveResult result = saveData();
         report.tell(result, Asked::ByUser);
         return result.texts;
     }
 
+    SvForm& sv;
     Registry registry;
     StorageLocation location;
     Storage storage;
@@ -66,7 +82,7 @@ class Parts {
 App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
     : m_ports(ports), m_forms(ports.windows),
       m_parts(std::make_unique<Parts>(ports, m_forms, std::move(helpAddress),
-                                      std::move(updateAddress), [this] { return Closing == -1; })) {
+                                      std::move(updateAddress), [this] { return m_closing; })) {
     wire();
 }
 
@@ -98,7 +114,7 @@ void App::wire() {
     m_ports.tray.onClick([&p](TrayClick click) { p.trayUi.trayClick(click); });
     m_ports.tray.watchHost([this](bool there) { trayHostChanged(there); });
     sv.Resize = [this] { Form_Resize(); };
-    sv.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
+    sv.Unload = [this](bool& cancel) { Form_Unload(cancel); };
     sv.CloseRequested = [this] { unloadSv(); };
     sv.MouseDown = [&p](MouseButton b, int s, double x, double y) {
         p.trayUi.Form_MouseDown(b, s, x, y);
@@ -113,13 +129,7 @@ void App::wire() {
     sv.mnuAbout2->Click = [&p] { p.about.mnuAbout_Click(); };
     sv.mnuHowTo->Click = [&p] { p.about.mnuHowTo_Click(); };
     sv.mnuCheck->Click = [&p] { p.about.mnuCheck_Click(); };
-    sv.mnuSameDir->Click = [&p] {
-        const std::string from = p.location.iniDir();
-        bool saved = false;
-        p.location.mnuSameDir_Click([&p, &saved] { return saved = p.saveTexts(); });
-        // A failed save leaves the old folder's files, which the entry still opens.
-        if (saved) p.login.storeMoved(from);
-    };
+    sv.mnuSameDir->Click = [this] { mnuSameDir_Click(); };
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
@@ -171,11 +181,12 @@ bool App::Form_Load() {
     if (m_ports.instance.PrevInstance()) return false;
     m_forms.TextEdit(); // created hidden, with sv's icon
     p.location.chooseLocation();
-    p.storage.LoadData();
+    sv.mnuSameDir->setChecked(p.location.inStartFolder());
+    p.loadData();
     p.login.refresh();
     p.wndProc.install();
     p.watcher.restWhenIdle(sv.Timer1);
-    if (sv.noHotkeys->checked() == 0) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
+    if (!sv.noHotkeys->checked()) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);
     for (int n = 0; n < SvForm::kSaved; ++n) {
         sv.TextBut[n]->setToolTip(sv.Text[n]->text());
         sv.TextBut[n]->setPicture(sv.Picbut->picture());
@@ -220,7 +231,7 @@ void App::trayHostChanged(bool there) {
     }
     p.trayIcon.hostGone();
     SvForm& sv = m_forms.sv();
-    if (Closing == -1 || !m_forms.svLoaded() || sv.visible()) return;
+    if (m_closing || !m_forms.svLoaded() || sv.visible()) return;
     sv.setWindowState(WindowState::Minimized);
     sv.Show();
     if (m_toldTrayGone) return;
@@ -232,21 +243,33 @@ void App::trayHostChanged(bool there) {
         kMbIconInformation, u"Snipvault");
 }
 
+// "Keep ini in same folder": the check mark is the choice; the old folder's files go once the
+// texts reached the new one. A failed save leaves them, and the login entry that opens them.
+void App::mnuSameDir_Click() {
+    Parts& p = *m_parts;
+    MenuItem& item = *m_forms.sv().mnuSameDir;
+    const std::string from = p.location.storeDir();
+    const bool toStartFolder = !item.checked();
+    item.setChecked(toStartFolder);
+    if (p.location.moveStore(toStartFolder, [&p] { return p.saveTexts(); }))
+        p.login.storeMoved(from);
+}
+
 void App::Form_Resize() {
     SvForm& sv = m_forms.sv();
     if (sv.windowState() == WindowState::Minimized && canHide()) sv.Hide();
 }
 
-void App::Form_Unload(std::int16_t& Cancel) {
-    if (Closing != -1) {
+void App::Form_Unload(bool& cancel) {
+    if (!m_closing) {
         hideSv();
-        Cancel = 1;
+        cancel = true;
         return;
     }
     Parts& p = *m_parts;
     // A failed save is tried once more and the quit goes on without the steps after it.
-    SaveResult result = p.storage.SaveData();
-    if (!result) result = p.storage.SaveData();
+    SaveResult result = p.saveData();
+    if (!result) result = p.saveData();
     using Asked = SaveReport::Asked;
     p.report.tell(result, m_quietEnd ? Asked::AtEndQuietly : Asked::AtEnd);
     m_endFailure = SaveReport::failureText(result);
@@ -258,19 +281,19 @@ void App::Form_Unload(std::int16_t& Cancel) {
 }
 
 void App::unloadSv() {
-    std::int16_t cancel = 0;
+    bool cancel = false;
     Form_Unload(cancel);
-    if (cancel == 0) m_forms.unloadSv();
+    if (!cancel) m_forms.unloadSv();
 }
 
 bool App::quit(Ending how) {
-    if (Closing == -1) return m_endFailure.empty();
-    Closing = -1;
+    if (m_closing) return m_endFailure.empty();
+    m_closing = true;
     m_quietEnd = how == Ending::Quiet;
     m_parts->editor.answerPromptAtEnd();
     unloadSv();
     if (m_forms.textEditLoaded()) {
-        std::int16_t cancel = 0;
+        bool cancel = false;
         m_forms.TextEdit().Unload(cancel);
         m_forms.unloadTextEdit();
     }
@@ -278,20 +301,20 @@ bool App::quit(Ending how) {
 }
 
 bool App::saveBeforeExit() {
-    if (Closing == -1) return true;
-    Closing = -1;
+    if (m_closing) return true;
+    m_closing = true;
     m_forms.leaveWindows();
     m_parts->editor.answerPromptAtEnd();
-    Storage& storage = m_parts->storage;
-    SaveResult result = storage.SaveData();
-    if (!result) result = storage.SaveData();
+    Parts& p = *m_parts;
+    SaveResult result = p.saveData();
+    if (!result) result = p.saveData();
     m_endFailure = SaveReport::failureText(result);
     m_endTextsSaved = result.texts;
     return m_endFailure.empty();
 }
 
 bool App::ended() const {
-    return Closing == -1 && !m_forms.svLoaded();
+    return m_closing && !m_forms.svLoaded();
 }
 
 std::string App::request(const std::string& line) {

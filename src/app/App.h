@@ -3,7 +3,6 @@
 #include "app/Ports.h"
 #include "ui/Forms.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,7 +53,8 @@ class App {
     // sv's handlers of this subsystem, public for the tests.
     bool Form_Load();
     void Form_Resize();
-    void Form_Unload(std::int16_t& Cancel);
+    void Form_Unload(bool& cancel);
+    void mnuSameDir_Click();
 
   private:
     void wire();
@@ -68,8 +68,8 @@ class App {
     Ports m_ports;
     Forms m_forms;
     std::unique_ptr<Parts> m_parts;
-    // -1 once the quit command has run; never reset.
-    std::int16_t Closing = 0;
+    // Once the quit command has run; never reset.
+    bool m_closing = false;
     bool m_toldNoTray = false;
     bool m_quietEnd = false;
     std::u16string m_endFailure;

@@ -27,7 +27,7 @@ bool ClipboardWatcher::Timer1_Timer() {
     m_readFailed = false;
     const bool ok = tick();
     // A tray icon the shell has not taken yet is tried again at the next ticks.
-    if (m_timer && ok && !m_readFailed && !m_changed && IconAlert == 0 && !m_tray.waitingForShell())
+    if (m_timer && ok && !m_readFailed && !m_changed && !m_iconAlert && !m_tray.waitingForShell())
         m_timer->setEnabled(false);
     return ok;
 }
@@ -41,32 +41,29 @@ bool ClipboardWatcher::tick() {
         sv.Current->setText(u"");
         return true;
     }
-    // A text we cannot read, an over-long one and one its owner marked secret leave
-    // everything as it was. An over-long text need not even be read whole.
-    std::optional<ClipboardText> text = clipboard.textUpTo(kLengthLimit);
-    m_readFailed = !text;
-    if (!text || text->tooLong() || clipboard.textIsPrivate()) return true;
+    // The one read of the tick: what it found is what the rest of the tick compares and takes.
+    // A text we cannot read, an over-long one and one its owner marked secret leave everything
+    // as it was. An over-long text need not even be read whole.
+    std::optional<ClipboardText> read = clipboard.textUpTo(kLengthLimit);
+    m_readFailed = !read;
+    if (!read || read->tooLong() || clipboard.textIsPrivate()) return true;
 
-    // The reads share the clipboard's copy: an unchanged clipboard costs no copy of its text.
-    std::optional<ClipboardText> comparison = clipboard.textUpTo(kLengthLimit);
-    static const std::u16string kNone;
-    const std::u16string& compared = comparison && comparison->text ? *comparison->text : kNone;
-    if (compared != sv.Current->text()) {
-        takeNewText();
-    } else if (IconAlert == -1) {
+    const std::u16string& text = *read->text;
+    if (text != sv.Current->text()) {
+        takeNewText(text);
+    } else if (m_iconAlert) {
         m_tray.switchTo(*sv.icon1);
-        IconAlert = 0;
+        m_iconAlert = false;
     }
     showFilledEntries(sv);
     return true;
 }
 
-void ClipboardWatcher::takeNewText() {
+void ClipboardWatcher::takeNewText(const std::u16string& text) {
     SvForm& sv = m_sv;
     m_tray.switchTo(*sv.icon2);
-    IconAlert = -1;
-    if (auto text = m_clipboard.textUpTo(kLengthLimit); text && text->text)
-        sv.Current->setText(*text->text);
+    m_iconAlert = true;
+    sv.Current->setText(text);
 
     // The previous slot-0 text is kept only when it stands nowhere else.
     if (!previousSlot0Covered()) {
@@ -76,7 +73,7 @@ void ClipboardWatcher::takeNewText() {
     sv.Recent[0]->setText(sv.Current->text());
 
     // A failed save is the saver's to report; the tick goes on.
-    if (sv.SaveEach->checked() == -1) m_save();
+    if (sv.SaveEach->checked()) m_save();
 }
 
 bool ClipboardWatcher::previousSlot0Covered() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -33,11 +33,9 @@ class ClipboardWatcher {
     // Something a tick waits for happened (the tray icon needs adding again): the timer runs.
     void wake();
 
-    // -1 while the tray icon shows the alert picture.
-    std::int16_t IconAlert = 0;
-
   private:
-    void takeNewText();
+    // Current and the recent list take the text of this tick's one read.
+    void takeNewText(const std::u16string& text);
     bool tick();
     bool previousSlot0Covered() const;
 
@@ -49,6 +47,8 @@ class ClipboardWatcher {
     // Something happened since the last tick began that a tick must see.
     bool m_changed = true;
     bool m_readFailed = false;
+    // While the tray icon shows the alert picture.
+    bool m_iconAlert = false;
 };
 
 } // namespace snipvault

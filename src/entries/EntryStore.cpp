@@ -9,6 +9,16 @@
 
 namespace snipvault {
 
+namespace {
+
+// Format sums of the clipboard check after which the last text goes back on the clipboard:
+// nothing known on it, or rich text together with a picture.
+bool putsBack(int formatSum) {
+    return formatSum == 0 || formatSum >= 10;
+}
+
+} // namespace
+
 EntryStore::EntryStore(Clipboard& clipboard, SvForm& sv, ClipboardWatcher& watcher, TrayIcon& tray)
     : m_clipboard(clipboard), m_sv(sv), m_watcher(watcher), m_tray(tray) {}
 
@@ -33,6 +43,24 @@ void EntryStore::RecentBut_Click(int index) {
 // The next timer tick takes the text.
 void EntryStore::mnuText_Click(int index) {
     if (!copyWithRetry(m_clipboard, m_sv.Text[index]->text())) m_tray.showMessage(kClipboardHeld);
+}
+
+void EntryStore::putBackLastText() {
+    struct Weighted {
+        int format;
+        int weight;
+    };
+    static constexpr Weighted kFormats[] = {
+        {kFormatText, 1}, {kFormatBitmap, 2}, {kFormatDib, 4}, {kFormatRtf, 8}};
+    int sum = 0;
+    for (const Weighted& f : kFormats) {
+        auto present = m_clipboard.GetFormat(f.format);
+        if (!present) return;
+        if (*present) sum += f.weight;
+    }
+    if (!putsBack(sum)) return;
+    if (!m_clipboard.SetText(m_sv.Current->text())) return;
+    m_sv.Recent[0]->setText(m_sv.Current->text());
 }
 
 } // namespace snipvault

@@ -23,6 +23,10 @@ class EntryStore {
     void TextBut_Click(int index);
     void RecentBut_Click(int index);
     void mnuText_Click(int index);
+    // Start-up, after the load: the last text goes back on the clipboard when it holds nothing
+    // known, or rich text together with a picture; slot 0 then shows it. Skipped while another
+    // program holds the clipboard.
+    void putBackLastText();
 
   private:
     void copyAndWatch(const TextBox& source);

@@ -60,7 +60,7 @@ void HotkeyAssignment::Hot_KeyPress(int Index, std::int16_t& KeyAscii) {
         KeyAscii = 0;
         return;
     }
-    if (sv.noHotkeys->checked() == 0) {
+    if (!sv.noHotkeys->checked()) {
         RegHotKey2(Index, KeyAscii);
         if (m_savedTaken[Index]) tellTaken({sv.Hot[Index]->text()});
     }
@@ -182,7 +182,7 @@ void HotkeyAssignment::tellTaken(const std::vector<std::u16string>& keys) {
 }
 
 void HotkeyAssignment::noHotkeys_Click() {
-    if (m_sv.noHotkeys->checked() == 0) {
+    if (!m_sv.noHotkeys->checked()) {
         m_sv.noHotkeys->setChecked(true);
         unregisterAll(Order::RecentFirst);
     } else {

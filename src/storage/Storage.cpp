@@ -1,7 +1,5 @@
 #include "storage/Storage.h"
 
-#include "entries/EntryButtons.h"
-#include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "storage/NumberText.h"
 #include "storage/Registry.h"
@@ -27,18 +25,12 @@ std::u16string trimBlanks(const std::u16string& s) {
     return s.substr(first, s.find_last_not_of(u' ') - first + 1);
 }
 
-// Format sums of the clipboard check after which the last text goes back on the clipboard:
-// nothing known on it, or rich text together with a picture.
-bool putsBack(int formatSum) {
-    return formatSum == 0 || formatSum >= 10;
-}
-
 } // namespace
 
-Storage::Storage(Files& files, const CodePage& codePage, Registry& registry, Clipboard& clipboard,
-                 Forms& forms, StorageLocation& location)
-    : m_files(files), m_codePage(codePage), m_registry(registry), m_clipboard(clipboard),
-      m_forms(forms), m_location(location) {}
+Storage::Storage(Files& files, const CodePage& codePage, Registry& registry, Forms& forms,
+                 StorageLocation& location)
+    : m_files(files), m_codePage(codePage), m_registry(registry), m_forms(forms),
+      m_location(location) {}
 
 SaveResult Storage::SaveData() {
     SvForm& sv = m_forms.sv();
@@ -48,7 +40,6 @@ SaveResult Storage::SaveData() {
     for (int n = 1; n < SvForm::kRecent; ++n)
         store.writeSection(kRecentMarker, sv.Recent[n]->text());
     store.writeSection(kLastMarker, sv.Recent[0]->text());
-    showFilledEntries(sv);
 
     // The settings follow only a complete store, so both always describe the same save.
     const std::string path = m_location.storePath();
@@ -83,22 +74,21 @@ bool Storage::saveSettings() {
     return ok;
 }
 
-void Storage::LoadData() {
+bool Storage::LoadData() {
     const std::string path = m_location.storePath();
     // A file far larger than any store is not read: the program starts without texts, and with
     // its settings, since the store is there, only not one of ours.
     m_storeTooLarge = oversizedStore(m_files, path);
     if (!m_storeTooLarge) {
         auto bytes = m_files.readOrCreate(path);
-        if (!bytes) return; // no store can be had: nothing is loaded, settings included
+        if (!bytes) return false; // no store can be had: nothing is loaded, settings included
         if (!bytes->empty()) loadTexts(*bytes);
     }
     m_settingsTooLarge = m_registry.storeTooLarge();
     loadHotkeys();
     loadOptions();
     loadGeometry();
-    checkClipboard();
-    showFilledEntries(m_forms.sv());
+    return true;
 }
 
 void Storage::loadTexts(const std::string& bytes) {
@@ -149,26 +139,6 @@ void Storage::loadGeometry() {
     edit.setTop(stored(u"Text Edit Y", edit.rect().top));
     edit.setWidth(stored(u"Text Edit W", edit.rect().width));
     edit.setHeight(stored(u"Text Edit H", edit.rect().height));
-}
-
-void Storage::checkClipboard() {
-    struct Weighted {
-        int format;
-        int weight;
-    };
-    static constexpr Weighted kFormats[] = {
-        {kFormatText, 1}, {kFormatBitmap, 2}, {kFormatDib, 4}, {kFormatRtf, 8}};
-    Clipboard& clipboard = m_clipboard;
-    int sum = 0;
-    for (const Weighted& f : kFormats) {
-        auto present = clipboard.GetFormat(f.format);
-        if (!present) return; // the clipboard is held elsewhere: the step is skipped
-        if (*present) sum += f.weight;
-    }
-    if (!putsBack(sum)) return;
-    SvForm& sv = m_forms.sv();
-    if (!clipboard.SetText(sv.Current->text())) return;
-    sv.Recent[0]->setText(sv.Current->text());
 }
 
 std::u16string Storage::getSetting(const std::u16string& name, const std::u16string& byDefault) {

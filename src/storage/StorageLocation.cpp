@@ -1,7 +1,6 @@
 #include "storage/StorageLocation.h"
 
 #include "platform/Files.h"
-#include "ui/Controls.h"
 
 namespace snipvault {
 
@@ -14,8 +13,7 @@ bool oversizedStore(Files& files, const std::string& path) {
     return size && *size > kMaxStoreBytes;
 }
 
-StorageLocation::StorageLocation(Files& files, MenuItem& sameDir)
-    : m_files(files), m_sameDir(sameDir) {}
+StorageLocation::StorageLocation(Files& files) : m_files(files) {}
 
 std::string StorageLocation::WindowsDir() {
     std::string dir = m_files.windowsDirectory();
@@ -38,27 +36,27 @@ void StorageLocation::chooseLocation() {
     // Started in the Windows directory itself (as the login entry does for a store kept there),
     // the store found is that folder's own: the usual location, the option stays clear.
     const bool usual = here && m_files.sameFile(kStoreName, WindowsDir() + kStoreName);
-    if (here && !m_refusedStartStore && !usual) {
-        IniDir = "";
-        m_sameDir.setChecked(true);
-        removeStoreFiles(WindowsDir(), "");
-    } else {
-        IniDir = WindowsDir();
-    }
+    moveTo(here && !m_refusedStartStore && !usual);
+    if (m_startFolder) removeOtherStore();
 }
 
-void StorageLocation::mnuSameDir_Click(const std::function<bool()>& save) {
-    if (m_sameDir.checked()) {
-        m_sameDir.setChecked(false);
-        IniDir = WindowsDir();
-        if (!save()) return;
-        removeStoreFiles("", IniDir);
-    } else {
-        m_sameDir.setChecked(true);
-        IniDir = "";
-        if (!save()) return;
-        removeStoreFiles(WindowsDir(), IniDir);
-    }
+void StorageLocation::moveTo(bool startFolder) {
+    m_startFolder = startFolder;
+    m_storeDir = startFolder ? "" : WindowsDir();
+}
+
+bool StorageLocation::moveStore(bool startFolder, const std::function<bool()>& save) {
+    moveTo(startFolder);
+    if (!save()) return false;
+    removeOtherStore();
+    return true;
+}
+
+void StorageLocation::removeOtherStore() {
+    if (m_startFolder)
+        removeStoreFiles(WindowsDir(), m_storeDir);
+    else
+        removeStoreFiles("", m_storeDir);
 }
 
 void StorageLocation::removeStoreFiles(const std::string& dir, const std::string& keptDir) {

@@ -7,7 +7,6 @@
 namespace snipvault {
 
 class Files;
-class MenuItem;
 
 inline constexpr char kStoreName[] = "svlt.ini";
 
@@ -23,15 +22,18 @@ static_assert(kMaxStoreBytes >= kLargestWrittenStore + (std::uint64_t{4} << 20))
 bool oversizedStore(Files& files, const std::string& path);
 
 // Where the text store lives: the current directory while "Keep ini in same folder" is ticked,
-// else the Windows directory (or the folder that stands for it).
+// else the Windows directory (or the folder that stands for it). The menu item and its handler
+// are the program's; this holds the choice and the files it concerns.
 class StorageLocation {
   public:
-    // sameDir: the option's menu item, whose check mark is the choice.
-    StorageLocation(Files& files, MenuItem& sameDir);
+    explicit StorageLocation(Files& files);
 
     // The store's full name.
-    std::string storePath() const { return IniDir + kStoreName; }
-    const std::string& iniDir() const { return IniDir; }
+    std::string storePath() const { return m_storeDir + kStoreName; }
+    // "" for the current directory, or the Windows directory with its trailing separator.
+    const std::string& storeDir() const { return m_storeDir; }
+    // Whether the store is the current directory's: the option's check mark.
+    bool inStartFolder() const { return m_startFolder; }
     // The Windows directory (or the folder that stands for it) with its trailing separator.
     std::string WindowsDir();
     bool FileExists(const std::string& path);
@@ -42,19 +44,23 @@ class StorageLocation {
     void chooseLocation();
     // Whether chooseLocation found a store in the current directory that it would not use.
     bool refusedStartStore() const { return m_refusedStartStore; }
-    // Moves the store; `save` is the caller's save, so a failure is reported like any other.
-    void mnuSameDir_Click(const std::function<bool()>& save);
+    // Keeps the store in the current directory (startFolder) or the Windows directory from now
+    // on: `save`, the caller's save, writes it there, then the other location's store and old
+    // prefs file go, unless the two locations are one folder. False when the save failed: the
+    // old files stay, and later saves still go to the new place.
+    bool moveStore(bool startFolder, const std::function<bool()>& save);
     // For tests and the storage's own callers: use this folder ("" or one ending in a separator).
-    void setIniDir(std::string dir) { IniDir = std::move(dir); }
+    void setStoreDir(std::string dir) { m_storeDir = std::move(dir); }
 
   private:
+    void moveTo(bool startFolder);
+    void removeOtherStore();
     // Deletes the store and the old prefs file in dir, unless dir's store is keptDir's store.
     void removeStoreFiles(const std::string& dir, const std::string& keptDir);
 
     Files& m_files;
-    MenuItem& m_sameDir;
-    // "" for the current directory, or the Windows directory with its trailing separator.
-    std::string IniDir;
+    std::string m_storeDir;
+    bool m_startFolder = false;
     bool m_refusedStartStore = false;
 };
 

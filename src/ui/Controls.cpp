@@ -101,9 +101,8 @@ void MenuItem::setCaption(const std::u16string& caption) {
 }
 
 void MenuItem::setChecked(bool on) {
-    std::int16_t v = on ? -1 : 0;
-    if (m_checked == v) return;
-    m_checked = v;
+    if (m_checked == on) return;
+    m_checked = on;
     notify(Prop::Checked);
 }
 

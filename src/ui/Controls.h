@@ -99,8 +99,7 @@ class MenuItem : public Control {
     const std::u16string& caption() const { return m_caption; }
     void setCaption(const std::u16string& caption);
     bool separator() const { return m_caption == u"-"; }
-    // -1 when ticked, 0 when clear.
-    std::int16_t checked() const { return m_checked; }
+    bool checked() const { return m_checked; }
     void setChecked(bool on);
     // An option, which a screen reader tells as one that can be ticked, ticked or not.
     bool checkable() const { return m_checkable; }
@@ -114,7 +113,7 @@ class MenuItem : public Control {
 
   private:
     std::u16string m_caption;
-    std::int16_t m_checked = 0;
+    bool m_checked = false;
     bool m_checkable = false;
     std::vector<MenuItem*> m_items;
 };

@@ -29,11 +29,11 @@ void Editor::wire(TextEditForm& form) {
     form.Sav->Click = [this] { Sav_Click(); };
     form.Clos->Click = [this] { CloseEditor(); };
     form.Resize = [this] { Form_Resize(); };
-    form.Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
+    form.Unload = [this](bool& cancel) { Form_Unload(cancel); };
     form.CloseRequested = [this] {
-        std::int16_t cancel = 0;
+        bool cancel = false;
         Form_Unload(cancel);
-        if (cancel == 0) m_forms.unloadTextEdit();
+        if (!cancel) m_forms.unloadTextEdit();
     };
     // A window is laid out when it first appears, not only when its size changes later: the
     // design places of the buttons lie below a frame of the design size.
@@ -41,7 +41,7 @@ void Editor::wire(TextEditForm& form) {
 }
 
 std::u16string Editor::caption(bool dirty) const {
-    return u"Text " + decimal(EditIndex + 1) + (dirty ? u"*" : u"");
+    return u"Text " + decimal(m_editIndex + 1) + (dirty ? u"*" : u"");
 }
 
 void Editor::Text_DblClick(int index) {
@@ -53,28 +53,28 @@ void Editor::Text_DblClick(int index) {
     sv.Text[index]->setEnabled(false);
     editor.Text1->setText(sv.Text[index]->text()); // hidden: the change handler ignores it
     editor.Text1->setAccessibleName(sv.Text[index]->accessibleName());
-    EditIndex = static_cast<std::int16_t>(index);
+    m_editIndex = index;
     editor.setCaption(caption(false));
     editor.Show();
-    editor.setTopmost(sv.Topper->checked() == -1);
+    editor.setTopmost(sv.Topper->checked());
     sv.setEnabled(false);
 }
 
 void Editor::Text1_Change() {
     TextEditForm& editor = m_forms.TextEdit();
     if (!editor.visible()) return;
-    if (editor.Text1->text() != m_forms.sv().Text[EditIndex]->text()) {
+    if (editor.Text1->text() != m_forms.sv().Text[m_editIndex]->text()) {
         editor.setCaption(caption(true));
-        editor.changed = -1;
+        editor.changed = true;
     } else {
         editor.setCaption(caption(false));
-        editor.changed = 0;
+        editor.changed = false;
     }
 }
 
 void Editor::Sav_Click() {
     TextEditForm& editor = m_forms.TextEdit();
-    m_forms.sv().Text[EditIndex]->setText(editor.Text1->text());
+    m_forms.sv().Text[m_editIndex]->setText(editor.Text1->text());
     editor.setCaption(caption(false));
     m_save();
 }
@@ -82,7 +82,7 @@ void Editor::Sav_Click() {
 bool Editor::CloseEditor() {
     SvForm& sv = m_forms.sv();
     TextEditForm& editor = m_forms.TextEdit();
-    TextBox& entry = *sv.Text[EditIndex];
+    TextBox& entry = *sv.Text[m_editIndex];
     const std::u16string& title = editor.caption();
     if (title.empty() || title.back() != u'*') {
         sv.setEnabled(true);
@@ -92,7 +92,7 @@ bool Editor::CloseEditor() {
         return true;
     }
     m_prompting = true;
-    int answer = m_dialogs.MsgBox(u"Save changes to Text " + decimal(EditIndex + 1) + u"?",
+    int answer = m_dialogs.MsgBox(u"Save changes to Text " + decimal(m_editIndex + 1) + u"?",
                                   kMbYesNoCancel, u"Save Changes");
     m_prompting = false;
     // The quit came while the prompt waited and has taken its answer (answerPromptAtEnd).
@@ -118,19 +118,19 @@ bool Editor::CloseEditor() {
 
 // While quitting the editor goes without a word; otherwise it closes as with its Close button,
 // and a failed save there is tried once more before the unload goes ahead.
-void Editor::Form_Unload(std::int16_t& Cancel) {
+void Editor::Form_Unload(bool& cancel) {
     if (m_closing()) return;
     if (!CloseEditor()) {
         m_retry();
         return;
     }
-    if (m_forms.TextEdit().visible()) Cancel = 1;
+    if (m_forms.TextEdit().visible()) cancel = true;
 }
 
 void Editor::answerPromptAtEnd() {
     if (!m_prompting) return;
     m_prompting = false;
-    m_forms.sv().Text[EditIndex]->setText(m_forms.TextEdit().Text1->text());
+    m_forms.sv().Text[m_editIndex]->setText(m_forms.TextEdit().Text1->text());
 }
 
 void Editor::Form_Resize() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,7 +25,7 @@ class Editor {
     void Sav_Click();
     // False when the save after a Yes failed.
     bool CloseEditor();
-    void Form_Unload(std::int16_t& Cancel);
+    void Form_Unload(bool& cancel);
     // The program ends while the save prompt waits: the edited text goes into its entry, as the
     // prompt's default answer, Yes, would have put it, so that the quit's save keeps it.
     void answerPromptAtEnd();
@@ -41,7 +40,7 @@ class Editor {
     std::function<bool()> m_closing;
     std::function<bool()> m_retry;
     // The saved entry open in the editor; kept after it closes.
-    std::int16_t EditIndex = 0;
+    int m_editIndex = 0;
     bool m_prompting = false;
 };
 

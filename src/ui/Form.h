@@ -80,7 +80,7 @@ class Form : public Control {
     // Events, raised by the front end (or by the model where noted).
     std::function<void()> Activate;
     std::function<void()> Resize; // after the user or the program changed the size or state
-    std::function<void(std::int16_t& cancel)> Unload;
+    std::function<void(bool& cancel)> Unload;
     std::function<void(MouseButton button, int shift, double x, double y)> MouseMove;
     std::function<void(MouseButton button, int shift, double x, double y)> MouseDown;
     // A request to close the window (close box, Alt+F4, the system); the owner decides.

@@ -15,7 +15,7 @@ void LoginOption::refresh() {
 }
 
 void LoginOption::mnuLogin_Click() {
-    if (m_item.checked() == 0)
+    if (!m_item.checked())
         writeEntry(u"");
     else if (!m_login.remove())
         m_tray.showMessage(u"Snipvault", u"The login entry of Snipvault could not be removed.");

@@ -56,8 +56,8 @@ class TextEditForm : public LayoutForm {
     TextBox* Text1;
     CommandButton* Sav;
     CommandButton* Clos;
-    // -1 when the last change of Text1 left it different from the entry.
-    std::int16_t changed = 0;
+    // Whether the last change of Text1 left it different from the entry.
+    bool changed = false;
 };
 
 } // namespace snipvault

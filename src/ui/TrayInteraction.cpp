@@ -42,7 +42,7 @@ void TrayInteraction::restore() {
     if (!m_forms.TextEdit().visible()) {
         sv.setWindowState(WindowState::Normal);
         if (sv.view()) sv.view()->setForeground();
-        if (sv.Topper->checked() == -1) sv.setTopmost(true);
+        if (sv.Topper->checked()) sv.setTopmost(true);
         sv.Show();
         // Strict comparisons, each reading the position the previous one may have set.
         if (sv.rect().left > desktop.screenWidth())
@@ -84,7 +84,7 @@ void TrayInteraction::showWindow() {
 
 void TrayInteraction::Topper_Click() {
     SvForm& sv = m_forms.sv();
-    if (sv.Topper->checked() == -1) {
+    if (sv.Topper->checked()) {
         sv.Topper->setChecked(false);
         sv.setTopmost(false);
         m_forms.TextEdit().setTopmost(false);
@@ -96,7 +96,7 @@ void TrayInteraction::Topper_Click() {
 
 void TrayInteraction::SaveEach_Click() {
     MenuItem& item = *m_forms.sv().SaveEach;
-    item.setChecked(item.checked() == 0);
+    item.setChecked(!item.checked());
 }
 
 } // namespace snipvault

@@ -1,5 +1,8 @@
 #include "AppFixture.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace snipvault::test {
 namespace {
 
@@ -127,20 +130,19 @@ TEST_F(Watcher, SavesOnlyNewTextsWhileTheOptionIsOn) {
     EXPECT_EQ(saves(), before + 1);
 }
 
-// Which clipboard call of a tick fails (while another program holds it open), and what the
-// tick leaves: the third call is the comparison read, the fourth the read into Current.
-TEST_F(Watcher, HeldOpenAtEachRead) {
+// A tick makes two clipboard calls, the format test and the one read of the text, which every
+// later step of the tick uses; either may fail while another program holds the clipboard open.
+TEST_F(Watcher, HeldOpenAtEachCall) {
     struct Case {
         const char* name;
         int failingCall;
-        std::u16string current, slot0;
+        std::vector<std::string> calls;
         Picture picture;
     };
     const Case cases[] = {
-        {"format test", 1, u"old", u"old", Picture::Normal},
-        {"length read", 2, u"old", u"old", Picture::Normal},
-        {"comparison read", 3, u"new", u"new", Picture::Alert},
-        {"read into Current", 4, u"old", u"old", Picture::Alert},
+        {"format test", 1, {"GetFormat 1"}, Picture::Normal},
+        {"text read", 2, {"GetFormat 1", "GetText"}, Picture::Normal},
+        {"no such call", 3, {"GetFormat 1", "GetText"}, Picture::Alert},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,12 +152,46 @@ TEST_F(Watcher, HeldOpenAtEachRead) {
         ASSERT_EQ(trayIcon(), Picture::Normal);
         copy(u"new");
         platform.clipboard.calls = 0;
+        platform.clipboard.log.clear();
         platform.clipboard.failCalls = {c.failingCall};
         tick();
         platform.clipboard.failCalls.clear();
-        EXPECT_EQ(sv().Current->text(), c.current);
-        EXPECT_EQ(recent(0), c.slot0);
+        EXPECT_EQ(platform.clipboard.log, c.calls);
+        const std::u16string taken = c.picture == Picture::Alert ? u"new" : u"old";
+        EXPECT_EQ(sv().Current->text(), taken);
+        EXPECT_EQ(recent(0), taken);
         EXPECT_EQ(trayIcon(), c.picture);
+    }
+}
+
+// Reading a text can mean a round trip to its owner and a copy of up to the length limit: a tick
+// reads it once, whatever it finds.
+TEST_F(Watcher, OneReadOfTheTextATick) {
+    struct Case {
+        const char* name;
+        std::function<void(fake::FakeClipboard&)> prepare;
+        int reads;
+    };
+    const Case cases[] = {
+        {"new text", [](fake::FakeClipboard& c) { c.copyText(u"fresh"); }, 1},
+        {"the same text again", [](fake::FakeClipboard&) {}, 1},
+        {"over-long", [](fake::FakeClipboard& c) { c.copyText(std::u16string(65537, u'x')); }, 1},
+        {"secret",
+         [](fake::FakeClipboard& c) {
+             c.copyText(u"hunter2");
+             c.isPrivate = true;
+         },
+         1},
+        {"no text", [](fake::FakeClipboard& c) { c.copyFormats({kFormatBitmap}); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(platform.clipboard);
+        platform.clipboard.log.clear();
+        tick();
+        EXPECT_EQ(
+            std::count(platform.clipboard.log.begin(), platform.clipboard.log.end(), "GetText"),
+            c.reads);
     }
 }
 
@@ -215,9 +251,8 @@ TEST_F(CopyActions, ButtonCopiesInOneOperationAndRetriesOnce) {
     platform.clipboard.log.clear();
     platform.clipboard.failCalls = {1}; // the first SetText
     sv().TextBut[0]->click();
-    EXPECT_EQ(platform.clipboard.log,
-              (std::vector<std::string>{"SetText first", "SetText first", "GetFormat 1", "GetText",
-                                        "GetText", "GetText"}));
+    EXPECT_EQ(platform.clipboard.log, (std::vector<std::string>{"SetText first", "SetText first",
+                                                                "GetFormat 1", "GetText"}));
     EXPECT_EQ(recent(0), u"first");
     EXPECT_TRUE(platform.tray.messages.empty());
 

@@ -32,9 +32,8 @@ const std::string kEmptyStore = repeat("[Begin new text entry]\r\n\r\n", 10) +
 // The storage parts on a platform: sv loaded, no other subsystem wired.
 struct StorageParts {
     explicit StorageParts(fake::FakePlatform& p)
-        : forms(p.desktop), registry(p.settings, p.codePage),
-          location(p.files, *forms.sv().mnuSameDir),
-          storage(p.files, p.codePage, registry, p.clipboard, forms, location) {
+        : forms(p.desktop), registry(p.settings, p.codePage), location(p.files),
+          storage(p.files, p.codePage, registry, forms, location) {
         forms.loadSv();
     }
     SvForm& sv() { return forms.sv(); }
@@ -58,7 +57,9 @@ class StorageTest : public ::testing::Test {
         p.settings.keys[kKey][name] = {type, data};
     }
     std::string setting(const std::string& name) { return p.settings.keys[kKey][name].data; }
-    void useWindowsDir() { location.setIniDir(location.WindowsDir()); }
+    void useWindowsDir() { location.setStoreDir(location.WindowsDir()); }
+    // What "Keep ini in same folder" asks of the location.
+    bool switchFolder() { return location.moveStore(!location.inStartFolder(), save); }
 };
 
 TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
@@ -81,27 +82,6 @@ TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
     EXPECT_EQ(setting("Main X"), " 4680");
     EXPECT_EQ(setting("Main Y"), "-120");
     EXPECT_EQ(setting("Text Edit H"), " 12.5");
-}
-
-TEST_F(StorageTest, SaveKeepsButtonsAndCaptionsInStepWithNonEmptyTexts) {
-    useWindowsDir();
-    sv().Text[4]->setText(u"Hello world again");
-    sv().mnuText[5]->setCaption(u"stale");
-    sv().TextBut[5]->setEnabled(true);
-    sv().Recent[3]->setText(u"r");
-    sv().Recent[0]->setText(u"c");
-    sv().Hot[4]->setText(u"H");
-    sv().Topper->setChecked(true);
-    ASSERT_TRUE(storage.SaveData());
-    EXPECT_EQ(sv().mnuText[4]->caption(), u"Hello worl");
-    EXPECT_TRUE(sv().TextBut[4]->enabled());
-    EXPECT_EQ(sv().mnuText[5]->caption(), u"stale"); // an empty text changes neither
-    EXPECT_TRUE(sv().TextBut[5]->enabled());
-    EXPECT_TRUE(sv().RecentBut[3]->enabled());
-    EXPECT_TRUE(sv().RecentBut[0]->enabled());
-    EXPECT_FALSE(sv().RecentBut[1]->enabled());
-    EXPECT_EQ(setting("Shortcut Key For Entry 4"), "H");
-    EXPECT_EQ(setting("Keep On Top"), "True");
 }
 
 TEST_F(StorageTest, FailedSaveKeepsTheOldFileAndWritesNoSetting) {
@@ -129,14 +109,13 @@ TEST_F(StorageTest, EverythingSavedComesBackInTheNextRun) {
     ASSERT_TRUE(storage.SaveData());
 
     StorageParts next(p);
-    next.location.setIniDir(location.iniDir());
-    next.storage.LoadData();
+    next.location.setStoreDir(location.storeDir());
+    ASSERT_TRUE(next.storage.LoadData());
     SvForm& sv2 = next.sv();
     EXPECT_EQ(sv2.Text[0]->text(), u"Hello");
     EXPECT_EQ(sv2.Text[9]->text(), u"two\r\nlines");
     EXPECT_EQ(sv2.Recent[2]->text(), u"older");
     EXPECT_EQ(sv2.Current->text(), u"newest");
-    EXPECT_EQ(sv2.Recent[0]->text(), u"newest"); // put back: the clipboard was empty
     EXPECT_EQ(sv2.Hot[0]->text(), u"A");
     EXPECT_EQ(sv2.Hot[1]->text(), u"");
     EXPECT_TRUE(sv2.noHotkeys->checked());
@@ -146,19 +125,13 @@ TEST_F(StorageTest, EverythingSavedComesBackInTheNextRun) {
     EXPECT_EQ(sv2.rect().left, 4680);
     EXPECT_EQ(sv2.rect().top, -120);
     EXPECT_EQ(next.forms.TextEdit().rect().width, 9000.5);
-    EXPECT_TRUE(sv2.TextBut[0]->enabled());
-    EXPECT_TRUE(sv2.TextBut[9]->enabled());
-    EXPECT_FALSE(sv2.TextBut[1]->enabled());
-    EXPECT_TRUE(sv2.RecentBut[2]->enabled());
-    EXPECT_TRUE(sv2.RecentBut[0]->enabled());
-    EXPECT_FALSE(sv2.RecentBut[1]->enabled());
 }
 
 TEST_F(StorageTest, FirstRunCreatesAnEmptyStoreAndTicksTheDefaultOptions) {
     useWindowsDir();
     const Rect designed = sv().rect();
     const Rect editDesigned = program.forms.TextEdit().rect();
-    storage.LoadData();
+    ASSERT_TRUE(storage.LoadData());
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_EQ(p.files.files[kWinStore], "");
     EXPECT_FALSE(sv().noHotkeys->checked());
@@ -168,19 +141,15 @@ TEST_F(StorageTest, FirstRunCreatesAnEmptyStoreAndTicksTheDefaultOptions) {
     EXPECT_FALSE(program.forms.TextEdit().topmost());
     EXPECT_EQ(sv().rect(), designed);
     EXPECT_EQ(program.forms.TextEdit().rect(), editDesigned);
-    EXPECT_EQ(p.clipboard.formats, std::set<int>{kFormatText});
-    EXPECT_EQ(p.clipboard.text, u"");
-    EXPECT_EQ(p.clipboard.log.back(), "SetText ");
 }
 
 TEST_F(StorageTest, StoreThatCannotBeHadLoadsNothing) {
     useWindowsDir();
     p.files.readOnlyFolders = {"C:\\WINDOWS"};
     setting("Don't Use Hotkeys", "True");
-    storage.LoadData();
+    EXPECT_FALSE(storage.LoadData());
     EXPECT_FALSE(sv().noHotkeys->checked());
     EXPECT_FALSE(sv().SaveEach->checked());
-    EXPECT_TRUE(p.clipboard.log.empty());
 }
 
 TEST_F(StorageTest, LowestNumberedEntryKeepsADuplicateHotkeyCharacter) {
@@ -217,7 +186,7 @@ TEST_F(StorageTest, OptionIsTickedByAFirstCharacterT) {
         StorageParts prog(fresh);
         fresh.settings.keys[kKey]["Keep On Top"] = {c.type, c.data};
         prog.storage.LoadData();
-        EXPECT_EQ(prog.sv().Topper->checked() != 0, c.ticked) << c.name;
+        EXPECT_EQ(prog.sv().Topper->checked(), c.ticked) << c.name;
         EXPECT_EQ(prog.sv().topmost(), c.ticked) << c.name;
     }
 }
@@ -236,51 +205,6 @@ TEST_F(StorageTest, GeometryTakesTheNumericValueOfItsText) {
     EXPECT_EQ(program.forms.TextEdit().rect().height, -1000);
 }
 
-TEST_F(StorageTest, ClipboardCheckPutsTheLastTextBackByFormatSum) {
-    const int weights[4] = {1, 2, 4, 8};
-    const int formats[4] = {kFormatText, kFormatBitmap, kFormatDib, kFormatRtf};
-    const bool putBack[16] = {true,  false, false, false, false, false, false, false,
-                              false, false, true,  true,  true,  true,  true,  true};
-    for (int sum = 0; sum < 16; ++sum) {
-        fake::FakePlatform fresh;
-        StorageParts prog(fresh);
-        fresh.files.files[fresh.files.full("svlt.ini")] =
-            "[Begin new text entry]\r\n\r\n[Last text on clipboard]\r\nlast\r\n";
-        std::set<int> present;
-        for (int b = 0; b < 4; ++b)
-            if (sum & weights[b]) present.insert(formats[b]);
-        fresh.clipboard.formats = present;
-        fresh.clipboard.text = u"theirs";
-        prog.storage.LoadData();
-        if (putBack[sum]) {
-            EXPECT_EQ(fresh.clipboard.text, u"last") << sum;
-            EXPECT_EQ(prog.sv().Recent[0]->text(), u"last") << sum;
-        } else {
-            EXPECT_EQ(fresh.clipboard.formats, present) << sum;
-            EXPECT_EQ(prog.sv().Recent[0]->text(), u"") << sum;
-        }
-        for (const auto& call : fresh.clipboard.log)
-            EXPECT_NE(call, "Clear") << sum;
-    }
-}
-
-TEST_F(StorageTest, BusyClipboardSkipsOnlyTheClipboardCheck) {
-    p.files.files[p.files.full("svlt.ini")] =
-        "[Begin new text entry]\r\nsaved\r\n[Last text on clipboard]\r\nlast\r\n";
-    p.clipboard.busy = 1;
-    storage.LoadData();
-    EXPECT_EQ(sv().Recent[0]->text(), u"");
-    EXPECT_TRUE(sv().TextBut[0]->enabled());
-
-    fake::FakePlatform fresh;
-    StorageParts prog(fresh);
-    fresh.files.files[fresh.files.full("svlt.ini")] = p.files.files[p.files.full("svlt.ini")];
-    fresh.clipboard.failCalls = {5}; // the SetText of the put-back
-    prog.storage.LoadData();
-    EXPECT_EQ(prog.sv().Recent[0]->text(), u"");
-    EXPECT_TRUE(prog.sv().TextBut[0]->enabled());
-}
-
 struct DirCase {
     std::string windowsDir;
     std::string expected;
@@ -297,8 +221,8 @@ TEST_F(StorageTest, WindowsDirEndsInOneSeparator) {
 TEST_F(StorageTest, StoreInTheCurrentDirectoryWinsAtStartUp) {
     p.files.files = {{kHereStore, "here"}, {kWinStore, "there"}, {kWinPrefs, "p"}};
     location.chooseLocation();
-    EXPECT_EQ(location.iniDir(), "");
-    EXPECT_TRUE(sv().mnuSameDir->checked());
+    EXPECT_EQ(location.storeDir(), "");
+    EXPECT_TRUE(location.inStartFolder());
     EXPECT_EQ(p.files.files, (std::map<std::string, std::string>{{kHereStore, "here"}}));
 }
 
@@ -306,8 +230,8 @@ TEST_F(StorageTest, WithoutAVisibleStoreHereTheWindowsDirectoryIsUsed) {
     p.files.files = {{kHereStore, "hidden"}, {kWinStore, "there"}};
     p.files.hidden = {kHereStore};
     location.chooseLocation();
-    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\");
-    EXPECT_FALSE(sv().mnuSameDir->checked());
+    EXPECT_EQ(location.storeDir(), "C:\\WINDOWS\\");
+    EXPECT_FALSE(location.inStartFolder());
     EXPECT_EQ(p.files.files.size(), 2u);
 }
 
@@ -315,9 +239,9 @@ TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
     useWindowsDir();
     sv().Text[0]->setText(u"moved");
     p.files.files = {{kWinStore, "old"}, {kWinPrefs, "p"}};
-    location.mnuSameDir_Click(save);
-    EXPECT_TRUE(sv().mnuSameDir->checked());
-    EXPECT_EQ(location.iniDir(), "");
+    switchFolder();
+    EXPECT_TRUE(location.inStartFolder());
+    EXPECT_EQ(location.storeDir(), "");
     ASSERT_EQ(p.files.files.size(), 1u);
     EXPECT_NE(p.files.files[kHereStore].find("moved"), std::string::npos);
     std::vector<std::string> expected = {"replace svlt.ini", "remove " + kWinStore,
@@ -325,9 +249,9 @@ TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
     EXPECT_EQ(p.files.log, expected);
 
     p.files.files[kHerePrefs] = "p";
-    location.mnuSameDir_Click(save);
-    EXPECT_FALSE(sv().mnuSameDir->checked());
-    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\");
+    switchFolder();
+    EXPECT_FALSE(location.inStartFolder());
+    EXPECT_EQ(location.storeDir(), "C:\\WINDOWS\\");
     ASSERT_EQ(p.files.files.size(), 1u);
     EXPECT_NE(p.files.files[kWinStore].find("moved"), std::string::npos);
 }
@@ -336,9 +260,9 @@ TEST_F(StorageTest, FailedSwitchKeepsTheOldStore) {
     useWindowsDir();
     p.files.files = {{kWinStore, "old"}};
     p.files.readOnlyFolders = {""};
-    location.mnuSameDir_Click(save);
-    EXPECT_TRUE(sv().mnuSameDir->checked());
-    EXPECT_EQ(location.iniDir(), "");
+    switchFolder();
+    EXPECT_TRUE(location.inStartFolder());
+    EXPECT_EQ(location.storeDir(), "");
     EXPECT_EQ(p.files.files, (std::map<std::string, std::string>{{kWinStore, "old"}}));
 }
 
@@ -346,16 +270,16 @@ TEST_F(StorageTest, OneFolderForBothLocationsNeverLosesTheStore) {
     p.files.currentDir = "C:\\WINDOWS";
     p.files.files = {{kWinStore, "store"}};
     location.chooseLocation();
-    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\")
+    EXPECT_EQ(location.storeDir(), "C:\\WINDOWS\\")
         << "the usual location, as the login start opens it";
-    EXPECT_FALSE(sv().mnuSameDir->checked());
+    EXPECT_FALSE(location.inStartFolder());
     EXPECT_EQ(p.files.files[kWinStore], "store");
 
     sv().Text[0]->setText(u"kept");
-    location.mnuSameDir_Click(save); // to the current folder, which is the Windows directory
+    switchFolder(); // to the current folder, which is the Windows directory
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
-    location.mnuSameDir_Click(save); // and back
+    switchFolder(); // and back
     ASSERT_TRUE(p.files.files.count(kWinStore));
     EXPECT_NE(p.files.files[kWinStore].find("kept"), std::string::npos);
 }
@@ -367,8 +291,8 @@ TEST_F(StorageTest, AStoreHereThatIsNotTheUsersIsLeftAlone) {
     p.files.foreign = {kHereStore};
     location.chooseLocation();
     EXPECT_TRUE(location.refusedStartStore());
-    EXPECT_EQ(location.iniDir(), "C:\\WINDOWS\\");
-    EXPECT_FALSE(sv().mnuSameDir->checked());
+    EXPECT_EQ(location.storeDir(), "C:\\WINDOWS\\");
+    EXPECT_FALSE(location.inStartFolder());
     storage.LoadData();
     sv().Text[0]->setText(u"mine");
     ASSERT_TRUE(storage.SaveData());
@@ -376,7 +300,7 @@ TEST_F(StorageTest, AStoreHereThatIsNotTheUsersIsLeftAlone) {
     EXPECT_NE(p.files.files[kWinStore].find("mine"), std::string::npos);
     EXPECT_EQ(p.files.files.count(kWinPrefs), 1u);
 
-    location.mnuSameDir_Click(save); // a move onto their file fails and deletes nothing
+    switchFolder(); // a move onto their file fails and deletes nothing
     EXPECT_EQ(p.files.files[kHereStore], "theirs");
     EXPECT_NE(p.files.files[kWinStore].find("mine"), std::string::npos);
 }
@@ -398,9 +322,9 @@ TEST_F(StorageTest, AStoreFarTooLargeIsLeftAsItIs) {
     EXPECT_FALSE(storage.SaveData());
     EXPECT_EQ(p.files.files[kWinStore], "huge");
 
-    location.mnuSameDir_Click(save);
+    switchFolder();
     EXPECT_EQ(p.files.files[kWinStore], "huge");
-    location.mnuSameDir_Click(save);
+    switchFolder();
 
     p.files.sizes.clear();
     EXPECT_TRUE(storage.SaveData());

@@ -71,10 +71,9 @@ class InLocale {
 struct LinuxRun {
     explicit LinuxRun(const TempFolder& dir)
         : settings(dir / "svlt.reg"), forms(p.desktop), registry(settings, codePage),
-          location(files, *forms.sv().mnuSameDir),
-          storage(files, codePage, registry, p.clipboard, forms, location) {
+          location(files), storage(files, codePage, registry, forms, location) {
         forms.loadSv();
-        location.setIniDir(dir.path() + "/");
+        location.setStoreDir(dir.path() + "/");
     }
     SvForm& sv() { return forms.sv(); }
 
@@ -207,7 +206,8 @@ TEST_F(StoreLocaleTest, AStoreWithLfLineEndsKeepsItsTextsThroughALoadAndASave) {
         std::string saved;
         for (int run = 0; run < 2; ++run) {
             LinuxRun r(dir);
-            r.storage.LoadData();
+            ASSERT_TRUE(r.storage.LoadData());
+            r.sv().Recent[0]->setText(r.sv().Current->text()); // as start-up does after the load
             EXPECT_EQ(r.sv().Text[0]->text(), c.first) << c.name << " " << run;
             EXPECT_EQ(r.sv().Text[1]->text(), c.second) << c.name << " " << run;
             EXPECT_EQ(r.sv().Current->text(), c.current) << c.name << " " << run;

@@ -1,0 +1,33 @@
+// The About box and the help pages the menu opens.
+#include "AppFixture.h"
+
+namespace snipvault::test {
+namespace {
+
+TEST_F(AppFixture, AboutAndHelp) {
+    start();
+    sv().Hide();
+    sv().mnuAbout->click();
+    sv().mnuAbout2->click();
+    ASSERT_EQ(platform.desktop.boxes.size(), 2u);
+    EXPECT_EQ(platform.desktop.boxes[0].title, u"About Snipvault v3.0.19");
+    EXPECT_EQ(platform.desktop.boxes[0].style, 64);
+    EXPECT_EQ(platform.desktop.boxes[1].text, platform.desktop.boxes[0].text);
+    EXPECT_FALSE(sv().visible());
+
+    sv().mnuHowTo->click();
+    sv().mnuCheck->click();
+    ASSERT_EQ(platform.desktop.launches.size(), 2u);
+    EXPECT_EQ(platform.desktop.launches[0].commandLine, u"explorer.exe file:///help/index.html");
+    // Updates: the page's section that says which version this is and where new ones are.
+    EXPECT_EQ(platform.desktop.launches[1].commandLine,
+              u"explorer.exe file:///help/index.html#updates");
+    for (auto& l : platform.desktop.launches)
+        EXPECT_EQ(l.style, 2);
+    platform.desktop.launchFails = true;
+    sv().mnuHowTo->click();
+    EXPECT_EQ(platform.desktop.boxes.size(), 3u) << "the user hears that the page did not open";
+}
+
+} // namespace
+} // namespace snipvault::test

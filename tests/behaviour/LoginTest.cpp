@@ -1,0 +1,97 @@
+// "Start at login": the mark is the login entry itself, which names the folder of the store in
+// use.
+#include "AppFixture.h"
+
+namespace snipvault::test {
+namespace {
+
+TEST_F(AppFixture, StartAtLoginIsTheLoginEntryItself) {
+    platform.desktop.loginEntry = "D:\\elsewhere";
+    start();
+    MenuItem& item = *sv().mnuLogin;
+    EXPECT_TRUE(item.checked()) << "an entry made earlier shows at start";
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry);
+    EXPECT_FALSE(item.checked());
+    item.click();
+    EXPECT_EQ(platform.desktop.loginEntry, "C:\\WINDOWS\\") << "the folder of the store in use";
+
+    platform.desktop.loginFails = true;
+    item.click();
+    EXPECT_TRUE(item.checked()) << "a failed removal leaves the mark as the entry is";
+    EXPECT_EQ(platform.tray.messages.size(), 1u);
+    sv().cmdSave->click();
+    for (const auto& [key, values] : platform.settings.keys)
+        for (const auto& [name, value] : values)
+            EXPECT_EQ(name.find("ogin"), std::string::npos);
+}
+
+// The login entry names the folder of the store in use, so the login start opens that store by
+// the start-up rule, in every store location; it follows a move, and is never left naming a
+// folder the store has left.
+TEST_F(AppFixture, TheLoginEntryOpensTheStoreInUse) {
+    const std::string here = "", usual = "C:\\WINDOWS\\";
+    struct Case {
+        const char* name;
+        bool storeHere;           // a store in the start folder at start
+        bool switchBeforeTicking; // "Keep ini in same folder" clicked before the tick
+        bool switchAfterTicking;  // and after it
+        std::string entry;        // the folder the entry names at the end
+    };
+    const Case cases[] = {
+        {"data folder", false, false, false, usual},
+        {"start folder present at start", true, false, false, here},
+        {"start folder by the option", false, true, false, here},
+        {"moved to the start folder while ticked", false, false, true, here},
+        {"moved to the data folder while ticked", true, false, true, usual},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform platform;
+        App app{platform.ports(), u"file:///help/index.html"};
+        if (c.storeHere) platform.files.files[platform.files.full("svlt.ini")] = "";
+        ASSERT_TRUE(app.start());
+        SvForm& sv = app.sv();
+        if (c.switchBeforeTicking) sv.mnuSameDir->click();
+        sv.mnuLogin->click();
+        if (c.switchAfterTicking) sv.mnuSameDir->click();
+        EXPECT_EQ(platform.desktop.loginEntry, c.entry) << c.name;
+        EXPECT_TRUE(sv.mnuLogin->checked()) << c.name;
+        EXPECT_TRUE(platform.tray.messages.empty()) << c.name;
+    }
+}
+
+TEST_F(AppFixture, ALoginEntryThatCannotNameTheStoreIsNeverLeft) {
+    start();
+    MenuItem& item = *sv().mnuLogin;
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "a refused folder writes nothing";
+    EXPECT_FALSE(item.checked());
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+
+    platform.desktop.loginMisread = true;
+    item.click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "an entry that reads back otherwise is removed";
+    EXPECT_FALSE(item.checked());
+    EXPECT_EQ(platform.tray.messages.size(), 2u);
+
+    platform.desktop.loginMisread = false;
+    platform.desktop.loginRefused = "";
+    sv().mnuSameDir->click(); // to the start folder, which no entry can name
+    platform.desktop.loginRefused = "refused folder";
+    item.click();
+    ASSERT_EQ(platform.desktop.loginEntry, "") << "written for the start folder after all";
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    sv().mnuSameDir->click();
+    EXPECT_FALSE(platform.desktop.loginEntry) << "an entry naming the folder the store left goes";
+    EXPECT_FALSE(item.checked());
+    EXPECT_EQ(platform.tray.messages.size(), 3u);
+
+    platform.desktop.loginRefused = "refused folder";
+    platform.desktop.loginEntry = "D:\\another copy";
+    sv().mnuSameDir->click();
+    EXPECT_EQ(platform.desktop.loginEntry, "D:\\another copy") << "another store's entry stays";
+}
+
+} // namespace
+} // namespace snipvault::test
