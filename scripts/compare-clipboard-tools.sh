@@ -4,6 +4,7 @@
 #   compare-clipboard-tools.sh [--reps N] [--changes N] [--hold SECONDS] [--idle SECONDS]
 #                              [--tools "snipvault copyq parcellite clipit"]
 #                              [--program PATH] [--svclip PATH] [--out FOLDER] [--text letters|words]
+#                              [--history long|default]
 #
 # Each repetition gives every tool its own virtual display (Xvfb, fluxbox, trayer), a fresh HOME
 # and fresh XDG folders, and measures:
@@ -33,6 +34,7 @@ PROGRAM="$ROOT/build/snipvault"
 SVCLIP=""
 OUT=""
 TEXT=letters
+HISTORY=long
 SIZES=(16 1024 16384 65536) # characters per clipboard text, in turn
 AGE=10                      # seconds after start at which memory is taken
 
@@ -47,7 +49,8 @@ while (($#)); do
     --svclip) SVCLIP=$2 ;;
     --out) OUT=$2 ;;
     --text) TEXT=$2 ;;
-    *) sed -n '2,6p' "$0" >&2; exit 2 ;;
+    --history) HISTORY=$2 ;;
+    *) sed -n '2,7p' "$0" >&2; exit 2 ;;
     esac
     shift 2
 done
@@ -163,8 +166,10 @@ in_env() {
 }
 
 # Snipvault saves on every change by default; its settings file says so all the same.
-# Parcellite and ClipIt keep 25 and 50 texts by default; a longer history lets every change
-# of the run be counted at the end. ClipIt reads a key missing from its file as false or 0, so
+# Parcellite and ClipIt keep 25 and 50 texts by default; with --history long (the default) they
+# keep enough to count every change at the end, with --history default they keep their own
+# lengths and their history files are read after every change, as Snipvault's store is. A
+# longer history is a larger file rewritten on every change, so it costs them CPU. ClipIt reads a key missing from its file as false or 0, so
 # its file repeats its other defaults.
 seed_config() {
     local t=$1 h=${HOMEDIR[$1]} n=$((CHANGES + 50))
@@ -175,10 +180,12 @@ seed_config() {
             >"$h/.config/ovx/svlt.reg"
         ;;
     parcellite)
+        [[ $HISTORY == default ]] && return
         mkdir -p "$h/.config/parcellite"
         printf '[rc]\nhistory_limit=%d\n' "$n" >"$h/.config/parcellite/parcelliterc"
         ;;
     clipit)
+        [[ $HISTORY == default ]] && return
         mkdir -p "$h/.config/clipit"
         printf '[rc]\nuse_copy=true\nuse_primary=false\nsynchronize=false\nautomatic_paste=false
 show_indexes=false\nsave_uris=true\nuse_rmb_menu=false\nsave_history=true\nhistory_limit=%d
@@ -239,7 +246,8 @@ change_text() {
 }
 
 # Every sequence marker in the tool's stored texts, one a line. Snipvault's store holds its
-# last eight texts, so it is read after every change; the others keep their whole history.
+# last eight texts, so it is read after every change, and so are the others' histories with
+# their own lengths.
 stored_marks() {
     local t=$1 h=${HOMEDIR[$1]}
     case $t in
@@ -264,10 +272,10 @@ clipboard_run() {
         due=$(awk -v a="$(now)" -v h="$HOLD" 'BEGIN { printf "%.6f", a + h }')
         [[ -n "$prev" ]] && { kill "$prev" 2>/dev/null; wait "$prev" 2>/dev/null; }
         prev=$cur
-        [[ $t == snipvault ]] && stored_marks "$t" >>"$seen"
+        [[ $t == snipvault || $HISTORY == default ]] && stored_marks "$t" >>"$seen"
         while less "$(now)" "$due"; do sleep 0.01; done
     done
-    [[ $t == snipvault ]] && stored_marks "$t" >>"$seen"
+    [[ $t == snipvault || $HISTORY == default ]] && stored_marks "$t" >>"$seen"
     sleep 2 # the last text's tick and save, and the others' delayed history writes
     stored_marks "$t" >>"$seen"
     kill "$prev" 2>/dev/null
@@ -386,7 +394,7 @@ PY
 HZ=$(getconf CLK_TCK)
 ensure_tools || exit 1
 printf 'rep\ttool\tstart_ms\trss10_kb\tpss10_kb\tuss10_kb\tidle_cpu_pct\tchange_cpu_pct\trss_after_kb\tpss_after_kb\tuss_after_kb\thwm_kb\tcaptured\tchanges\tprocesses\tanon10_kb\tanon_after_kb\tidle_cpu_s\tidle_wakes_min\tchange_cpu_s\tload_before\tload_after\n' >"$RUNS"
-echo "$(date -u +%FT%TZ) $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); reps=$REPS changes=$CHANGES hold=$HOLD idle=$IDLE text=$TEXT tools=\"$TOOLS\"" >&2
+echo "$(date -u +%FT%TZ) $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); reps=$REPS changes=$CHANGES hold=$HOLD idle=$IDLE text=$TEXT history=$HISTORY tools=\"$TOOLS\"" >&2
 for ((r = 1; r <= REPS; r++)); do
     echo "repetition $r of $REPS" >&2
     one_repetition "$r" || exit 1
