@@ -169,10 +169,13 @@ in_env() {
 # Parcellite and ClipIt keep 25 and 50 texts by default; with --history long (the default) they
 # keep enough to count every change at the end, with --history default they keep their own
 # lengths and their history files are read after every change, as Snipvault's store is. A
-# longer history is a larger file rewritten on every change, so it costs them CPU. ClipIt reads a key missing from its file as false or 0, so
+# longer history is a larger file rewritten on every change, so it costs them CPU. Parcellite
+# then starts with no file of settings at all: with one it looks for other instances of itself
+# first, 100 ms late, at each start. ClipIt shows no tray icon without its file. ClipIt reads a key missing from its file as false or 0, so
 # its file repeats its other defaults.
 seed_config() {
     local t=$1 h=${HOMEDIR[$1]} n=$((CHANGES + 50))
+    [[ $HISTORY == default ]] && n=50
     case $t in
     snipvault)
         mkdir -p "$h/.config/ovx"
@@ -185,7 +188,6 @@ seed_config() {
         printf '[rc]\nhistory_limit=%d\n' "$n" >"$h/.config/parcellite/parcelliterc"
         ;;
     clipit)
-        [[ $HISTORY == default ]] && return
         mkdir -p "$h/.config/clipit"
         printf '[rc]\nuse_copy=true\nuse_primary=false\nsynchronize=false\nautomatic_paste=false
 show_indexes=false\nsave_uris=true\nuse_rmb_menu=false\nsave_history=true\nhistory_limit=%d
