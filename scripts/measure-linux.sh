@@ -10,7 +10,7 @@
 # threads, /proc/PID/task/*/status). With --changes, it then puts N texts on the clipboard (16,
 # 1 Ki, 16 Ki and 64 Ki characters without spaces in turn, each held 1.1 s or --hold seconds) and
 # reports the CPU per change and per change the store recorded, to the microsecond
-# (/proc/PID/schedstat); --perf records a profile of that
+# (/proc/PID/task/*/schedstat, all threads); --perf records a profile of that
 # stretch with `perf record --call-graph dwarf` for `perf report -i FILE`. --hidden closes the
 # window to the tray first.
 set -u
@@ -99,7 +99,7 @@ change_text() {
     printf '%s' "$mark"
     head -c $((size - ${#mark})) /dev/zero | tr '\0' "$(printf "\\$(printf %o $((97 + i % 26)))")"
 }
-cpu_ns() { awk '{print $1}' "/proc/$PID/schedstat"; }
+cpu_ns() { cat /proc/"$PID"/task/*/schedstat | awk '{n += $1} END {print n}'; } # all threads
 marks() { grep -ao 'SVSEQ[0-9]*:' "$T/home/.local/share/svlt/svlt.ini" 2>/dev/null; }
 : >"$T/seen"
 

@@ -65,7 +65,7 @@ def stacks(data):
             if frames or period:
                 yield period, frames
             period, frames = 0, []
-        elif not line.startswith("\t") and not line.startswith(" " * 8):
+        elif not line.startswith("\t"):  # a sample's head: its period
             period = int(line.split()[-1]) if line.split()[-1].isdigit() else 1
         else:
             parts = line.strip().split(None, 1)

@@ -87,6 +87,7 @@ for ((i = 1; i <= PERF_STARTS; i++)); do
     read -r p0 p1 < <(start_once perf record -q -F 5000 --call-graph dwarf,16384 -k CLOCK_REALTIME \
         -o "$OUT/start-$i.data") || exit 1
     perf script -i "$OUT/start-$i.data" -F comm,tid,time,period,ip,sym --no-inline >"$OUT/start-$i.script" 2>/dev/null
+    echo "$p1" >"$OUT/start-$i.icon"
     PERF_RUNS+=("$OUT/start-$i.script" "$p1")
 done
 read -r S0 S1 < <(start_once strace -f -ttt -e trace=execve,openat,connect,mkdir,rename,fsync \

@@ -8,7 +8,8 @@ SCRIPT is the output of `perf script -F comm,tid,time,period,ip,sym --no-inline`
 ICON_TIME when its icon was docked, in seconds since the epoch (perf recorded with
 -k CLOCK_REALTIME, strace with -ttt). From perf: the CPU up to the icon by phase: before main
 (the loader, the libraries' initialisers), each step of main (the function main was calling),
-and the other threads, with when each phase ran. From strace: what was opened or connected to,
+and the other threads, with when each phase ran. A sample whose stack could not be unwound as
+far as main counts for the step main was in at the time. From strace: what was opened or connected to,
 by kind, with the first and last time of each kind.
 """
 import re
@@ -72,11 +73,19 @@ def perf_mode(runs):
         main_tid = min(s[1] for s in samples)
         start = min(s[2] for s in samples)
         icons.append(1000 * (icon - start))
+        in_main = min((s[2] for s in samples if s[1] == main_tid and "main" in s[4]), default=icon)
         run_cpu, run_first, run_last = defaultdict(int), {}, {}
-        for comm, tid, t, period, frames in samples:
+        current = None
+        for comm, tid, t, period, frames in sorted(samples, key=lambda s: s[2]):
             if t > icon:
                 continue
             ph = phase_of(frames) if tid == main_tid else f"other thread: {comm}"
+            # Once main runs, a stack without it is one the unwinder could not follow (deeper
+            # than the copied stack): it goes to the step main was in at the time.
+            if tid == main_tid and ph.startswith("main: "):
+                current = ph
+            elif tid == main_tid and t > in_main and current:
+                ph = current
             run_cpu[ph] += period
             run_first.setdefault(ph, 1000 * (t - start))
             run_last[ph] = 1000 * (t - start)
