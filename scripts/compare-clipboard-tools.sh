@@ -264,7 +264,8 @@ stored_marks() {
 # Puts CHANGES texts on the tool's clipboard, each held HOLD seconds: the next owner takes the
 # clipboard before the previous one ends, so it is never empty between texts.
 clipboard_run() {
-    local t=$1 i prev="" cur f due seen="$WORK/seen-$t"
+    local t=$1
+    local i prev="" cur f due seen="$WORK/seen-$t"
     : >"$seen"
     for ((i = 1; i <= CHANGES; i++)); do
         f="$WORK/owner-$t"

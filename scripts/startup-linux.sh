@@ -37,7 +37,7 @@ PID=""
 cleanup() {
     [[ -n "$PID" ]] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
     xs_stop
-    rm -rf "$T/home"
+    rm -rf "${T:?}/home"
 }
 trap cleanup EXIT
 xs_start || exit 1
@@ -49,7 +49,7 @@ docked() { xwininfo -tree -id "$1" 2>/dev/null | grep -c '^ *0x'; }
 # prints the start and icon times (seconds since the epoch); the program is ended after.
 start_once() {
     local p base t0 t1
-    rm -rf "$T/home"
+    rm -rf "${T:?}/home"
     mkdir -p "$T/home/.config/ovx" "$T/home/run" "$T/home/cwd"
     chmod 700 "$T/home/run"
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Save After Every Change Made"="True"\r\n' \
@@ -84,7 +84,7 @@ sort -n "$OUT/plain.txt" | awk '{ v[NR] = $1 } END {
 
 PERF_RUNS=()
 for ((i = 1; i <= PERF_STARTS; i++)); do
-    read -r p0 p1 < <(start_once perf record -q -F 5000 --call-graph dwarf,16384 -k CLOCK_REALTIME \
+    read -r _ p1 < <(start_once perf record -q -F 5000 --call-graph dwarf,16384 -k CLOCK_REALTIME \
         -o "$OUT/start-$i.data") || exit 1
     perf script -i "$OUT/start-$i.data" -F comm,tid,time,period,ip,sym --no-inline >"$OUT/start-$i.script" 2>/dev/null
     echo "$p1" >"$OUT/start-$i.icon"
