@@ -13,7 +13,13 @@ ClipboardWatcher::ClipboardWatcher(Clipboard& clipboard, SvForm& sv, TrayIcon& t
     : m_clipboard(clipboard), m_sv(sv), m_tray(tray), m_save(std::move(save)) {}
 
 void ClipboardWatcher::restWhenIdle(Timer& timer) {
-    if (!m_clipboard.watchChanges([this] { wake(); })) return;
+    // Each change told of is looked at soon, not at the next second, so two texts copied within
+    // a second are both taken.
+    if (!m_clipboard.watchChanges([this] {
+            wake();
+            if (m_timer) m_timer->tickSoon();
+        }))
+        return;
     m_timer = &timer;
 }
 

@@ -11,7 +11,8 @@ class SvForm;
 class Timer;
 class TrayIcon;
 
-// Once a second: takes a new clipboard text into Current and the recent list.
+// Once a second, and soon after each change the clipboard tells of: takes a new clipboard text
+// into Current and the recent list.
 class ClipboardWatcher {
   public:
     // Longer texts are ignored; exactly this many characters are taken.
@@ -26,7 +27,8 @@ class ClipboardWatcher {
 
     // Lets the timer rest while a tick could only find what the last one found: no alert
     // picture showing, the last reads succeeded, and neither the clipboard nor a box a tick
-    // reads has changed since. The clipboard's change notice and boxChanged() wake it again.
+    // reads has changed since. The clipboard's change notice and boxChanged() wake it again; the
+    // notice also asks the timer for a tick soon.
     void restWhenIdle(Timer& timer);
     // Current or a recent box changed: the next tick must look again.
     void boxChanged() { wake(); }

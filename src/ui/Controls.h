@@ -134,13 +134,32 @@ class Timer {
         m_enabled = on;
         if (EnabledChanged) EnabledChanged();
     }
+    // One tick more, soon, besides the interval's (something it looks at has just changed). Asks
+    // while one is pending make that one tick, so a flood of asks gives few ticks.
+    void tickSoon() {
+        if (m_soonPending) return;
+        m_soonPending = true;
+        if (SoonAsked) SoonAsked();
+    }
+    bool soonPending() const { return m_soonPending; }
+    // For the front end: the tick asked for by tickSoon is due.
+    void soonDue() {
+        if (!m_soonPending) return;
+        m_soonPending = false;
+        tick();
+    }
+    // How long the front end lets asks gather before the tick they ask for.
+    static constexpr int kSoonDelayMs = 50;
     std::function<void()> Tick;
     // For the front end: start or stop its timer.
     std::function<void()> EnabledChanged;
+    // For the front end: run soonDue after kSoonDelayMs from its message loop.
+    std::function<void()> SoonAsked;
 
   private:
     int m_interval;
     bool m_enabled = true;
+    bool m_soonPending = false;
 };
 
 } // namespace snipvault

@@ -332,5 +332,46 @@ TEST_F(Watcher, TrayAddedOnceWithItsTip) {
     EXPECT_EQ(std::count(platform.tray.log.begin(), platform.tray.log.end(), "add"), 1);
 }
 
+// The message loop runs the tick a change notice asked for, when one is pending.
+void runSoonTick(SvForm& sv) {
+    sv.Timer1.soonDue();
+}
+
+TEST_F(Watcher, EveryChangeToldOfIsTakenBeforeTheNextSecond) {
+    int asks = 0;
+    sv().Timer1.SoonAsked = [&asks] { ++asks; };
+    copy(u"one");
+    EXPECT_EQ(asks, 1);
+    runSoonTick(sv());
+    copy(u"two");
+    runSoonTick(sv());
+    tick(); // the second's own tick finds nothing new
+    EXPECT_EQ(asks, 2);
+    EXPECT_EQ(recent(0), u"two");
+    EXPECT_EQ(recent(1), u"one");
+    EXPECT_EQ(recent(2), u"");
+    EXPECT_EQ(sv().Current->text(), u"two");
+}
+
+TEST_F(Watcher, AFloodOfNoticesGivesOneTickWhileItIsPending) {
+    int asks = 0;
+    sv().Timer1.SoonAsked = [&asks] { ++asks; };
+    auto reads = [this] {
+        return std::count(platform.clipboard.log.begin(), platform.clipboard.log.end(),
+                          "GetFormat 1");
+    };
+    const auto readsBefore = reads();
+    for (int i = 0; i < 1000; ++i)
+        copy(u"flood " + u16(std::to_string(i)));
+    EXPECT_EQ(asks, 1);
+    runSoonTick(sv());
+    runSoonTick(sv()); // nothing pending: no tick
+    EXPECT_EQ(reads() - readsBefore, 1);
+    EXPECT_EQ(recent(0), u"flood 999");
+    EXPECT_EQ(recent(1), u"");
+    copy(u"after");
+    EXPECT_EQ(asks, 2) << "a notice after the tick asks again";
+}
+
 } // namespace
 } // namespace snipvault::test

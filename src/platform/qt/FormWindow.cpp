@@ -89,6 +89,16 @@ void FormWindow::runTimer(Timer& t) {
     m_phase.start();
     m_timer->start(t.interval());
     if (!t.enabled()) m_timer->stop();
+    m_soonTimer = new QTimer(this);
+    m_soonTimer->setSingleShot(true);
+    m_soonTimer->setInterval(Timer::kSoonDelayMs);
+    connect(m_soonTimer, &QTimer::timeout, [this, &t] {
+        if (m_form) t.soonDue();
+    });
+    t.SoonAsked = [this] {
+        if (m_form) m_soonTimer->start();
+    };
+    if (t.soonPending()) m_soonTimer->start();
 }
 
 FormWindow::~FormWindow() = default;
@@ -131,8 +141,12 @@ void FormWindow::layoutChildren() {
 
 void FormWindow::detachModel() {
     if (m_timer) m_timer->stop();
+    if (m_soonTimer) m_soonTimer->stop();
     m_settleTimer->stop();
-    if (Timer* t = m_form ? m_form->timer() : nullptr) t->EnabledChanged = nullptr;
+    if (Timer* t = m_form ? m_form->timer() : nullptr) {
+        t->EnabledChanged = nullptr;
+        t->SoonAsked = nullptr;
+    }
     m_controls->detachModel();
     m_menus->detachModel();
     m_form = nullptr;

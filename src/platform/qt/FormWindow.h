@@ -100,6 +100,7 @@ class FormWindow : public QWidget, public FormView {
     std::unique_ptr<FormControls> m_controls;
     std::unique_ptr<FormMenus> m_menus;
     QTimer* m_timer = nullptr;
+    QTimer* m_soonTimer = nullptr;
     // Looks at the frame while the window manager settles a placement, which may move nothing
     // and so raise no event.
     QTimer* m_settleTimer = nullptr;

@@ -12,6 +12,7 @@ namespace snipvault::win32 {
 namespace {
 
 constexpr UINT_PTR kTimerId = 1;
+constexpr UINT_PTR kSoonTimerId = 2;
 
 // Counts a change the view makes itself, so its echoes are not taken for the user's.
 class Applying {
@@ -128,6 +129,10 @@ void Win32FormView::runTimer(Timer& timer) {
         SetTimer(m_hwnd, kTimerId, static_cast<UINT>(interval - late), nullptr);
     };
     if (timer.enabled()) SetTimer(m_hwnd, kTimerId, static_cast<UINT>(timer.interval()), nullptr);
+    timer.SoonAsked = [this] {
+        if (m_hwnd) SetTimer(m_hwnd, kSoonTimerId, Timer::kSoonDelayMs, nullptr);
+    };
+    if (timer.soonPending()) SetTimer(m_hwnd, kSoonTimerId, Timer::kSoonDelayMs, nullptr);
 }
 
 void Win32FormView::onTimer() {
@@ -141,12 +146,16 @@ void Win32FormView::onTimer() {
 }
 
 void Win32FormView::destroy() {
-    if (Timer* timer = m_form ? m_form->timer() : nullptr) timer->EnabledChanged = nullptr;
+    if (Timer* timer = m_form ? m_form->timer() : nullptr) {
+        timer->EnabledChanged = nullptr;
+        timer->SoonAsked = nullptr;
+    }
     if (m_form && m_form->view() == this) m_form->setView(nullptr);
     m_form = nullptr;
     if (m_hwnd) {
         HWND hwnd = m_hwnd;
         KillTimer(hwnd, kTimerId);
+        KillTimer(hwnd, kSoonTimerId);
         DestroyWindow(hwnd);
     }
     m_hwnd = nullptr;
@@ -214,6 +223,10 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TIMER:
         if (wParam == kTimerId) onTimer();
+        if (wParam == kSoonTimerId) {
+            KillTimer(m_hwnd, kSoonTimerId);
+            if (Timer* timer = m_form->timer()) timer->soonDue();
+        }
         return 0;
     case WM_CLOSE:
         // Closing is the program's decision, never the window's own.
