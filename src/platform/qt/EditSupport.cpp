@@ -1,6 +1,7 @@
 #include "platform/qt/EditSupport.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
@@ -9,9 +10,24 @@
 
 namespace snipvault::qt {
 
-std::size_t previewLength(const QWidget& box) {
-    const int narrowest = std::max(1, box.fontMetrics().horizontalAdvance(QLatin1Char('i')));
-    return static_cast<std::size_t>(std::clamp(2 * box.width() / narrowest + 2, 64, 4096));
+// The characters' own advances, from the font's cache, measure the first line without shaping
+// it; a quarter of the width more and a few characters past it leave room for kerning and for
+// fallback fonts whose letters are narrower. Marks and the halves of a surrogate pair count as
+// nothing, so a text of many of them is taken further. At most as much as the width could show
+// of the narrowest letters twice over.
+std::size_t previewLength(const QWidget& box, const std::u16string& text) {
+    constexpr std::size_t kPastTheLine = 4;
+    const QFontMetrics metrics = box.fontMetrics();
+    const int narrowest = std::max(1, metrics.horizontalAdvance(QLatin1Char('i')));
+    const auto most =
+        static_cast<std::size_t>(std::clamp(2 * box.width() / narrowest + 2, 64, 4096));
+    const int room = box.width() + box.width() / 4;
+    std::size_t n = 0;
+    for (int used = 0; n < text.size() && n < most && used <= room; ++n) {
+        const QChar c(text[n]);
+        if (!c.isSurrogate()) used += metrics.horizontalAdvance(c);
+    }
+    return std::min(most, n + kPastTheLine);
 }
 
 std::u16string preview(const std::u16string& text, std::size_t n) {

@@ -32,10 +32,11 @@ inline std::u16string fromQt(const QString& s) {
 enum class EditKey { None, Copy, Cut, Paste };
 EditKey editKey(const QKeyEvent& e);
 
-// A one-line box that is not being worked in holds only the start of a long text: as much as
-// its width could show of the narrowest letters, twice over. Laying out a whole 64 KiB text for
-// it would cost a large share of a second at every change of the recent list.
-std::size_t previewLength(const QWidget& box);
+// A one-line box that is not being worked in holds only the start of a long text: its first
+// line's worth and a little more, so the line that shows breaks where the whole text's would.
+// Laying out a whole 64 KiB text for it would cost a large share of a second at every change of
+// the recent list, and each line laid out beyond the first costs at every change too.
+std::size_t previewLength(const QWidget& box, const std::u16string& text);
 // The first n characters of text, surrogate pairs kept whole.
 std::u16string preview(const std::u16string& text, std::size_t n);
 

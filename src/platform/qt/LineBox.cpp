@@ -16,7 +16,7 @@ LineBox::LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
 // Until the user works in it, a box holds only the start of a long text, shown from its
 // start; the model keeps the whole text, and focus or a drag brings all of it into the box.
 void LineBox::showText(const std::u16string& text) {
-    const std::size_t n = previewLength(*this);
+    const std::size_t n = previewLength(*this, text);
     const bool partial = !hasFocus() && text.size() > n;
     QString q = toQt(partial ? preview(text, n) : text);
     if (q == QLineEdit::text() && partial == m_partial) return;

@@ -41,7 +41,7 @@ bool MultiLineBox::oneLine() const {
 // Until the user works in it, a one-line box holds only the start of its text: the model keeps
 // the whole text, and focus brings all of it into the box.
 void MultiLineBox::showText(const std::u16string& text) {
-    const std::size_t n = previewLength(*this);
+    const std::size_t n = previewLength(*this, text);
     const bool partial = oneLine() && !hasFocus() && text.size() > n;
     QString q = forDisplay(partial ? preview(text, n) : text);
     if (q == toPlainText() && partial == m_partial) return;
