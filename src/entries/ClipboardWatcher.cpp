@@ -71,12 +71,15 @@ void ClipboardWatcher::takeNewText(const std::u16string& text) {
     m_iconAlert = true;
     sv.Current->setText(text);
 
-    // The previous slot-0 text is kept only when it stands nowhere else.
-    if (!previousSlot0Covered()) {
-        for (int i = SvForm::kRecent - 1; i >= 1; --i)
-            sv.Recent[i]->setText(sv.Recent[i - 1]->text());
+    // The previous slot-0 text is kept only when it stands nowhere else. The list's texts move
+    // down; the last one falls off.
+    if (previousSlot0Covered()) {
+        sv.Recent[0]->setText(sv.Current->text());
+    } else {
+        std::u16string carried = sv.Recent[0]->exchangeText(sv.Current->text());
+        for (int i = 1; i < SvForm::kRecent; ++i)
+            carried = sv.Recent[i]->exchangeText(std::move(carried));
     }
-    sv.Recent[0]->setText(sv.Current->text());
 
     // A failed save is the saver's to report; the tick goes on.
     if (sv.SaveEach->checked()) m_save();

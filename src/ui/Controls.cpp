@@ -1,5 +1,7 @@
 #include "ui/Form.h"
 
+#include <utility>
+
 namespace snipvault {
 
 Control::Control(Form* owner, Kind kind, std::string name, int index, Rect rect)
@@ -55,6 +57,14 @@ void TextBox::setText(const std::u16string& text) {
     m_text = text;
     notify(Prop::Text);
     if (Change) Change();
+}
+
+std::u16string TextBox::exchangeText(std::u16string text) {
+    if (m_text == text) return text;
+    std::swap(m_text, text);
+    notify(Prop::Text);
+    if (Change) Change();
+    return text;
 }
 
 int TextBox::keyPress(int keyAscii) {

@@ -32,6 +32,9 @@ class TextBox : public Control {
     const std::u16string& text() const { return m_text; }
     // Fires Change only when the text really changes.
     void setText(const std::u16string& text);
+    // setText by moving: the box takes this text and hands back the one it held, so a list of
+    // boxes shifts its texts without copying them.
+    std::u16string exchangeText(std::u16string text);
     bool multiLine() const { return m_multiLine; }
     bool scrollBars() const { return m_scrollBars; }
 
