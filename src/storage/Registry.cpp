@@ -24,6 +24,14 @@ bool Registry::RegSetString(const std::u16string& subKey, const std::u16string& 
                               utf16ToUtf8(data));
 }
 
+void Registry::beginChanges() {
+    m_backend.beginChanges();
+}
+
+bool Registry::endChanges() {
+    return m_backend.endChanges();
+}
+
 bool Registry::storeTooLarge() const {
     return m_backend.tooLarge();
 }

@@ -20,6 +20,9 @@ class Registry {
     // Stores a REG_SZ without a terminating NUL. False when the value was not written.
     bool RegSetString(const std::u16string& subKey, const std::u16string& valueName,
                       const std::u16string& data);
+    // The values set between these are stored as one change (see SettingsBackend).
+    void beginChanges();
+    bool endChanges();
     // The settings are kept somewhere far too large to be read: every value reads as absent.
     bool storeTooLarge() const;
 

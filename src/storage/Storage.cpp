@@ -54,6 +54,7 @@ bool Storage::saveSettings() {
     if (m_registry.storeTooLarge()) return true;
     SvForm& sv = m_forms.sv();
     bool ok = true;
+    m_registry.beginChanges();
     auto set = [this, &ok](const std::u16string& name, const std::u16string& data) {
         ok = setSetting(name, data) && ok;
     };
@@ -71,7 +72,7 @@ bool Storage::saveSettings() {
     set(u"Text Edit Y", numberText(edit.top));
     set(u"Text Edit W", numberText(edit.width));
     set(u"Text Edit H", numberText(edit.height));
-    return ok;
+    return m_registry.endChanges() && ok;
 }
 
 bool Storage::LoadData() {

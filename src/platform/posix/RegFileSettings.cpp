@@ -1,7 +1,6 @@
 #include "platform/posix/RegFileSettings.h"
 
 #include "platform/posix/PosixFs.h"
-#include "platform/posix/RegFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,19 +84,51 @@ std::optional<std::string> RegFileSettings::contentForChange(std::optional<struc
     return content.value_or(std::string());
 }
 
-bool RegFileSettings::setValue(const std::string& subKey, const std::string& name,
-                               std::uint32_t type, const std::string& data) {
-    std::optional<struct stat> st;
-    auto content = contentForChange(st);
-    if (!content) return false;
-    RegFile file(*content);
-    // Most saves change no setting; the file then stays as it is, unless its mode went astray.
+// Most saves change no setting; the file then stays as it is, unless its mode went astray.
+bool RegFileSettings::change(RegFile& file, const std::optional<struct stat>& st,
+                             const std::string& subKey, const std::string& name, std::uint32_t type,
+                             const std::string& data, bool& write) {
     auto old = file.find(kRoot + subKey, name);
     if (old && old->type == type && old->data == data && st && (st->st_mode & 07777) == kFileMode)
         return true;
     if (!file.set(kRoot + subKey, name, type, data)) return false;
+    write = true;
+    return true;
+}
+
+bool RegFileSettings::store(const RegFile& file) {
     if (!makeFolders(folderOf(m_path))) return false;
     return writeFileAtomically(m_path, file.text());
+}
+
+bool RegFileSettings::setValue(const std::string& subKey, const std::string& name,
+                               std::uint32_t type, const std::string& data) {
+    if (m_changes) {
+        Changes& c = *m_changes;
+        if (!c.read) {
+            c.read = true;
+            if (auto content = contentForChange(c.seen)) c.file.emplace(*content);
+        }
+        return c.file && change(*c.file, c.seen, subKey, name, type, data, c.write);
+    }
+    std::optional<struct stat> st;
+    auto content = contentForChange(st);
+    if (!content) return false;
+    RegFile file(*content);
+    bool write = false;
+    if (!change(file, st, subKey, name, type, data, write)) return false;
+    return !write || store(file);
+}
+
+void RegFileSettings::beginChanges() {
+    m_changes.emplace();
+}
+
+bool RegFileSettings::endChanges() {
+    if (!m_changes) return true;
+    Changes c = std::move(*m_changes);
+    m_changes.reset();
+    return !c.write || store(*c.file);
 }
 
 } // namespace snipvault::posix

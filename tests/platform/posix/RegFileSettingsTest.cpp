@@ -173,6 +173,58 @@ TEST_F(RegFileSettingsTest, LastDefinitionWins) {
     EXPECT_EQ(get("v")->data, "third");
 }
 
+// A save's changes kept as one leave the bytes and the mode the changes one by one leave, and a
+// save that changes nothing leaves the file itself alone.
+TEST_F(RegFileSettingsTest, ChangesKeptAsOneWriteTheSameFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"no file yet", std::nullopt, 0600},
+        {"CR LF, other keys",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"a\"=\"b\"\r\n\r\n"
+         "[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n\"Main X\"=\" 1\"\r\n; note\r\n",
+         0600},
+        {"no last line end, a loose mode",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\n\"Keep On Top\"=\"True\"", 0644},
+    };
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"Main X", " 4680"}, {"Keep On Top", "True"}, {"bad\nname", "x"},
+        {"Main Y", " 10"},   {"Main X", " 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder a, b;
+        posix::RegFileSettings oneByOne(a / "s.reg"), asOne(b / "s.reg");
+        if (c.before) {
+            writeFile(a / "s.reg", *c.before);
+            writeFile(b / "s.reg", *c.before);
+            ::chmod((a / "s.reg").c_str(), c.mode);
+            ::chmod((b / "s.reg").c_str(), c.mode);
+        }
+        asOne.beginChanges();
+        for (const auto& [name, data] : values)
+            EXPECT_EQ(asOne.setValue(kKey, name, kRegSz, data),
+                      oneByOne.setValue(kKey, name, kRegSz, data))
+                << name;
+        EXPECT_TRUE(asOne.endChanges());
+        EXPECT_EQ(readFile(b / "s.reg"), readFile(a / "s.reg"));
+        EXPECT_EQ(modeOf(b / "s.reg"), modeOf(a / "s.reg"));
+
+        struct stat before {};
+        ::stat((b / "s.reg").c_str(), &before);
+        asOne.beginChanges();
+        for (const char* name : {"Keep On Top", "Main Y", "Main X"})
+            asOne.setValue(kKey, name, kRegSz, asOne.queryValue(kKey, name)->data);
+        EXPECT_TRUE(asOne.endChanges());
+        struct stat after {};
+        ::stat((b / "s.reg").c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "nothing changed: not written";
+    }
+}
+
 TEST_F(RegFileSettingsTest, UnreadableFileIsNotReplaced) {
     std::filesystem::create_directories(path); // a folder where the file should be
     set("Main X", " 1");
