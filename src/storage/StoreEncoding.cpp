@@ -33,13 +33,13 @@ bool isAscii(std::string_view bytes) {
 // False when some text has no exact form in the legacy code page, or when the legacy bytes
 // would read as other characters: beyond ASCII yet valid UTF-8 throughout (as "Ã©" in 1252 is
 // the UTF-8 of "é"). The markers and line ends are ASCII, so the texts decide it alone.
-bool encodeLegacy(const std::vector<std::u16string>& texts, const CodePage& codePage,
+bool encodeLegacy(const std::vector<const std::u16string*>& texts, const CodePage& codePage,
                   std::vector<std::string>& out) {
     out.reserve(texts.size());
     bool beyondAscii = false;
     bool allUtf8 = true;
-    for (const auto& text : texts) {
-        auto legacy = codePage.toLegacyExact(text);
+    for (const std::u16string* text : texts) {
+        auto legacy = codePage.toLegacyExact(*text);
         if (!legacy) return false;
         beyondAscii = beyondAscii || !isAscii(*legacy);
         allUtf8 = allUtf8 && isValidUtf8(*legacy);
@@ -50,7 +50,8 @@ bool encodeLegacy(const std::vector<std::u16string>& texts, const CodePage& code
 
 } // namespace
 
-StoreEncoder::StoreEncoder(const std::vector<std::u16string>& texts, const CodePage& codePage)
+StoreEncoder::StoreEncoder(const std::vector<const std::u16string*>& texts,
+                           const CodePage& codePage)
     : m_texts(texts) {
     if (codePage.storeWriting() != StoreWriting::LegacyWhenExact) return;
     m_keepsCodePage = encodeLegacy(texts, codePage, m_legacy);
@@ -62,11 +63,13 @@ std::string_view StoreEncoder::preamble() const {
     return m_marked ? kUtf8Bom : std::string_view();
 }
 
-std::string_view StoreEncoder::encode(std::size_t i) {
-    if (m_keepsCodePage) return m_legacy[i];
+void StoreEncoder::appendTo(std::size_t i, std::string& out) {
+    if (m_keepsCodePage) {
+        out += m_legacy[i];
+        return;
+    }
     bool replaced = false;
-    utf16ToUtf8(m_texts[i], m_scratch, replaced);
-    return m_scratch;
+    appendUtf8(*m_texts[i], out, replaced);
 }
 
 } // namespace snipvault

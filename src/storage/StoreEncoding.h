@@ -45,19 +45,18 @@ std::u16string decodeValue(std::string_view bytes, const CodePage& codePage);
 class StoreEncoder {
   public:
     // The texts must outlive the encoder.
-    StoreEncoder(const std::vector<std::u16string>& texts, const CodePage& codePage);
+    StoreEncoder(const std::vector<const std::u16string*>& texts, const CodePage& codePage);
 
     // What goes before the first line: the byte order mark, or nothing.
     std::string_view preamble() const;
-    // The bytes of texts[i], valid until the next call.
-    std::string_view encode(std::size_t i);
+    // Appends the bytes of *texts[i] to out.
+    void appendTo(std::size_t i, std::string& out);
 
   private:
-    const std::vector<std::u16string>& m_texts;
+    const std::vector<const std::u16string*>& m_texts;
     bool m_keepsCodePage = false;
     std::vector<std::string> m_legacy; // the texts' bytes then
     bool m_marked = false;
-    std::string m_scratch; // one buffer for every text converted to UTF-8
 };
 
 } // namespace snipvault

@@ -92,7 +92,21 @@ void readSlots(LineReader& in, StoreDecoder& decoder, StoreSlots& slots) {
 } // namespace
 
 void TextStore::writeSection(std::string_view marker, const std::u16string& text) {
-    m_sections.push_back({std::string(marker), text});
+    m_sections.push_back({marker, &text, {}});
+}
+
+void TextStore::writeSection(std::string_view marker, std::u16string&& text) {
+    m_sections.push_back({marker, nullptr, std::move(text)});
+}
+
+bool TextStore::needsGuard(std::string_view text) {
+    for (std::size_t start = 0;;) {
+        const std::size_t cr = text.find('\r', start);
+        if (isMarker(text.substr(start, cr == std::string::npos ? cr : cr - start))) return true;
+        if (cr == std::string::npos) return false;
+        start = cr + 1;
+        if (start < text.size() && text[start] == '\n') ++start;
+    }
 }
 
 void TextStore::appendGuarded(std::string& out, std::string_view text) {
@@ -110,26 +124,32 @@ void TextStore::appendGuarded(std::string& out, std::string_view text) {
     }
 }
 
+// Each text is encoded straight onto the end of the file; only a text with a line that reads
+// as a marker is copied once more to guard it.
 std::string TextStore::takeBytes() {
-    std::vector<std::u16string> texts;
+    std::vector<const std::u16string*> texts;
     texts.reserve(m_sections.size());
     std::size_t size = 0;
-    for (auto& section : m_sections) {
-        size += section.marker.size() + section.text.size() + 2 * kLineEnd.size();
-        texts.push_back(std::move(section.text));
+    for (const Section& section : m_sections) {
+        const std::u16string& text = section.text ? *section.text : section.kept;
+        size += section.marker.size() + text.size() + 2 * kLineEnd.size();
+        texts.push_back(&text);
     }
     // The encoding is chosen for all texts at once, so the whole file is in one.
     StoreEncoder encoder(texts, m_codePage);
     std::string out(encoder.preamble());
     out.reserve(out.size() + size); // exact for ASCII, and most texts are mostly ASCII
     for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        const std::string& marker = m_sections[i].marker;
+        const std::string_view marker = m_sections[i].marker;
         out += marker;
         out += kLineEnd;
-        if (marker == kLastMarker)
-            out += encoder.encode(i);
-        else
-            appendGuarded(out, encoder.encode(i));
+        const std::size_t start = out.size();
+        encoder.appendTo(i, out);
+        if (marker != kLastMarker && needsGuard(std::string_view(out).substr(start))) {
+            const std::string text = out.substr(start);
+            out.resize(start);
+            appendGuarded(out, text);
+        }
         out += kLineEnd;
     }
     m_sections.clear();

@@ -36,7 +36,10 @@ class TextStore {
     // a marker gets one blank appended, since the format has no escape and the reader would
     // otherwise take it for a marker and shift every later text into the wrong slot. The last
     // section needs no such care: the reader looks for no marker after its own.
+    // The marker and the text are taken by reference and must outlive takeBytes; a temporary
+    // text is kept.
     void writeSection(std::string_view marker, const std::u16string& text);
+    void writeSection(std::string_view marker, std::u16string&& text);
     // The file of the sections added so far; the writer starts empty again.
     std::string takeBytes();
 
@@ -46,10 +49,12 @@ class TextStore {
 
   private:
     struct Section {
-        std::string marker;
-        std::u16string text;
+        std::string_view marker;
+        const std::u16string* text = nullptr; // nullptr: the kept one
+        std::u16string kept;
     };
     static void appendGuarded(std::string& out, std::string_view text);
+    static bool needsGuard(std::string_view text);
 
     const CodePage& m_codePage;
     std::vector<Section> m_sections;

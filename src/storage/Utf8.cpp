@@ -80,8 +80,29 @@ Decoded decodeAt(std::string_view s, std::size_t i) {
 // Both directions write into a buffer sized for the worst case and trim it at the end: the texts
 // run to 65,536 characters each, and a check of capacity for every unit would double the cost.
 void utf16ToUtf8(std::u16string_view text, std::string& out, bool& replaced) {
-    out.resize(text.size() * 3);
-    char* o = out.data();
+    out.clear();
+    appendUtf8(text, out, replaced);
+}
+
+// The exact length first, so out grows once, within what its owner reserved where it could.
+void appendUtf8(std::u16string_view text, std::string& out, bool& replaced) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (!isHigh(c) || i + 1 == text.size() || !isLow(text[i + 1]))
+            length += 3;
+        else {
+            length += 4;
+            ++i;
+        }
+    }
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* o = out.data() + start;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {

@@ -11,6 +11,8 @@ namespace snipvault {
 // `replaced`. The flag is never cleared, so one flag can gather a whole file.
 // This form replaces the content of `out`, whose buffer a caller may reuse from text to text.
 void utf16ToUtf8(std::u16string_view text, std::string& out, bool& replaced);
+// The same, appended to what out holds.
+void appendUtf8(std::u16string_view text, std::string& out, bool& replaced);
 std::u16string utf8ToUtf16(std::string_view bytes, bool& replaced);
 
 inline std::string utf16ToUtf8(std::u16string_view text, bool& replaced) {
