@@ -2,6 +2,7 @@
 
 #include "ui/Control.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -151,8 +152,15 @@ class Timer {
         m_soonPending = false;
         tick();
     }
-    // How long the front end lets asks gather before the tick they ask for.
+    // How long the front end lets asks gather before the tick they ask for, and how long at
+    // least from one such tick to the next, so a program that changes the clipboard without
+    // pause gets a few ticks (and saves) a second.
     static constexpr int kSoonDelayMs = 50;
+    static constexpr int kSoonGapMs = 250;
+    // The wait before the asked-for tick, ms after the last one.
+    static int soonDelay(long long sinceLast) {
+        return static_cast<int>(std::max<long long>(kSoonDelayMs, kSoonGapMs - sinceLast));
+    }
     std::function<void()> Tick;
     // For the front end: start or stop its timer.
     std::function<void()> EnabledChanged;

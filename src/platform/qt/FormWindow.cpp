@@ -91,14 +91,20 @@ void FormWindow::runTimer(Timer& t) {
     if (!t.enabled()) m_timer->stop();
     m_soonTimer = new QTimer(this);
     m_soonTimer->setSingleShot(true);
-    m_soonTimer->setInterval(Timer::kSoonDelayMs);
     connect(m_soonTimer, &QTimer::timeout, [this, &t] {
-        if (m_form) t.soonDue();
+        if (!m_form) return;
+        m_lastSoon.start();
+        t.soonDue();
     });
     t.SoonAsked = [this] {
-        if (m_form) m_soonTimer->start();
+        if (m_form) startSoonTimer();
     };
-    if (t.soonPending()) m_soonTimer->start();
+    if (t.soonPending()) startSoonTimer();
+}
+
+void FormWindow::startSoonTimer() {
+    m_soonTimer->start(
+        Timer::soonDelay(m_lastSoon.isValid() ? m_lastSoon.elapsed() : Timer::kSoonGapMs));
 }
 
 FormWindow::~FormWindow() = default;

@@ -79,6 +79,7 @@ class FormWindow : public QWidget, public FormView {
   private:
     void buildFrame();
     void runTimer(Timer& t);
+    void startSoonTimer();
     void applyForm(Prop p);
     void applyVisible();
     void applyWindowState();
@@ -105,6 +106,7 @@ class FormWindow : public QWidget, public FormView {
     // and so raise no event.
     QTimer* m_settleTimer = nullptr;
     QElapsedTimer m_phase;
+    QElapsedTimer m_lastSoon; // since the last tick asked for soon
     int m_applying = 0;
     // Shown, and to be brought forward once the window manager has mapped it: a window shown
     // never opens behind another.

@@ -130,9 +130,14 @@ void Win32FormView::runTimer(Timer& timer) {
     };
     if (timer.enabled()) SetTimer(m_hwnd, kTimerId, static_cast<UINT>(timer.interval()), nullptr);
     timer.SoonAsked = [this] {
-        if (m_hwnd) SetTimer(m_hwnd, kSoonTimerId, Timer::kSoonDelayMs, nullptr);
+        if (m_hwnd) startSoonTimer();
     };
-    if (timer.soonPending()) SetTimer(m_hwnd, kSoonTimerId, Timer::kSoonDelayMs, nullptr);
+    if (timer.soonPending()) startSoonTimer();
+}
+
+void Win32FormView::startSoonTimer() {
+    const auto since = static_cast<long long>(GetTickCount64() - m_lastSoon);
+    SetTimer(m_hwnd, kSoonTimerId, static_cast<UINT>(Timer::soonDelay(since)), nullptr);
 }
 
 void Win32FormView::onTimer() {
@@ -225,6 +230,7 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == kTimerId) onTimer();
         if (wParam == kSoonTimerId) {
             KillTimer(m_hwnd, kSoonTimerId);
+            m_lastSoon = GetTickCount64();
             if (Timer* timer = m_form->timer()) timer->soonDue();
         }
         return 0;

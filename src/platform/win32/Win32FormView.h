@@ -43,6 +43,7 @@ class Win32FormView : public FormView {
 
     void runTimer(Timer& timer);
     void onTimer();
+    void startSoonTimer();
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onTextChanged(TextBox& box, HWND edit);
     void onSizeOrMove(WPARAM wParam, bool sized);
@@ -78,6 +79,7 @@ class Win32FormView : public FormView {
     int m_applying = 0;
     bool m_keepingMinimum = false;
     ULONGLONG m_timerStart = 0;
+    ULONGLONG m_lastSoon = 0; // when the last tick asked for soon ran
     bool m_timerRephased = false;
 };
 
