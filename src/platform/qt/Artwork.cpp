@@ -1,5 +1,6 @@
 #include "platform/qt/Artwork.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -53,9 +54,14 @@ const QIcon& Artwork::icon(Picture p) {
     if (it != m_icons.end()) return it->second;
     QIcon icon;
     if (p == Picture::AppIcon) {
-        // One application icon on both systems: the frames the Windows program carries.
-        for (int size : {16, 24, 32, 48, 256})
-            icon.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
+        // One application icon on both systems: the frames the Windows program carries. Read
+        // as the PNGs they are: a reader left to find the format loads image plugins to ask.
+        for (int size : {16, 24, 32, 48, 256}) {
+            QImageReader reader(QStringLiteral(":/icons/app-%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage image = reader.read();
+            if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+        }
     } else if (p != Picture::None) {
         for (int size : {16, 24, 32, 48})
             icon.addPixmap(draw(p, size));

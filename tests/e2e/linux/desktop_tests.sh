@@ -111,6 +111,13 @@ quit_while_box_is_open() {
     [[ $box == about ]] || stored " edited before $how" || fail "the text typed in the editor was lost"
 }
 
+# The store's last text on the clipboard is TEXT.
+last_stored() {
+    [[ -f "$STORE" ]] &&
+        tr -d '\r' <"$STORE" | awk '/^\[Last text on clipboard\]$/ { getline; print; exit }' |
+        grep -qxF -- "$1"
+}
+
 # The keys work from the command line also with "Don't use hotkeys" ticked.
 test_hotkey_option_with_hotkeys_off() {
     mkdir -p "$(dirname "$STORE")" "$(dirname "$SETTINGS")"
@@ -124,11 +131,14 @@ test_hotkey_option_with_hotkeys_off() {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Shortcut Key For Entry 0"="K"\r\n"Don'"'"'t Use Hotkeys"="True"\r\n' >"$SETTINGS"
     start_and_wait || return 1
     [[ "$(python3 "$XHELPER" grab F2)" == grabbed ]] || fail "hotkeys were registered" || return 1
+    # Every change is taken: after these two the recent list starts "saved for K", "elsewhere".
     set_clipboard elsewhere || return 1
+    wait_for "$LIMIT" last_stored elsewhere || fail "the copy was not taken" || return 1
     expect_cli 0 '^$' --hotkey k || return 1
     wait_for "$LIMIT" clipboard_is "saved for K" || fail "--hotkey K did not copy" || return 1
+    wait_for "$LIMIT" last_stored "saved for K" || fail "the hotkey's copy was not taken" || return 1
     expect_cli 0 '^$' --hotkey F2 || return 1
-    wait_for "$LIMIT" clipboard_is "older recent" || fail "--hotkey F2 did not copy Recent(1)" || return 1
+    wait_for "$LIMIT" clipboard_is elsewhere || fail "--hotkey F2 did not copy Recent(1)" || return 1
     expect_cli 1 'Ctrl\+Shift\+Q is not assigned' --hotkey Q
 }
 
