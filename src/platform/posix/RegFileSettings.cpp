@@ -121,7 +121,7 @@ bool RegFileSettings::setValue(const std::string& subKey, const std::string& nam
 }
 
 void RegFileSettings::beginChanges() {
-    m_changes.emplace();
+    m_changes = Changes{};
 }
 
 bool RegFileSettings::endChanges() {
