@@ -3,6 +3,9 @@
 #include "platform/dbus/KGlobalAccelHotkeys.h"
 #include "platform/dbus/PortalHotkeys.h"
 #include "platform/linux/BindingHint.h"
+#include "platform/linux/KeyCommand.h"
+#include "platform/linux/SwayBindings.h"
+#include "platform/linux/SwayIpc.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/ShiftedDigits.h"
 #include "platform/x11/XcbClipboard.h"
@@ -32,6 +35,25 @@ std::string programName() {
         QFileInfo(found).canonicalFilePath() == QFileInfo(self).canonicalFilePath())
         return "snipvault";
     return self.toStdString();
+}
+
+// The absolute path of this program, as the desktop starts it for a key.
+std::string ownPath() {
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+// What another start needs to find this instance: the folders that name its store and its
+// socket, where they are set, since the desktop starts the key's command in its own environment.
+Environment instanceEnvironment() {
+    Environment env;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        if (envSet(name)) env.emplace_back(name, std::getenv(name));
+    return env;
+}
+
+// The command line can be made safe for this path and these folders.
+bool commandQuotable(const Environment& env) {
+    return hotkeyCommand(ownPath(), env, *HotkeyKey::function(1)).has_value();
 }
 
 // What KWin reports for Ctrl+Shift and a digit key, from the X keyboard map.
@@ -74,6 +96,16 @@ void SessionPorts::makeHotkeys() {
         if (const char* v = std::getenv("KDE_SESSION_VERSION"))
             m_facts.plasmaVersion = std::atoi(v);
     }
+    std::optional<SwayIpc> sway;
+    const Environment env = instanceEnvironment();
+    if (m_facts.wayland && !m_facts.portalShortcuts && !m_facts.kglobalaccel) {
+        if (commandQuotable(env))
+            sway = SwayIpc::open();
+        else
+            std::fprintf(stderr, "snipvault: the path %s cannot be bound to keys safely\n",
+                         ownPath().c_str());
+        m_facts.swayIpc = sway.has_value();
+    }
     m_choice = choosePorts(m_facts);
     switch (m_choice.keys) {
     case KeysPath::Portal: {
@@ -88,6 +120,14 @@ void SessionPorts::makeHotkeys() {
         m_keys = keys;
         break;
     }
+    case KeysPath::SwayBindings: {
+        auto grabs = std::make_shared<x11::XcbHotkeys>();
+        m_sway = std::make_unique<SwayBindings>(*grabs, std::move(*sway), ownPath(), env);
+        m_keysOwner = grabs;
+        m_keys = m_sway.get();
+        break;
+    }
+    case KeysPath::GnomeShortcuts:
     case KeysPath::X11Grabs:
     case KeysPath::X11GrabsWithBindings: {
         auto [owner, keys] = own(std::make_unique<x11::XcbHotkeys>());

@@ -17,6 +17,7 @@ class XcbClipboard;
 namespace snipvault::session {
 
 class BindingHotkeys;
+class SwayBindings;
 
 // The clipboard and hotkey ports for the session at hand. On X11 they are the X11 ones. On a
 // Wayland session each port takes the native path the compositor and the desktop offer (data
@@ -44,6 +45,7 @@ class SessionPorts {
     std::shared_ptr<void> m_keysOwner;
     Hotkeys* m_keys = nullptr;
     std::unique_ptr<BindingHotkeys> m_binding;
+    std::unique_ptr<SwayBindings> m_sway; // goes before the grabs it wraps
 };
 
 } // namespace snipvault::session
