@@ -10,14 +10,14 @@ struct Named {
 
 // The printable characters of a US keyboard that are not letters or digits.
 constexpr Named kPunctuation[] = {
-    {' ', "space"},        {'!', "exclam"},      {'"', "quotedbl"},     {'#', "numbersign"},
-    {'$', "dollar"},       {'%', "percent"},     {'&', "ampersand"},    {'\'', "apostrophe"},
-    {'(', "parenleft"},    {')', "parenright"},  {'*', "asterisk"},     {'+', "plus"},
-    {',', "comma"},        {'-', "minus"},       {'.', "period"},       {'/', "slash"},
-    {':', "colon"},        {';', "semicolon"},   {'<', "less"},         {'=', "equal"},
-    {'>', "greater"},      {'?', "question"},    {'@', "at"},           {'[', "bracketleft"},
-    {'\\', "backslash"},   {']', "bracketright"}, {'^', "asciicircum"}, {'_', "underscore"},
-    {'`', "grave"},        {'{', "braceleft"},   {'|', "bar"},          {'}', "braceright"},
+    {' ', "space"},      {'!', "exclam"},       {'"', "quotedbl"},    {'#', "numbersign"},
+    {'$', "dollar"},     {'%', "percent"},      {'&', "ampersand"},   {'\'', "apostrophe"},
+    {'(', "parenleft"},  {')', "parenright"},   {'*', "asterisk"},    {'+', "plus"},
+    {',', "comma"},      {'-', "minus"},        {'.', "period"},      {'/', "slash"},
+    {':', "colon"},      {';', "semicolon"},    {'<', "less"},        {'=', "equal"},
+    {'>', "greater"},    {'?', "question"},     {'@', "at"},          {'[', "bracketleft"},
+    {'\\', "backslash"}, {']', "bracketright"}, {'^', "asciicircum"}, {'_', "underscore"},
+    {'`', "grave"},      {'{', "braceleft"},    {'|', "bar"},         {'}', "braceright"},
     {'~', "asciitilde"},
 };
 

@@ -44,8 +44,9 @@ bool SwayBindings::bind(int id, HotkeyKey key) {
     const bool grabbed = m_keys.bind(id, key);
     const std::optional<std::string> command = bindCommand(key, m_program, m_env);
     if (!command) {
-        std::fprintf(stderr, "snipvault: Ctrl+Shift+%s not bound in sway: the command line "
-                             "cannot be quoted safely\n",
+        std::fprintf(stderr,
+                     "snipvault: Ctrl+Shift+%s not bound in sway: the command line "
+                     "cannot be quoted safely\n",
                      key.name().c_str());
         return grabbed;
     }

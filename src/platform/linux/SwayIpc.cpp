@@ -99,8 +99,7 @@ std::string SwayIpc::frame(std::uint32_t type, std::string_view payload) {
 }
 
 std::optional<SwayIpc::Header> SwayIpc::parseHeader(std::string_view bytes) {
-    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic)
-        return std::nullopt;
+    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
     return Header{getNumber(bytes.substr(6)), getNumber(bytes.substr(10))};
 }
 

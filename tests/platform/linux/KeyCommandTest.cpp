@@ -15,9 +15,9 @@ TEST(KeyCommandTest, KeysHaveTheirKeysymNames) {
     const struct {
         char16_t c;
         const char* name;
-    } cases[] = {{u'K', "k"},          {u'a', "a"},          {u'7', "7"},
-                 {u';', "semicolon"},  {u'\'', "apostrophe"}, {u'"', "quotedbl"},
-                 {u'$', "dollar"},     {u'\\', "backslash"},  {u'`', "grave"},
+    } cases[] = {{u'K', "k"},           {u'a', "a"},           {u'7', "7"},
+                 {u';', "semicolon"},   {u'\'', "apostrophe"}, {u'"', "quotedbl"},
+                 {u'$', "dollar"},      {u'\\', "backslash"},  {u'`', "grave"},
                  {u'[', "bracketleft"}, {u' ', "space"}};
     for (const auto& c : cases)
         EXPECT_EQ(keysymName(c.c), std::optional<std::string>(c.name)) << int(c.c);
@@ -47,9 +47,9 @@ std::string wordsTheShellSees(const std::string& line) {
 }
 
 TEST(KeyCommandTest, QuotedWordsReachTheShellUnchanged) {
-    for (const char* word : {"/usr/bin/snipvault", "/home/a b/my  programs/snipvault",
-                             "/opt/it's/\"odd\"/sv", "/a;b|c&d`e`(f)<g>*?~#!", "/x/\u00e9t\u00e9",
-                             "'", "''"}) {
+    for (const char* word :
+         {"/usr/bin/snipvault", "/home/a b/my  programs/snipvault", "/opt/it's/\"odd\"/sv",
+          "/a;b|c&d`e`(f)<g>*?~#!", "/x/\u00e9t\u00e9", "'", "''"}) {
         const std::optional<std::string> q = shellQuoted(word);
         ASSERT_TRUE(q) << word;
         EXPECT_EQ(wordsTheShellSees(*q), std::string(word) + "\n") << *q;
@@ -58,7 +58,10 @@ TEST(KeyCommandTest, QuotedWordsReachTheShellUnchanged) {
 
 // sway reads backslashes and dollar signs before the shell does.
 TEST(KeyCommandTest, WordsNoQuotingKeepsInertAreRefused) {
-    for (const char* word : {"/a\\b", "/a$HOME", "/a$(id)", "/a\nb", "/a\tb", "/a\x1b" "b", "/a\x7f"})
+    for (const char* word : {"/a\\b", "/a$HOME", "/a$(id)", "/a\nb", "/a\tb",
+                             "/a\x1b"
+                             "b",
+                             "/a\x7f"})
         EXPECT_FALSE(shellQuoted(word)) << word;
 }
 
@@ -107,8 +110,8 @@ std::string swayStripsQuotes(const std::string& s, bool& blankOutside) {
 }
 
 TEST(KeyCommandTest, SwayKeepsTheLineAsGiven) {
-    for (const char* line : {"'/usr/bin/snipvault' --hotkey 'K'", "'/a \"b\"'\"'\"'c' --hotkey 'F1'",
-                             "\"", "\"\"x\"", "", "''\"''"}) {
+    for (const char* line : {"'/usr/bin/snipvault' --hotkey 'K'",
+                             "'/a \"b\"'\"'\"'c' --hotkey 'F1'", "\"", "\"\"x\"", "", "''\"''"}) {
         const std::string kept = SwayBindings::keptAsIs(line);
         bool blankOutside = true;
         EXPECT_EQ(swayStripsQuotes(kept, blankOutside), line) << kept;
