@@ -87,9 +87,12 @@ void GnomeShortcuts::enable() {
 
 std::string GnomeShortcuts::keyList() const {
     std::string out;
-    for (const auto& [id, key] : m_bound)
-        out += (out.empty() ? "Ctrl+Shift+" : ", Ctrl+Shift+") + key.name();
-    return out;
+    std::size_t n = 0;
+    for (const auto& [id, key] : m_bound) {
+        if (n++) out += n == m_bound.size() ? " and " : ", ";
+        out += key.name();
+    }
+    return out.empty() ? out : "Ctrl+Shift+" + out;
 }
 
 bool GnomeShortcuts::write(int id, HotkeyKey key) {

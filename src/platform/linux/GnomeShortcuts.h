@@ -39,7 +39,7 @@ class GnomeShortcuts : public Hotkeys {
     void removeLeftovers();
     // From now on the keys are written; those bound already are written now.
     void enable();
-    // "Ctrl+Shift+K, Ctrl+Shift+F1", the keys bound now, for telling the user what is added.
+    // "Ctrl+Shift+K, F1 and F2", the keys bound now, for telling the user what is added.
     std::string keyList() const;
 
     // What an entry's command line and name are.

@@ -208,7 +208,7 @@ void SessionPorts::askForGnomeShortcuts(SettingsBackend& settings) {
     const QString text =
         QStringLiteral("Snipvault can add its keys to GNOME's keyboard shortcuts, so that "
                        "they work in every window: custom shortcuts named \"Snipvault: "
-                       "copy ...\" for %1, each running\n\n%2 --hotkey KEY\n\n"
+                       "copy \u2026\" for %1, each running\n\n%2 --hotkey KEY\n\n"
                        "They are taken out again when Snipvault ends or \"Don't use "
                        "hotkeys\" is ticked; no other shortcut is changed. Add them?")
             .arg(QString::fromStdString(m_gnome->keyList()), QString::fromStdString(ownPath()));

@@ -104,6 +104,25 @@ test_leftovers_of_a_killed_program_removed() {
     other_untouched || fail "the other program's shortcut changed"
 }
 
+# The File menu's Options, Don't use hotkeys, from the keyboard with our window focused.
+tick_dont_use_hotkeys() {
+    xdotool windowfocus --sync "$(our_window Snipvault)" 2>/dev/null || return 1
+    xdotool key alt+f p d 2>/dev/null
+}
+
+# "Don't use hotkeys" takes our shortcuts out; unticked, they are written again.
+test_dont_use_hotkeys_removes_ours() {
+    add_other_shortcut || return 1
+    prepare_store "$AGREED"
+    start_and_wait || return 1
+    wait_for "$LIMIT" lists_ours K || fail "no shortcut for K" || return 1
+    tick_dont_use_hotkeys || fail "could not reach the menu" || return 1
+    wait_for "$LIMIT" none_of_ours || fail "the option left shortcuts of ours: $(shortcut_list)" || return 1
+    other_untouched || fail "the other program's shortcut changed" || return 1
+    tick_dont_use_hotkeys || return 1
+    wait_for "$LIMIT" lists_ours K || fail "not written again when unticked"
+}
+
 test_binding_hint_shown_once() {
     HINT_SETTINGS=$DECLINED binding_hint_shown_once "Ctrl+Shift+K:  $PROGRAM --hotkey K" \
         "Ctrl+Shift+F8:  $PROGRAM --hotkey F8" "Custom Shortcuts"

@@ -77,7 +77,7 @@ TEST_F(GnomeShortcutsTest, NothingIsWrittenUntilEnabledThenEveryKeyIs) {
     EXPECT_TRUE(keys->bind(21, kF2));
     EXPECT_EQ(gs.listWrites, 0);
     EXPECT_EQ(gs.entries.size(), 1u);
-    EXPECT_EQ(keys->keyList(), "Ctrl+Shift+K, Ctrl+Shift+F2");
+    EXPECT_EQ(keys->keyList(), "Ctrl+Shift+K and F2");
     keys->enable();
     EXPECT_EQ(gs.listWrites, 1) << "the list is written once for all keys";
     EXPECT_EQ(gs.list(),
