@@ -64,7 +64,7 @@ minimize_ours() {
 # The clipboard as native programs see it: set and read through mutter's remote desktop.
 gnome_copy() {
     : >"$T/owner.log"
-    start_helper "$T/owner.log" "$PY" "$HERE/gnomeclip.py" copy "$1" "$T/owner.log"
+    start_helper_to "$T/owner.log" "$PY" "$HERE/gnomeclip.py" copy "$1" "$T/owner.log"
     wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the remote desktop did not take the clipboard"
 }
 # Ctrl+Shift+KEY typed on the seat, through mutter's remote desktop.
