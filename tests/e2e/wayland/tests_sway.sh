@@ -148,9 +148,7 @@ test_odd_keys_and_path_bind_safely() {
     local dir="$T/it's \"odd\"; touch $T/injected, '"
     mkdir -p "$dir" && cp "$PROGRAM" "$dir/snipvault" || return 1
     prepare_store $'"Shortcut Key For Entry 1"=";"\r\n"Shortcut Key For Entry 2"="\x27"\r\n'"$HINT_SHOWN"
-    (cd "$T/cwd" && exec "$dir/snipvault") >>"$LOG" 2>&1 &
-    PID=$!
-    wait_for "$LIMIT" has_window Snipvault || fail "the window did not show" || return 1
+    PROGRAM="$dir/snipvault" start_and_wait || return 1
     hide_and_focus_foot || return 1
     key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
     [[ ! -e "$T/injected" ]] || fail "the path ran a command" || return 1
