@@ -115,6 +115,18 @@ click_tray_icon() {
     xdotool mousemove $((ax + w / 2)) $((ay + w / 2)) click "${1:-1}"
 }
 
+# Right-clicks the icon until its menu shows, a few times at most. A click a moment after the focus
+# moved (the window closed to the tray, the editor opened) can open a menu that Qt closes at once,
+# before the program hears it has lost the focus; a user then clicks again.
+open_tray_menu() {
+    local try
+    for try in 1 2 3; do
+        click_tray_icon 3
+        wait_for 5 popup_shown && return 0
+    done
+    return 1
+}
+
 press_and_check() {
     xdotool key "$1"
     local i

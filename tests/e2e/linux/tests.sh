@@ -190,8 +190,7 @@ test_editor_no_writes_nothing() {
 # A right click on the tray icon pops up the File menu; while sv is hidden it starts with Open.
 test_tray_popup_open() {
     start_and_close_to_tray || return 1
-    click_tray_icon 3
-    wait_for "$LIMIT" popup_shown || fail "no popup menu" || return 1
+    open_tray_menu || fail "no popup menu" || return 1
     xdotool key o
     wait_for "$LIMIT" has_main_window || fail "Open did not show the window"
 }
