@@ -1,7 +1,6 @@
 #include "platform/linux/SessionTrayHost.h"
 
 #include "platform/dbus/StatusNotifierWatch.h"
-#include "platform/dbus/TrayMenuPoint.h"
 #include "platform/x11/XEmbedTrayWatch.h"
 
 namespace snipvault::session {
@@ -34,17 +33,6 @@ void SessionTrayHost::report(bool there) {
             if (there == m_there && m_changed) m_changed(there);
         },
         Qt::QueuedConnection);
-}
-
-void SessionTrayHost::noteMenuPoints(bool on) {
-    if (!on)
-        m_menuPoint.reset();
-    else if (!m_menuPoint)
-        m_menuPoint = std::make_unique<dbus::TrayMenuPoint>();
-}
-
-std::optional<QPoint> SessionTrayHost::takeMenuPoint() {
-    return m_menuPoint ? m_menuPoint->take() : std::nullopt;
 }
 
 } // namespace snipvault::session

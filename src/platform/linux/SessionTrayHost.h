@@ -8,7 +8,6 @@
 
 namespace snipvault::dbus {
 class StatusNotifierWatch;
-class TrayMenuPoint;
 } // namespace snipvault::dbus
 
 namespace snipvault::x11 {
@@ -24,10 +23,9 @@ class SessionTrayHost : public qt::TrayHost {
     SessionTrayHost();
     ~SessionTrayHost() override;
 
-    bool statusNotifier() override;
+    // Whether a StatusNotifierItem host is there now.
+    static bool statusNotifier();
     void watch(std::function<void(bool there)> changed) override;
-    void noteMenuPoints(bool on) override;
-    std::optional<QPoint> takeMenuPoint() override;
 
   private:
     void report(bool there);
@@ -36,7 +34,6 @@ class SessionTrayHost : public qt::TrayHost {
     QObject m_context; // the queued reports go with the host
     std::unique_ptr<dbus::StatusNotifierWatch> m_busWatch;
     std::unique_ptr<x11::XEmbedTrayWatch> m_xWatch;
-    std::unique_ptr<dbus::TrayMenuPoint> m_menuPoint;
     bool m_there = true;
 };
 
