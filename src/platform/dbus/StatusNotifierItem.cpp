@@ -95,9 +95,9 @@ bool StatusNotifierItem::registerWithWatcher() {
         m_served = true;
         if (!bus.registerService(m_service)) return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher,
-        QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher,
+                                       QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -155,7 +155,8 @@ void StatusNotifierItem::ProvideXdgActivationToken(const QString&) {}
 
 void StatusNotifierItem::notify(const QString& title, const QString& text) {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     call << QStringLiteral("Snipvault") << 0u << QString() << title << text << QStringList()
          << QVariantMap() << -1;

@@ -25,8 +25,10 @@ Picture shown(Picture p) {
 std::vector<dbus::IconPixels> pixelsOf(const QIcon& icon) {
     std::vector<dbus::IconPixels> sizes;
     for (int size : {16, 22, 24, 32, 48}) {
-        const QImage image =
-            icon.pixmap(size, size).toImage().scaled(size, size).convertToFormat(QImage::Format_ARGB32);
+        const QImage image = icon.pixmap(size, size)
+                                 .toImage()
+                                 .scaled(size, size)
+                                 .convertToFormat(QImage::Format_ARGB32);
         dbus::IconPixels p{size, size, {}};
         p.argb.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
         for (int y = 0; y < size; ++y) {

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     if (session::SessionTrayHost::statusNotifier())
         trayPort = std::make_unique<session::BusTray>(art, desktop);
     else
-        trayPort = std::make_unique<qt::QtTray>(art, desktop, std::make_unique<session::SessionTrayHost>());
+        trayPort = std::make_unique<qt::QtTray>(art, desktop,
+                                                std::make_unique<session::SessionTrayHost>());
     Tray& tray = *trayPort;
     posix::PosixFiles files;
     posix::IconvCodePage codePage;
