@@ -1,8 +1,8 @@
 // The program's StatusNotifierItem on a private session bus: what a host reads and calls, and
 // that nothing the program asks of the bus overhears other programs' traffic.
 
-#include "platform/dbus/ExportedMenu.h"
 #include "platform/dbus/StatusNotifierItem.h"
+#include "platform/dbus/ExportedMenu.h"
 #include "platform/dbus/StatusNotifierWatch.h"
 
 #include <QCoreApplication>
@@ -76,15 +76,16 @@ class StatusNotifierItemTest : public ::testing::Test {
         s_monitor->start(QStringLiteral("dbus-monitor"),
                          {QStringLiteral("--address"), address,
                           QStringLiteral("type='method_call',member='AddMatch'")});
-        s_host = new QDBusConnection(QDBusConnection::connectToBus(address, QStringLiteral("host")));
+        s_host =
+            new QDBusConnection(QDBusConnection::connectToBus(address, QStringLiteral("host")));
         ASSERT_TRUE(s_host->isConnected());
         // The monitor is listening once it prints a rule of the host's.
         const QString probe = QStringLiteral("type='signal',interface='org.example.Probe'");
         ASSERT_TRUE(spinUntil([&] {
-            s_host->call(QDBusMessage::createMethodCall(
-                             QStringLiteral("org.freedesktop.DBus"),
-                             QStringLiteral("/org/freedesktop/DBus"),
-                             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("AddMatch"))
+            s_host->call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("AddMatch"))
                              << probe,
                          QDBus::Block, 1000);
             return monitored().contains("org.example.Probe");
@@ -93,8 +94,8 @@ class StatusNotifierItemTest : public ::testing::Test {
         s_thread->start();
         s_watcher = new FakeWatcher;
         s_watcher->moveToThread(s_thread);
-        s_watcherBus = new QDBusConnection(
-            QDBusConnection::connectToBus(address, QStringLiteral("watcher")));
+        s_watcherBus =
+            new QDBusConnection(QDBusConnection::connectToBus(address, QStringLiteral("watcher")));
         ASSERT_TRUE(s_watcherBus->registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"),
                                                         s_watcher));
         ASSERT_TRUE(s_watcherBus->registerService(kWatcher));
@@ -115,9 +116,8 @@ class StatusNotifierItemTest : public ::testing::Test {
     }
 
     // A host's call to our item, answered while the test's loop runs.
-    static QDBusMessage hostCall(const QString& service, const QString& path,
-                                 const QString& iface, const QString& member,
-                                 const QVariantList& args) {
+    static QDBusMessage hostCall(const QString& service, const QString& path, const QString& iface,
+                                 const QString& member, const QVariantList& args) {
         QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, member);
         m.setArguments(args);
         QDBusPendingCall pending = s_host->asyncCall(m, 5000);
@@ -176,7 +176,8 @@ TEST_F(StatusNotifierItemTest, HostCallsReachTheProgram) {
     auto item = makeItem(heard);
     ASSERT_TRUE(item->registerWithWatcher());
     const QString service = s_watcher->registered;
-    ASSERT_TRUE(service.startsWith(QStringLiteral("org.kde.StatusNotifierItem-"))) << service.toStdString();
+    ASSERT_TRUE(service.startsWith(QStringLiteral("org.kde.StatusNotifierItem-")))
+        << service.toStdString();
     const QString path = QStringLiteral("/StatusNotifierItem");
 
     hostCall(service, path, kItemIface, QStringLiteral("Activate"), {0, 0});
@@ -196,9 +197,8 @@ TEST_F(StatusNotifierItemTest, HostCallsReachTheProgram) {
 
     // A host sees the item go with it.
     item.reset();
-    EXPECT_TRUE(spinUntil([&] {
-        return !s_host->interface()->isServiceRegistered(service).value();
-    }));
+    EXPECT_TRUE(
+        spinUntil([&] { return !s_host->interface()->isServiceRegistered(service).value(); }));
 }
 
 // IconPixmap carries each size as ARGB32 in network byte order.
