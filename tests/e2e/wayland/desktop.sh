@@ -9,6 +9,7 @@ LIMIT=20
 source "$HERE/lib.sh"
 case "$DESKTOP" in
 sway | portal) source "$HERE/sway.sh" ;;
+plasma) source "$HERE/plasma.sh" ;;
 kwin) source "$HERE/kwin.sh" ;;
 gnome) source "$HERE/gnome.sh" ;;
 *) echo "unknown desktop $DESKTOP" && exit 2 ;;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Linux program on real Wayland compositors, headless:
-#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin, gnome (default: all four)
+#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin, plasma, gnome
+#                                    (default: all)
 # Each desktop runs in new mount and network namespaces with a private /tmp (no other X or
 # Wayland server can be met there), as an unprivileged user, with a private session bus. The
 # program is driven from outside (wl-copy, wl-paste, wtype, swaymsg, KWin's fake input and
@@ -12,7 +13,7 @@ shift
 HERE=$(cd "$(dirname "$0")" && pwd)
 TOOLS=$(dirname "$PROGRAM")/tools
 DESKTOPS=("$@")
-((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin gnome)
+((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin plasma gnome)
 RUNAS=65534
 # Outside /tmp, which each desktop's namespace covers.
 RESULTS=$(dirname "$PROGRAM")/e2e-wayland
