@@ -89,7 +89,7 @@ test-e2e-linux: build
 # mutter and GNOME Shell with the AppIndicator extension, headless, as an unprivileged user in
 # private namespaces; a few minutes.
 test-e2e-wayland: build deps-wayland
-	tests/e2e/wayland/run.sh build/snipvault sway portal kwin plasma gnome
+	tests/e2e/wayland/run.sh build/snipvault sway portal kwin plasma gnome gnome-shell
 
 test-faults: build
 	tests/faults/run.sh build/snipvault

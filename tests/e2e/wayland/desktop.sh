@@ -12,6 +12,7 @@ sway | portal) source "$HERE/sway.sh" ;;
 plasma) source "$HERE/plasma.sh" ;;
 kwin) source "$HERE/kwin.sh" ;;
 gnome) source "$HERE/gnome.sh" ;;
+gnome-shell) source "$HERE/gnome-shell.sh" ;;
 *) echo "unknown desktop $DESKTOP" && exit 2 ;;
 esac
 source "$HERE/tests_$DESKTOP.sh"

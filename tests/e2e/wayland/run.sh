@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Linux program on real Wayland compositors, headless:
-#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin, plasma, gnome
+#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin, plasma, gnome, gnome-shell
 #                                    (default: all)
 # Each desktop runs in new mount and network namespaces with a private /tmp (no other X or
 # Wayland server can be met there), as an unprivileged user, with a private session bus. The
@@ -13,7 +13,7 @@ shift
 HERE=$(cd "$(dirname "$0")" && pwd)
 TOOLS=$(dirname "$PROGRAM")/tools
 DESKTOPS=("$@")
-((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin plasma gnome)
+((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin plasma gnome gnome-shell)
 RUNAS=65534
 # Outside /tmp, which each desktop's namespace covers.
 RESULTS=$(dirname "$PROGRAM")/e2e-wayland
@@ -35,6 +35,7 @@ for desktop in "${DESKTOPS[@]}"; do
         mount --make-rprivate / && mount --bind /tmp "$old" && mount -t tmpfs tmpfs /tmp &&
         mkdir -p /tmp/.X11-unix /tmp/out && chmod 1777 /tmp /tmp/.X11-unix &&
         mount --bind "$(at "$1")" /tmp/out && ip link set lo up && cd /tmp &&
+        { [ "$4" != gnome-shell ] || mount -t tmpfs tmpfs /run/systemd; } &&
         exec setpriv --reuid="$2" --regid="$2" --clear-groups env -i PATH=/usr/bin:/bin \
             LANG=C.UTF-8 HOME=/tmp TESTS="$7" "$(at "$3")/desktop.sh" "$4" "$(at "$5")" \
             "$(at "$6")" /tmp/out

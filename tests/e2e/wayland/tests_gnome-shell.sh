@@ -1,0 +1,51 @@
+# GNOME Shell 43 with the AppIndicator extension: our item in the top bar. The extension never
+# sends ContextMenu: it shows the exported File menu for a right click and, for an item with a
+# menu, for a single left click as well; a double click sends Activate.
+
+shot_shows_icon() { screenshot "$1" && bar_icon_point "$1" >/dev/null; }
+
+# Most of the area below the point (where the Shell opens the icon's menu) differs between the
+# two screenshots.
+menu_drawn_below() {
+    convert "$1" -depth 8 rgb:"$T/a.rgb" && convert "$2" -depth 8 rgb:"$T/b.rgb" || return 1
+    "$PY" -c '
+import sys
+w, x0, y0 = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+a, b = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+px = lambda d, x, y: d[3 * (y * w + x):3 * (y * w + x) + 3]
+area = [(x, y) for x in range(x0 - 60, min(w, x0 + 60), 4) for y in range(y0 + 60, y0 + 200, 4)]
+changed = sum(1 for x, y in area if px(a, x, y) != px(b, x, y))
+sys.exit(0 if changed > 0.6 * len(area) else 1)' "$T/a.rgb" "$T/b.rgb" \
+        "$(identify -format %w "$1")" "$3" "$4"
+}
+
+test_shell_tray_clicks() {
+    prepare_store "$HINT_SHOWN"
+    # The clicks' remote desktop sessions put a sharing mark into the bar, which moves the icons:
+    # one session held for the whole test keeps them where they are found.
+    start_helper "$T/hold.log" "$PY" "$HERE/gnomeshell.py" hold "$T/hold.log"
+    wait_for "$LIMIT" grep -qx ready "$T/hold.log" || fail "no remote desktop session" || return 1
+    start_and_wait || return 1
+    "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
+    wait_for "$LIMIT" no_window Snipvault || fail "the window did not go to the tray" || return 1
+    wait_for "$LIMIT" shot_shows_icon "$T/bar.png" || fail "no icon of ours in the top bar" || return 1
+    local x y
+    read -r x y <<<"$(bar_icon_point "$T/bar.png")"
+    shell_click "$x" "$y" 273 1 || fail "no remote desktop click" || return 1
+    wait_for "$LIMIT" eval 'screenshot "$T/menu.png" && menu_drawn_below "$T/bar.png" "$T/menu.png" "$x" "$y"' ||
+        fail "a right click at $x,$y drew no menu at the icon" || return 1
+    cp "$T/menu.png" "$OUT/shell-right-click.png"
+    # A click on the desktop closes the menu.
+    shell_click 640 900 272 1
+    wait_for "$LIMIT" eval 'screenshot "$T/closed.png" && menu_drawn_below "$T/menu.png" "$T/closed.png" "$x" "$y"' ||
+        fail "the menu stayed" || return 1
+    # A double click the Shell took for a single one opens the menu instead; the desktop's click
+    # closes it for the next try.
+    local try
+    for try in 1 2 3; do
+        shell_click "$x" "$y" 272 2 || return 1
+        wait_for 5 has_window Snipvault && return 0
+        shell_click 640 900 272 1
+    done
+    fail "a double click at $x,$y did not bring the window back"
+}
