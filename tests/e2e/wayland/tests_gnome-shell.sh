@@ -49,3 +49,16 @@ test_shell_tray_clicks() {
     done
     fail "a double click at $x,$y did not bring the window back"
 }
+
+# Hidden in the tray, the program records what a native program copies, within two seconds, and
+# "--hotkey KEY" (as a custom shortcut runs it) puts texts that native programs paste.
+test_native_clipboard_while_hidden() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
+    wait_for "$LIMIT" no_window Snipvault || fail "the window did not go to the tray" || return 1
+    gnome_copy "from a native program" || return 1
+    wait_for 2 stored "from a native program" || fail "not recorded within 2 s" || return 1
+    "$PROGRAM" --hotkey K || fail "--hotkey K failed" || return 1
+    wait_for "$LIMIT" gnome_clipboard_is "saved for K" || fail "--hotkey K did not reach native programs"
+}
