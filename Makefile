@@ -16,7 +16,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
 WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \
   kwin-wayland weston libkf5globalaccel-bin libkf5service-bin qdbus-qt5 mutter grim \
   plasma-workspace plasma-desktop kde-cli-tools qtwayland5 plasma-workspace-wayland \
-  gnome-shell gnome-shell-extension-appindicator
+  gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon libglib2.0-bin
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get

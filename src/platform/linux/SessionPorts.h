@@ -17,6 +17,8 @@ class XcbClipboard;
 namespace snipvault::session {
 
 class BindingHotkeys;
+class GnomeShortcuts;
+class SwayBindings;
 
 // The clipboard and hotkey ports for the session at hand. On X11 they are the X11 ones. On a
 // Wayland session each port takes the native path the compositor and the desktop offer (data
@@ -37,6 +39,9 @@ class SessionPorts {
     void started(SettingsBackend& settings);
 
   private:
+    void askForGnomeShortcuts(SettingsBackend& settings);
+    void tellBindingHint(SettingsBackend& settings);
+
     SessionFacts m_facts;
     PortChoice m_choice;
     std::unique_ptr<Clipboard> m_clipboard;
@@ -44,6 +49,9 @@ class SessionPorts {
     std::shared_ptr<void> m_keysOwner;
     Hotkeys* m_keys = nullptr;
     std::unique_ptr<BindingHotkeys> m_binding;
+    // Each goes before what it wraps.
+    std::unique_ptr<SwayBindings> m_sway;
+    std::unique_ptr<GnomeShortcuts> m_gnome;
 };
 
 } // namespace snipvault::session

@@ -1,38 +1,18 @@
-# A headless GNOME Shell 43 with the AppIndicator extension as the StatusNotifierItem host,
-# weston-terminal as the native window. mutter's helpers come from gnome.sh; desktop_start is
-# the Shell's own. The Shell needs logind and UPower on a system bus: run.sh covers
-# /run/systemd with an empty tmpfs, and a bus of our own stands for the system's.
+# A headless GNOME Shell 43 with the AppIndicator extension as the StatusNotifierItem host: the
+# session and helpers of gnome.sh, with the extension on. Sourced by desktop.sh.
 source "$HERE/gnome.sh"
 
+# The session of gnome.sh, with the extension switched on once the Shell runs.
+eval "$(declare -f desktop_start | sed '1s/desktop_start/gnome_desktop_start/')"
 desktop_start() {
-    start_session || return 1
-    export XDG_CURRENT_DESKTOP=GNOME
-    dbus-daemon --session --fork --nopidfile --print-pid=3 --address="unix:path=$SESSION/system" \
-        3>"$SESSION/system.pid" || return 1
-    SESSION_PIDS+=("$(cat "$SESSION/system.pid")")
-    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SESSION/system"
+    gnome_desktop_start || return 1
     gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']" || return 1
-    gnome-shell --headless --wayland --virtual-monitor 1280x1024 --wayland-display wayland-gnome \
-        >"$SESSION/gnome-shell.log" 2>&1 &
-    SESSION_PIDS+=($!)
-    export WAYLAND_DISPLAY=wayland-gnome
-    wait_for 60 test -S "$XDG_RUNTIME_DIR/wayland-gnome" || return 1
-    export DISPLAY=:0
-    wait_for "$LIMIT" sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || return 1
-    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -1)
-    export XAUTHORITY
-    wait_for "$LIMIT" xdpyinfo || return 1
     # The extension serves the watcher and registers the Shell as its host.
-    wait_for 60 "$PY" "$HERE/snihost.py" host-ready 2>/dev/null || return 1
-    weston-terminal >"$SESSION/terminal.log" 2>&1 &
-    SESSION_PIDS+=($!)
+    wait_for 60 "$PY" "$HERE/snihost.py" host-ready 2>/dev/null
 }
 
 screenshot() { "$PY" "$HERE/gnomeshell.py" screenshot "$1"; }
 shell_click() { "$PY" "$HERE/gnomeshell.py" click "$@"; }
-
-# A window of ours that is mapped (not hidden in the tray).
-shown() { [[ -n "$(our_window Snipvault)" ]]; }
 
 # The middle of our icon in the top bar: the brown of its clipboard (darker than the yellow of
 # the sharing mark), as "x y".

@@ -33,9 +33,9 @@ for desktop in "${DESKTOPS[@]}"; do
         old=$8
         at() { case "$1" in /tmp/*) echo "$old/${1#/tmp/}" ;; *) echo "$1" ;; esac; }
         mount --make-rprivate / && mount --bind /tmp "$old" && mount -t tmpfs tmpfs /tmp &&
+        case "$4" in gnome | gnome-shell) mount -t tmpfs tmpfs /run/systemd ;; esac &&
         mkdir -p /tmp/.X11-unix /tmp/out && chmod 1777 /tmp /tmp/.X11-unix &&
         mount --bind "$(at "$1")" /tmp/out && ip link set lo up && cd /tmp &&
-        { [ "$4" != gnome-shell ] || mount -t tmpfs tmpfs /run/systemd; } &&
         exec setpriv --reuid="$2" --regid="$2" --clear-groups env -i PATH=/usr/bin:/bin \
             LANG=C.UTF-8 HOME=/tmp TESTS="$7" "$(at "$3")/desktop.sh" "$4" "$(at "$5")" \
             "$(at "$6")" /tmp/out

@@ -2,6 +2,9 @@
 # sends ContextMenu: it shows the exported File menu for a right click and, for an item with a
 # menu, for a single left click as well; a double click sends Activate.
 
+# The one question declined and the lines to bind shown already: no box at start.
+QUIET=$'\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt\\Desktop]\r\n"Add GNOME custom shortcuts"="False"\r\n"Key bindings hint shown"="1"\r\n'
+
 shot_shows_icon() { screenshot "$1" && bar_icon_point "$1" >/dev/null; }
 
 # Most of the area below the point (where the Shell opens the icon's menu) differs between the
@@ -20,10 +23,10 @@ sys.exit(0 if changed > 0.6 * len(area) else 1)' "$T/a.rgb" "$T/b.rgb" \
 }
 
 test_shell_tray_clicks() {
-    prepare_store "$HINT_SHOWN"
+    prepare_store "$QUIET"
     # The clicks' remote desktop sessions put a sharing mark into the bar, which moves the icons:
     # one session held for the whole test keeps them where they are found.
-    start_helper "$T/hold.log" "$PY" "$HERE/gnomeshell.py" hold "$T/hold.log"
+    start_helper_to "$T/hold.log" "$PY" "$HERE/gnomeshell.py" hold "$T/hold.log"
     wait_for "$LIMIT" grep -qx ready "$T/hold.log" || fail "no remote desktop session" || return 1
     start_and_wait || return 1
     "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
@@ -53,7 +56,7 @@ test_shell_tray_clicks() {
 # Hidden in the tray, the program records what a native program copies, within two seconds, and
 # "--hotkey KEY" (as a custom shortcut runs it) puts texts that native programs paste.
 test_native_clipboard_while_hidden() {
-    prepare_store "$HINT_SHOWN"
+    prepare_store "$QUIET"
     start_and_wait || return 1
     "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
     wait_for "$LIMIT" no_window Snipvault || fail "the window did not go to the tray" || return 1
