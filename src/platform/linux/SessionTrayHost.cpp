@@ -13,8 +13,8 @@ bool SessionTrayHost::statusNotifier() {
     return dbus::StatusNotifierWatch::hostRegistered();
 }
 
-// The icon is served the way Qt chose for this session, over D-Bus where a StatusNotifierItem
-// host was there, so the host of that kind is the one watched.
+// The icon is served over the bus where a StatusNotifierItem host was there at start, else to
+// the XEmbed tray, so the host of that kind is the one watched.
 void SessionTrayHost::watch(std::function<void(bool there)> changed) {
     m_changed = std::move(changed);
     auto report = [this](bool there) { this->report(there); };

@@ -16,8 +16,8 @@ class XEmbedTrayWatch;
 
 namespace snipvault::session {
 
-// The tray host as the session's bus and X server tell of it: the StatusNotifierWatcher for an
-// icon Qt serves over D-Bus, else the owner of the X screen's tray selection for an XEmbed icon.
+// The tray host as the session's bus and X server tell of it: the StatusNotifierWatcher for the
+// program's own item, else the owner of the X screen's tray selection for Qt's XEmbed icon.
 class SessionTrayHost : public qt::TrayHost {
   public:
     SessionTrayHost();

@@ -8,7 +8,9 @@ desktop_start() {
     gnome_desktop_start || return 1
     gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']" || return 1
     # The extension serves the watcher and registers the Shell as its host.
-    wait_for 60 "$PY" "$HERE/snihost.py" host-ready 2>/dev/null
+    wait_for 60 "$PY" "$HERE/snihost.py" host-ready 2>/dev/null || return 1
+    # The Shell starts in its overview; the desktop itself is what a user works in.
+    timeout 10 "$PY" "$HERE/gnomeshell.py" keys Escape
 }
 
 screenshot() { "$PY" "$HERE/gnomeshell.py" screenshot "$1"; }

@@ -2,6 +2,7 @@
 """Pointer clicks and screenshots on a headless GNOME Shell, as a user's hand and eye:
   gnomeshell.py click X Y [BUTTON [COUNT]]   BUTTON: evdev code (272 left, 273 right)
   gnomeshell.py screenshot OUT.png
+  gnomeshell.py keys NAME...                 types each key in turn (Down, Return, Escape)
   gnomeshell.py hold LOG                     keeps a remote desktop session open until killed
                                              (the Shell's bar then shows its sharing mark, which
                                              moves the tray's icons); writes "ready" to LOG
@@ -38,15 +39,28 @@ def click(x, y, button, count):
     time.sleep(0.1)
     s.NotifyPointerMotionRelative(float(x), float(y))
     time.sleep(0.3)
+    # The clicks of a double click follow at once: the Shell counts them within its double-click
+    # time.
     for _ in range(count):
         s.NotifyPointerButton(button, True)
         s.NotifyPointerButton(button, False)
-        time.sleep(0.1)
-    time.sleep(0.2)
+    time.sleep(0.3)
     try:
         s.Stop()
     except dbus.DBusException:
         pass  # the Shell may have closed the session already
+
+
+KEYSYMS = {"Down": 0xFF54, "Return": 0xFF0D, "Escape": 0xFF1B}
+
+
+def keys(names):
+    s = session(dbus.SessionBus())
+    for name in names:
+        s.NotifyKeyboardKeysym(dbus.UInt32(KEYSYMS[name]), True)
+        s.NotifyKeyboardKeysym(dbus.UInt32(KEYSYMS[name]), False)
+        time.sleep(0.2)
+    s.Stop()
 
 
 def screenshot(out):
@@ -61,6 +75,8 @@ def screenshot(out):
 if __name__ == "__main__":
     if sys.argv[1] == "hold":
         hold(sys.argv[2])
+    elif sys.argv[1] == "keys":
+        keys(sys.argv[2:])
     elif sys.argv[1] == "click":
         args = sys.argv[2:] + ["272", "1"][len(sys.argv) - 4:]
         click(int(args[0]), int(args[1]), int(args[2]), int(args[3]))

@@ -1,6 +1,8 @@
 # GNOME Shell 43 with the AppIndicator extension: our item in the top bar. The extension never
 # sends ContextMenu: it shows the exported File menu for a right click and, for an item with a
-# menu, for a single left click as well; a double click sends Activate.
+# menu, for a single left click as well. It sends Activate for a double click, but only when the
+# second press reaches the icon past the menu the first one opened, which the test cannot
+# make sure of.
 
 # The one question declined and the lines to bind shown already: no box at start.
 QUIET=$'\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt\\Desktop]\r\n"Add GNOME custom shortcuts"="False"\r\n"Key bindings hint shown"="1"\r\n'
@@ -38,19 +40,23 @@ test_shell_tray_clicks() {
     wait_for "$LIMIT" eval 'screenshot "$T/menu.png" && menu_drawn_below "$T/bar.png" "$T/menu.png" "$x" "$y"' ||
         fail "a right click at $x,$y drew no menu at the icon" || return 1
     cp "$T/menu.png" "$OUT/shell-right-click.png"
-    # A click on the desktop closes the menu.
-    shell_click 640 900 272 1
-    wait_for "$LIMIT" eval 'screenshot "$T/closed.png" && menu_drawn_below "$T/menu.png" "$T/closed.png" "$x" "$y"' ||
+    timeout 10 "$PY" "$HERE/gnomeshell.py" keys Escape || fail "no keys through the remote desktop" || return 1
+    # Closed, and done closing: two shots in a row alike below the icon.
+    wait_for "$LIMIT" eval 'screenshot "$T/closed.png" && menu_drawn_below "$T/menu.png" "$T/closed.png" "$x" "$y" &&
+        screenshot "$T/still.png" && ! menu_drawn_below "$T/closed.png" "$T/still.png" "$x" "$y"' ||
         fail "the menu stayed" || return 1
-    # A double click the Shell took for a single one opens the menu instead; the desktop's click
-    # closes it for the next try.
-    local try
+    # A single left click shows the same menu; its first item, Open, brings the window back.
+    # Now and then the Shell lets a remote desktop's click pass unseen; a user clicks again.
+    local try shown=1
     for try in 1 2 3; do
-        shell_click "$x" "$y" 272 2 || return 1
-        wait_for 5 has_window Snipvault && return 0
-        shell_click 640 900 272 1
+        shell_click "$x" "$y" 272 1 || return 1
+        wait_for 5 eval 'screenshot "$T/left.png" && menu_drawn_below "$T/closed.png" "$T/left.png" "$x" "$y"' &&
+            shown=0 && break
     done
-    fail "a double click at $x,$y did not bring the window back"
+    ((shown == 0)) || fail "a left click at $x,$y drew no menu" || return 1
+    cp "$T/left.png" "$OUT/shell-left-click.png"
+    timeout 10 "$PY" "$HERE/gnomeshell.py" keys Down Return || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "the menu's Open did not bring the window back"
 }
 
 # Hidden in the tray, the program records what a native program copies, within two seconds, and
