@@ -14,8 +14,9 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   libwayland-dev libwayland-bin plasma-wayland-protocols
 # The Wayland end-to-end suite's desktops and tools.
 WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \
-  kwin-wayland weston libkf5globalaccel-bin libkf5service-bin qdbus-qt5 mutter \
-  gnome-shell gnome-settings-daemon libglib2.0-bin
+  kwin-wayland weston libkf5globalaccel-bin libkf5service-bin qdbus-qt5 mutter grim \
+  plasma-workspace plasma-desktop kde-cli-tools qtwayland5 plasma-workspace-wayland \
+  gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon libglib2.0-bin
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
@@ -84,10 +85,11 @@ bench: deps
 test-e2e-linux: build
 	tests/e2e/linux/run.sh build/snipvault
 
-# sway (and the GlobalShortcuts portal on a session bus of our own), KWin and mutter headless,
-# as an unprivileged user in private namespaces; a few minutes.
+# sway (and the GlobalShortcuts portal on a session bus of our own), KWin, the Plasma shell,
+# mutter and GNOME Shell with the AppIndicator extension, headless, as an unprivileged user in
+# private namespaces; a few minutes.
 test-e2e-wayland: build deps-wayland
-	tests/e2e/wayland/run.sh build/snipvault sway portal kwin gnome
+	tests/e2e/wayland/run.sh build/snipvault sway portal kwin plasma gnome gnome-shell
 
 test-faults: build
 	tests/faults/run.sh build/snipvault

@@ -1,7 +1,6 @@
 #include "platform/linux/SessionTrayHost.h"
 
 #include "platform/dbus/StatusNotifierWatch.h"
-#include "platform/dbus/TrayMenuPoint.h"
 #include "platform/x11/XEmbedTrayWatch.h"
 
 namespace snipvault::session {
@@ -14,8 +13,8 @@ bool SessionTrayHost::statusNotifier() {
     return dbus::StatusNotifierWatch::hostRegistered();
 }
 
-// The icon is served the way Qt chose for this session, over D-Bus where a StatusNotifierItem
-// host was there, so the host of that kind is the one watched.
+// The icon is served over the bus where a StatusNotifierItem host was there at start, else to
+// the XEmbed tray, so the host of that kind is the one watched.
 void SessionTrayHost::watch(std::function<void(bool there)> changed) {
     m_changed = std::move(changed);
     auto report = [this](bool there) { this->report(there); };
@@ -34,17 +33,6 @@ void SessionTrayHost::report(bool there) {
             if (there == m_there && m_changed) m_changed(there);
         },
         Qt::QueuedConnection);
-}
-
-void SessionTrayHost::noteMenuPoints(bool on) {
-    if (!on)
-        m_menuPoint.reset();
-    else if (!m_menuPoint)
-        m_menuPoint = std::make_unique<dbus::TrayMenuPoint>();
-}
-
-std::optional<QPoint> SessionTrayHost::takeMenuPoint() {
-    return m_menuPoint ? m_menuPoint->take() : std::nullopt;
 }
 
 } // namespace snipvault::session

@@ -8,7 +8,6 @@
 
 namespace snipvault::dbus {
 class StatusNotifierWatch;
-class TrayMenuPoint;
 } // namespace snipvault::dbus
 
 namespace snipvault::x11 {
@@ -17,17 +16,16 @@ class XEmbedTrayWatch;
 
 namespace snipvault::session {
 
-// The tray host as the session's bus and X server tell of it: the StatusNotifierWatcher for an
-// icon Qt serves over D-Bus, else the owner of the X screen's tray selection for an XEmbed icon.
+// The tray host as the session's bus and X server tell of it: the StatusNotifierWatcher for the
+// program's own item, else the owner of the X screen's tray selection for Qt's XEmbed icon.
 class SessionTrayHost : public qt::TrayHost {
   public:
     SessionTrayHost();
     ~SessionTrayHost() override;
 
-    bool statusNotifier() override;
+    // Whether a StatusNotifierItem host is there now.
+    static bool statusNotifier();
     void watch(std::function<void(bool there)> changed) override;
-    void noteMenuPoints(bool on) override;
-    std::optional<QPoint> takeMenuPoint() override;
 
   private:
     void report(bool there);
@@ -36,7 +34,6 @@ class SessionTrayHost : public qt::TrayHost {
     QObject m_context; // the queued reports go with the host
     std::unique_ptr<dbus::StatusNotifierWatch> m_busWatch;
     std::unique_ptr<x11::XEmbedTrayWatch> m_xWatch;
-    std::unique_ptr<dbus::TrayMenuPoint> m_menuPoint;
     bool m_there = true;
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "platform/linux/BusTray.h"
 #include "platform/linux/InstanceChannel.h"
 #include "platform/linux/SessionPorts.h"
 #include "platform/linux/SessionTrayHost.h"
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,7 +144,14 @@ int main(int argc, char** argv) {
     qt::QtDesktop desktop(art, edit, {x11::setKeepAbove, x11::requestActivation});
     sessionPorts.makeHotkeys();
     Hotkeys& hotkeys = sessionPorts.hotkeys();
-    qt::QtTray tray(art, desktop, std::make_unique<session::SessionTrayHost>());
+    // A StatusNotifierItem host gets the program's own item; the XEmbed tray gets Qt's icon.
+    std::unique_ptr<Tray> trayPort;
+    if (session::SessionTrayHost::statusNotifier())
+        trayPort = std::make_unique<session::BusTray>(art, desktop);
+    else
+        trayPort = std::make_unique<qt::QtTray>(art, desktop,
+                                                std::make_unique<session::SessionTrayHost>());
+    Tray& tray = *trayPort;
     posix::PosixFiles files;
     posix::IconvCodePage codePage;
     posix::RegFileSettings settings;

@@ -2,18 +2,10 @@
 
 #include "platform/qt/Artwork.h"
 #include "platform/qt/EditSupport.h"
-#include "platform/qt/PopupPlace.h"
 #include "platform/qt/QtDesktop.h"
-#include "platform/qt/TrayMenu.h"
-
-#include <QTimer>
 
 namespace snipvault::qt {
 namespace {
-
-// The overheard request may come a moment after Qt's own word of it; the menu also opens only
-// once the host has had its answer.
-constexpr int kPointWaitMs = 100;
 
 Picture shown(Picture p) {
     return p == Picture::None ? Picture::Normal : p;
@@ -57,34 +49,6 @@ void QtTray::present(Picture picture, const std::u16string& tip) {
     if (newTip) m_icon->setToolTip(toQt(tip));
     if (!m_shown) m_icon->show();
     m_shown = true;
-    offerMenu();
-}
-
-// A StatusNotifierItem host shows the icon's menu itself, where the icon is; an XEmbed tray
-// would pop it up beside the program's own, so it gets none.
-void QtTray::offerMenu() {
-    if (m_menuOffered) return;
-    m_menuOffered = true;
-    if (!m_host->statusNotifier()) return;
-    QMenu* file = TrayMenu::firstMenuOf(m_desktop.mainWindow());
-    if (!file) return;
-    m_menu = std::make_unique<TrayMenu>(*file, [this] { deliver(TrayClick::RightUp); });
-    m_icon->setContextMenu(m_menu->menu());
-    m_host->noteMenuPoints(true);
-    m_notingPoints = true;
-}
-
-// A host that shows no exported menu (swaybar 1.7) asks for it with a point; the File menu opens
-// there.
-void QtTray::menuAsked() {
-    if (!m_notingPoints) return deliver(TrayClick::RightUp);
-    auto open = [this] {
-        const std::optional<QPoint> p = m_host->takeMenuPoint();
-        if (!p) return deliver(TrayClick::RightUp);
-        PopupPlace place(*p);
-        deliver(TrayClick::RightUp);
-    };
-    QTimer::singleShot(kPointWaitMs, m_icon.get(), open);
 }
 
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
@@ -98,7 +62,7 @@ void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
         deliver(TrayClick::LeftUp);
         break;
     case QSystemTrayIcon::Context:
-        menuAsked();
+        deliver(TrayClick::RightUp);
         break;
     default:
         break;
@@ -122,11 +86,7 @@ void QtTray::hostChanged(bool there) {
     m_hostGone = !there;
     if (!there) {
         m_shown = false;
-        m_menuOffered = false;
         m_icon.reset();
-        m_menu.reset();
-        m_host->noteMenuPoints(false);
-        m_notingPoints = false;
     }
     if (m_hostChanged) m_hostChanged(there);
 }

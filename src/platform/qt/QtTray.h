@@ -12,11 +12,11 @@ namespace snipvault::qt {
 
 class Artwork;
 class QtDesktop;
-class TrayMenu;
 
 // The notification-area icon. A click reaches the program as the presses and releases the
 // Windows shell would report (a left press and release, a right release). Whether the tray host
-// is there, and where it asks for the menu, host tells: Qt does not.
+// is there host tells: Qt does not. Serves the XEmbed tray; a StatusNotifierItem host gets the
+// program's own item instead.
 class QtTray : public Tray {
   public:
     QtTray(Artwork& art, QtDesktop& desktop, std::unique_ptr<TrayHost> host);
@@ -37,21 +37,16 @@ class QtTray : public Tray {
     void present(Picture picture, const std::u16string& tip);
     void activated(QSystemTrayIcon::ActivationReason reason);
     void deliver(TrayClick click);
-    void offerMenu();
-    void menuAsked();
 
     Artwork& m_art;
     QtDesktop& m_desktop;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<TrayHost> m_host;
-    std::unique_ptr<TrayMenu> m_menu;
     std::function<void(bool)> m_hostChanged;
     std::function<void(TrayClick)> m_clicked;
     Picture m_picture = Picture::None;
     std::u16string m_tip;
     bool m_shown = false;
-    bool m_menuOffered = false;
-    bool m_notingPoints = false;
     bool m_hostGone = false;
     TrayMouse m_mouse{[this](TrayClick click) { deliver(click); }};
 };

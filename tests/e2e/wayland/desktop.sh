@@ -9,8 +9,10 @@ LIMIT=20
 source "$HERE/lib.sh"
 case "$DESKTOP" in
 sway | portal) source "$HERE/sway.sh" ;;
+plasma) source "$HERE/plasma.sh" ;;
 kwin) source "$HERE/kwin.sh" ;;
 gnome) source "$HERE/gnome.sh" ;;
+gnome-shell) source "$HERE/gnome-shell.sh" ;;
 *) echo "unknown desktop $DESKTOP" && exit 2 ;;
 esac
 source "$HERE/tests_$DESKTOP.sh"

@@ -1,5 +1,6 @@
-// Presses keys through KWin's fake input, for the Wayland suite:
-//   kwinkey CODE...   evdev key codes, pressed in order and released in reverse
+// Presses keys and clicks through KWin's fake input, for the Wayland suite:
+//   kwinkey CODE...             evdev key codes, pressed in order and released in reverse
+//   kwinkey click X Y BUTTON    moves the pointer to X, Y and clicks (evdev 272 left, 273 right)
 // KWin lets only clients whose desktop file names the interface use it.
 
 #include "fake-input-client-protocol.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,8 +28,9 @@ void globalRemove(void*, wl_registry*, uint32_t) {}
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool click = argc == 5 && !std::strcmp(argv[1], "click");
     std::vector<uint32_t> codes;
-    for (int i = 1; i < argc; ++i)
+    for (int i = click ? 2 : 1; i < argc; ++i)
         codes.push_back(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)));
     wl_display* d = wl_display_connect(nullptr);
     if (!d || codes.empty()) return 2;
@@ -40,10 +43,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     org_kde_kwin_fake_input_authenticate(g_input, "kwinkey", "Snipvault's end-to-end tests");
-    for (uint32_t c : codes)
-        org_kde_kwin_fake_input_keyboard_key(g_input, c, WL_KEYBOARD_KEY_STATE_PRESSED);
-    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-        org_kde_kwin_fake_input_keyboard_key(g_input, *it, WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (click) {
+        // A shell's item sees the pointer arrive before the press, as with a hand on the mouse.
+        for (int step : {2, 0}) {
+            org_kde_kwin_fake_input_pointer_motion_absolute(
+                g_input, wl_fixed_from_int(static_cast<int>(codes[0]) - step),
+                wl_fixed_from_int(static_cast<int>(codes[1])));
+            wl_display_roundtrip(d);
+            usleep(200000);
+        }
+        org_kde_kwin_fake_input_button(g_input, codes[2], WL_POINTER_BUTTON_STATE_PRESSED);
+        wl_display_roundtrip(d);
+        usleep(100000);
+        org_kde_kwin_fake_input_button(g_input, codes[2], WL_POINTER_BUTTON_STATE_RELEASED);
+    } else {
+        for (uint32_t c : codes)
+            org_kde_kwin_fake_input_keyboard_key(g_input, c, WL_KEYBOARD_KEY_STATE_PRESSED);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            org_kde_kwin_fake_input_keyboard_key(g_input, *it, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
     const int rc = wl_display_roundtrip(d) < 0 ? 1 : 0;
     wl_display_disconnect(d);
     return rc;

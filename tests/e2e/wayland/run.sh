@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Linux program on real Wayland compositors, headless:
-#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin, gnome (default: all four)
+#   run.sh PROGRAM [DESKTOP...]      DESKTOP: sway, portal, kwin, plasma, gnome, gnome-shell
+#                                    (default: all)
 # Each desktop runs in new mount and network namespaces with a private /tmp (no other X or
 # Wayland server can be met there), as an unprivileged user, with a private session bus. The
 # program is driven from outside (wl-copy, wl-paste, wtype, swaymsg, KWin's fake input and
@@ -12,7 +13,7 @@ shift
 HERE=$(cd "$(dirname "$0")" && pwd)
 TOOLS=$(dirname "$PROGRAM")/tools
 DESKTOPS=("$@")
-((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin gnome)
+((${#DESKTOPS[@]})) || DESKTOPS=(sway portal kwin plasma gnome gnome-shell)
 RUNAS=65534
 # Outside /tmp, which each desktop's namespace covers.
 RESULTS=$(dirname "$PROGRAM")/e2e-wayland
@@ -32,7 +33,7 @@ for desktop in "${DESKTOPS[@]}"; do
         old=$8
         at() { case "$1" in /tmp/*) echo "$old/${1#/tmp/}" ;; *) echo "$1" ;; esac; }
         mount --make-rprivate / && mount --bind /tmp "$old" && mount -t tmpfs tmpfs /tmp &&
-        { [ "$4" != gnome ] || mount -t tmpfs tmpfs /run/systemd; } &&
+        case "$4" in gnome | gnome-shell) mount -t tmpfs tmpfs /run/systemd ;; esac &&
         mkdir -p /tmp/.X11-unix /tmp/out && chmod 1777 /tmp /tmp/.X11-unix &&
         mount --bind "$(at "$1")" /tmp/out && ip link set lo up && cd /tmp &&
         exec setpriv --reuid="$2" --regid="$2" --clear-groups env -i PATH=/usr/bin:/bin \

@@ -97,3 +97,42 @@ click_at() {
     xdotool mousemove $((x + $1 / TWIPS)) $((y + bar + $2 / TWIPS)) click 1
 }
 click_recent_button() { click_at 3187 $((577 + 420 * $1)); }
+
+# The middle of the rightmost thing drawn on the bar at the bottom (the tray's one icon, ours),
+# found in a screenshot, as "x y".
+bar_icon_point() {
+    grim -t ppm - 2>/dev/null | "$PY" -c '
+import sys
+data = sys.stdin.buffer.read()
+parts = data.split(b"\n", 3)
+w, h = map(int, parts[1].split())
+pixels = parts[3]
+def px(x, y):
+    i = 3 * (y * w + x)
+    return pixels[i:i + 3]
+bg = px(w - 1, h - 1)
+# The bar: the rows from the bottom up whose empty middle has its colour.
+top = h - 1
+while top > 0 and px(w // 2, top - 1) == bg:
+    top -= 1
+def column_drawn(x):
+    return any(px(x, y) != bg for y in range(top, h))
+x = w - 1
+while x > 0 and not column_drawn(x):
+    x -= 1
+right = x
+while x > 0 and (column_drawn(x) or column_drawn(x - 1) or column_drawn(x - 2)):
+    x -= 1
+if right == 0 or top == h - 1:
+    sys.exit(1)
+xs = [x, right]
+ys = [top, h - 1]
+print((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)'
+}
+
+# A click of BUTTON (button1, button3) on the seat's pointer at X Y.
+seat_click() {
+    swaymsg seat - cursor set "$1" "$2" >/dev/null &&
+        swaymsg seat - cursor press "$3" >/dev/null &&
+        swaymsg seat - cursor release "$3" >/dev/null
+}

@@ -235,3 +235,37 @@ test_tray_menu_opens_where_the_bar_asks() {
 300 400
 POINTS
 }
+
+# The real swaybar, clicked with a pointer: a left click on our icon brings the window back, a
+# right click opens the File menu at the icon.
+test_swaybar_clicks() {
+    prepare_store "$HINT_SHOWN"
+    start_helper_to "$T/pointer.log" "$TOOLS/wlpointer"
+    wait_for "$LIMIT" grep -qx ready "$T/pointer.log" || fail "no pointer on the seat" || return 1
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    local point x y
+    wait_for "$LIMIT" bar_icon_point || fail "no icon on the bar" || return 1
+    point=$(bar_icon_point)
+    read -r x y <<<"$point"
+    grim "$OUT/swaybar-icon.png" 2>/dev/null
+    seat_click "$x" "$y" button1 || fail "the click did not reach the seat" || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "a left click at $x,$y did not bring the window back" ||
+        return 1
+    hide_and_focus_foot || return 1
+    seat_click "$x" "$y" button3 || return 1
+    wait_for "$LIMIT" sh -c '[ -n "$(popup_geometry)" ]' 2>/dev/null
+    wait_for "$LIMIT" menu_near "$x" "$y" || fail "no File menu at the icon ($x,$y): $(popup_geometry)" ||
+        return 1
+    grim "$OUT/swaybar-menu.png" 2>/dev/null
+    xdotool key Escape
+    wait_for "$LIMIT" no_popup || fail "the menu did not close"
+}
+
+# The menu is open with its right or left edge within the icon's reach and its foot at the bar.
+menu_near() {
+    local mx my w h
+    read -r mx my w h <<<"$(popup_geometry | head -1)"
+    [[ -n "$h" ]] && ((w > 20 && h > 20)) || return 1
+    ((mx <= $1 + 40 && mx + w >= $1 - 40)) && ((my + h >= $2 - 40 && my <= $2 + 40))
+}
