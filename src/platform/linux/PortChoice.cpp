@@ -5,6 +5,8 @@ namespace snipvault::session {
 PortChoice choosePorts(const SessionFacts& f) {
     PortChoice c;
     if (!f.wayland) return c;
+    // XWayland's XTest reaches X11 windows only, never the native one the user types in.
+    c.paste = PastePath::None;
     if (f.dataControl == "ext-data-control")
         c.clipboard = ClipboardPath::ExtDataControl;
     else if (f.dataControl == "wlr-data-control")
@@ -31,7 +33,7 @@ std::string describe(const PortChoice& c) {
         line += "wlr-data-control";
         break;
     case ClipboardPath::X11:
-        line += "xwayland";
+        line += c.keys == KeysPath::X11Grabs ? "x11" : "xwayland"; // X11 grabs: an X11 session
         break;
     }
     line += "; keys: ";
@@ -49,6 +51,8 @@ std::string describe(const PortChoice& c) {
         line += "x11";
         break;
     }
+    line += "; paste: ";
+    line += c.paste == PastePath::XTest ? "xtest" : "none";
     return line;
 }
 

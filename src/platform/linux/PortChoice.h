@@ -15,14 +15,18 @@ struct SessionFacts {
 
 enum class ClipboardPath { X11, ExtDataControl, WlrDataControl };
 enum class KeysPath { X11Grabs, X11GrabsWithBindings, KGlobalAccel, Portal };
+// How "Paste after hotkey" types: XTest on X11; none where the session offers no way.
+enum class PastePath { XTest, None };
 
 struct PortChoice {
     ClipboardPath clipboard = ClipboardPath::X11;
     KeysPath keys = KeysPath::X11Grabs;
+    PastePath paste = PastePath::XTest;
 };
 
 PortChoice choosePorts(const SessionFacts& facts);
-// The one line logged at start, e.g. "clipboard: wlr-data-control; keys: kglobalaccel".
+// The one line logged at start, e.g. "clipboard: wlr-data-control; keys: kglobalaccel;
+// paste: none".
 std::string describe(const PortChoice& choice);
 
 } // namespace snipvault::session

@@ -7,6 +7,7 @@
 #include "platform/x11/ShiftedDigits.h"
 #include "platform/x11/XcbClipboard.h"
 #include "platform/x11/XcbHotkeys.h"
+#include "platform/x11/XcbKeystrokes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,6 +44,17 @@ template <class T> std::pair<std::shared_ptr<void>, T*> own(std::unique_ptr<T> p
     T* raw = p.get();
     return {std::shared_ptr<void>(std::move(p)), raw};
 }
+
+// A session that gives the program no way to type: the option shows why it is disabled.
+class NoKeystrokes : public Keystrokes {
+  public:
+    std::string way() const override { return {}; }
+    std::u16string whyNot() const override {
+        return u"This desktop gives Snipvault no way to type for you, so the text is only copied.";
+    }
+    std::optional<FocusedWindow> focused() override { return std::nullopt; }
+    Sent send(PasteKeys, const FocusedWindow&) override { return Sent::Refused; }
+};
 
 } // namespace
 
@@ -100,7 +112,14 @@ void SessionPorts::makeHotkeys() {
         break;
     }
     }
-    if (m_facts.wayland) std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
+    if (m_choice.paste == PastePath::XTest) {
+        auto xtest = std::make_unique<x11::XcbKeystrokes>();
+        if (xtest->way().empty()) m_choice.paste = PastePath::None;
+        m_keystrokes = std::move(xtest);
+    } else {
+        m_keystrokes = std::make_unique<NoKeystrokes>();
+    }
+    std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
 }
 
 void SessionPorts::started(SettingsBackend& settings) {

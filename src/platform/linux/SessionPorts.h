@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Hotkeys.h"
+#include "platform/Keystrokes.h"
 #include "platform/linux/PortChoice.h"
 
 #include <memory>
@@ -18,8 +19,8 @@ namespace snipvault::session {
 
 class BindingHotkeys;
 
-// The clipboard and hotkey ports for the session at hand. On X11 they are the X11 ones. On a
-// Wayland session each port takes the native path the compositor and the desktop offer (data
+// The clipboard, hotkey and keystroke ports for the session at hand. On X11 they are the X11 ones.
+// On a Wayland session each port takes the native path the compositor and the desktop offer (data
 // control; the portal or KGlobalAccel) and falls back to XWayland; the choice is made once and
 // logged in one line on standard error.
 class SessionPorts {
@@ -33,6 +34,8 @@ class SessionPorts {
     void interruptWaitsWith(int fd);
     void makeHotkeys();
     Hotkeys& hotkeys() { return *m_keys; }
+    // After makeHotkeys(), which chose it.
+    Keystrokes& keystrokes() { return *m_keystrokes; }
     // Once the program runs: where keys must be bound by the user, the first start says how.
     void started(SettingsBackend& settings);
 
@@ -44,6 +47,7 @@ class SessionPorts {
     std::shared_ptr<void> m_keysOwner;
     Hotkeys* m_keys = nullptr;
     std::unique_ptr<BindingHotkeys> m_binding;
+    std::unique_ptr<Keystrokes> m_keystrokes;
 };
 
 } // namespace snipvault::session
