@@ -14,11 +14,27 @@ namespace {
 // Window classes (X11) and application ids (Wayland) of the common terminal emulators, lower
 // case. The one list the program keeps of them.
 constexpr std::string_view kTerminals[] = {
-    "xterm",      "uxterm",          "gnome-terminal",     "gnome-terminal-server", "org.gnome.terminal",
-    "konsole",    "org.kde.konsole", "xfce4-terminal",     "kitty",
-    "alacritty",  "foot",            "footclient",         "wezterm",
-    "org.wezfurlong.wezterm", "tilix", "com.gexperts.tilix", "terminator",
-    "urxvt",      "rxvt",            "urxvt-unicode",      "rxvt-unicode",
+    "xterm",
+    "uxterm",
+    "gnome-terminal",
+    "gnome-terminal-server",
+    "org.gnome.terminal",
+    "konsole",
+    "org.kde.konsole",
+    "xfce4-terminal",
+    "kitty",
+    "alacritty",
+    "foot",
+    "footclient",
+    "wezterm",
+    "org.wezfurlong.wezterm",
+    "tilix",
+    "com.gexperts.tilix",
+    "terminator",
+    "urxvt",
+    "rxvt",
+    "urxvt-unicode",
+    "rxvt-unicode",
 };
 
 std::string lowerCase(std::string s) {
@@ -35,7 +51,8 @@ PasteAfterHotkey::PasteAfterHotkey(Keystrokes& keystrokes, MenuItem& option, Tra
 
 PasteKeys PasteAfterHotkey::keysFor(const std::string& appClass) {
     const std::string name = lowerCase(appClass);
-    const bool terminal = std::find(std::begin(kTerminals), std::end(kTerminals), name) != std::end(kTerminals);
+    const bool terminal =
+        std::find(std::begin(kTerminals), std::end(kTerminals), name) != std::end(kTerminals);
     return terminal ? PasteKeys::CtrlShiftV : PasteKeys::CtrlV;
 }
 

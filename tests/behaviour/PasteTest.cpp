@@ -19,7 +19,8 @@ TEST(PasteOption, LoadsAndSavesInEveryStoreLocation) {
         bool ticked;
     };
     const Case cases[] = {
-        {nullptr, false}, {"True", true}, {"False", false}, {"T", true}, {"", false}, {"true", false},
+        {nullptr, false}, {"True", true}, {"False", false},
+        {"T", true},      {"", false},    {"true", false},
     };
     for (bool startFolder : {false, true}) {
         for (const Case& c : cases) {
@@ -75,8 +76,8 @@ TEST_F(Paste, EveryHotkeyCopySendsOncePerPressToTheFocusedWindow) {
     platform.hotkeys.pressHotkey(kFirstRecentId + 1);
     EXPECT_EQ(platform.clipboard.text, u"older");
     EXPECT_EQ(app.request("hotkey K"), "ok");
-    EXPECT_EQ(sent(), (std::vector<Send>{{PasteKeys::CtrlV, 7}, {PasteKeys::CtrlV, 7},
-                                         {PasteKeys::CtrlV, 7}}));
+    EXPECT_EQ(sent(), (std::vector<Send>{
+                          {PasteKeys::CtrlV, 7}, {PasteKeys::CtrlV, 7}, {PasteKeys::CtrlV, 7}}));
     EXPECT_EQ(platform.clipboard.text, u"saved four") << "the text stays on the clipboard";
     EXPECT_TRUE(platform.tray.messages.empty());
 }

@@ -33,11 +33,11 @@ INPUT key(WORD vk, bool up, HKL layout) {
     INPUT in{};
     in.type = INPUT_KEYBOARD;
     const UINT scan = MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout);
+    // Windows takes the scan code alone; the key stays named too, for systems that read it.
+    in.ki.wVk = vk;
     if (scan) {
         in.ki.wScan = static_cast<WORD>(scan);
         in.ki.dwFlags = KEYEVENTF_SCANCODE;
-    } else {
-        in.ki.wVk = vk;
     }
     if (up) in.ki.dwFlags |= KEYEVENTF_KEYUP;
     return in;

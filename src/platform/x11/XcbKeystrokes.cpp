@@ -91,7 +91,8 @@ std::optional<FocusedWindow> XcbKeystrokes::focused() {
     // WM_CLASS is the instance name, a NUL, the class name and a NUL.
     const std::vector<char> wmClass = *property(client, m_wmClass, XCB_ATOM_STRING);
     const auto nul = std::find(wmClass.begin(), wmClass.end(), '\0');
-    if (nul != wmClass.end()) window.appClass.assign(nul + 1, std::find(nul + 1, wmClass.end(), '\0'));
+    if (nul != wmClass.end())
+        window.appClass.assign(nul + 1, std::find(nul + 1, wmClass.end(), '\0'));
     if (m_wmPid) {
         const auto pid = property(client, m_wmPid, XCB_ATOM_CARDINAL);
         std::uint32_t value = 0;

@@ -5,7 +5,7 @@
 test_start_line_names_the_paths() {
     prepare_store "$HINT_SHOWN"
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and --hotkey bindings" ||
+    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and --hotkey bindings; paste: none" ||
         fail "no start line naming the paths"
 }
 

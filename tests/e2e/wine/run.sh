@@ -160,6 +160,38 @@ test_enter_saves() {
     check "Enter in a text box runs Save" wait_for 20 store_has "saved by the Enter key"
 }
 
+notepad_window() { xdotool search --onlyvisible --name 'Notepad$' 2>/dev/null | head -1; }
+notepad_shown() { [[ -n "$(notepad_window)" ]]; }
+notepad_holds() { [[ "$(wine "$HELPER" notepad 2>/dev/null | tr -d '\r')" == "$1" ]]; }
+notepad_ended() { ! wine tasklist 2>/dev/null | grep -qi notepad.exe; }
+
+# "Paste after hotkey" ticked: Ctrl+Shift+K leaves Text(0) in Notepad, typed with SendInput
+# once the keys are up, and nothing else (an x typed after it follows it directly). Unticked
+# again at the end, so the rest of the scenario copies only.
+test_paste_into_notepad() {
+    focus_sv
+    xdotool key --clearmodifiers alt+f p p
+    click_control cmdSave
+    check "Paste after hotkey is saved ticked" wait_for 20 registry_has "Paste After Hotkey" True
+    (cd "$RUNDIR" && exec wine notepad) >/dev/null 2>&1 &
+    wait_for 40 notepad_shown || { report_fail "Notepad starts"; return; }
+    local w
+    w=$(notepad_window)
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    xdotool windowfocus --sync "$w" >/dev/null 2>&1
+    xdotool key --clearmodifiers ctrl+shift+k
+    check "Ctrl+Shift+K pastes Text(0) into Notepad" wait_for 20 notepad_holds "saved entry zero"
+    xdotool type x
+    check "and types nothing else" wait_for 20 notepad_holds "saved entry zerox"
+    check "the text stays on the clipboard" clip_is "saved entry zero"
+    wine taskkill /f /im notepad.exe >/dev/null 2>&1
+    wait_for 20 notepad_ended
+    focus_sv
+    xdotool key --clearmodifiers alt+f p p
+    click_control cmdSave
+    check "Paste after hotkey is saved unticked" wait_for 20 registry_has "Paste After Hotkey" False
+}
+
 editor_shown() { xdotool search --onlyvisible --name '^Text 5' >/dev/null 2>&1; }
 editor_hidden() { ! editor_shown; }
 
@@ -640,7 +672,7 @@ run_checker encoding "$ENCODINGCHECK"
 check "the program starts and its window maps" start_sv
 if sv_running; then
     for part in test_clipboard_reaches_store test_copy_button test_recent_hotkey \
-        test_saved_hotkey test_enter_saves test_editor test_screen_reader_names test_keyboard_editor \
+        test_saved_hotkey test_enter_saves test_paste_into_notepad test_editor test_screen_reader_names test_keyboard_editor \
         test_private_text take_screenshot \
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \

@@ -191,6 +191,32 @@ test_standard_user_store() {
     check "the stored hotkey copies the stored text" wait_for 20 clip_is "saved by a standard user"
 }
 
+notepad_window() { xdotool search --onlyvisible --name 'Notepad$' 2>/dev/null | head -1; }
+notepad_shown() { [[ -n "$(notepad_window)" ]]; }
+notepad_holds() { [[ "$(tool svhelper notepad)" == "$1" ]]; }
+notepad_ended() { ! as_user wine tasklist 2>/dev/null | grep -qi notepad.exe; }
+
+# "Paste after hotkey" for a standard user: SendInput needs no right the user lacks.
+test_standard_user_paste() {
+    focus_sv
+    xdotool key --clearmodifiers alt+f p p
+    (cd "$RUNDIR" && as_user wine notepad) >/dev/null 2>&1 &
+    wait_for 40 notepad_shown || { report_fail "Notepad starts as a standard user"; return; }
+    local w
+    w=$(notepad_window)
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    xdotool windowfocus --sync "$w" >/dev/null 2>&1
+    xdotool key --clearmodifiers ctrl+shift+k
+    check "as a standard user Ctrl+Shift+K pastes into Notepad" \
+        wait_for 20 notepad_holds "saved by a standard user"
+    as_user wine taskkill /f /im notepad.exe >/dev/null 2>&1
+    wait_for 20 notepad_ended
+    focus_sv
+    xdotool key --clearmodifiers alt+f p p
+    click_control cmdSave
+    check "and the option is saved unticked again" wait_for 20 registry_has "Paste After Hotkey" False
+}
+
 # Once run elevated, the program writes the real C:\windows\svlt.ini; the next normal run reads
 # the newer of the two.
 test_elevated_run_then_normal() {
@@ -529,7 +555,7 @@ xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
 check "a standard user's prefix with the profile $PROFILE_NAME" make_user
 check "the program starts as a standard user at 144 DPI" start_sv
 if sv_running; then
-    for part in ${SNIPVAULT_PARTS:-test_standard_user_store test_high_dpi_windows test_dpi_change \
+    for part in ${SNIPVAULT_PARTS:-test_standard_user_store test_standard_user_paste test_high_dpi_windows test_dpi_change \
         test_mouse_sweep test_tray_click test_shell_restart test_read_only_store test_store_held_open \
         test_tab_order test_editor_minimum test_help test_second_start_shows test_long_text \
         test_elevated_run_then_normal test_hotkeys_held_elsewhere test_busy_clipboard quit_sv}; do
