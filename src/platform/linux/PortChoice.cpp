@@ -6,7 +6,7 @@ PortChoice choosePorts(const SessionFacts& f) {
     PortChoice c;
     if (!f.wayland) return c;
     // XWayland's XTest reaches X11 windows only, never the native one the user types in.
-    c.paste = PastePath::None;
+    c.paste = f.virtualKeyboard ? PastePath::VirtualKeyboard : PastePath::None;
     if (f.dataControl == "ext-data-control")
         c.clipboard = ClipboardPath::ExtDataControl;
     else if (f.dataControl == "wlr-data-control")
@@ -52,7 +52,17 @@ std::string describe(const PortChoice& c) {
         break;
     }
     line += "; paste: ";
-    line += c.paste == PastePath::XTest ? "xtest" : "none";
+    switch (c.paste) {
+    case PastePath::XTest:
+        line += "xtest";
+        break;
+    case PastePath::VirtualKeyboard:
+        line += "virtual-keyboard";
+        break;
+    case PastePath::None:
+        line += "none";
+        break;
+    }
     return line;
 }
 

@@ -11,12 +11,14 @@ struct SessionFacts {
     bool portalShortcuts = false; // the GlobalShortcuts portal answers
     bool kglobalaccel = false;    // KDE's global shortcut service runs
     int plasmaVersion = 0;        // KDE_SESSION_VERSION; 0 outside Plasma
+    bool virtualKeyboard = false; // the compositor lets the program make a keyboard of its own
 };
 
 enum class ClipboardPath { X11, ExtDataControl, WlrDataControl };
 enum class KeysPath { X11Grabs, X11GrabsWithBindings, KGlobalAccel, Portal };
-// How "Paste after hotkey" types: XTest on X11; none where the session offers no way.
-enum class PastePath { XTest, None };
+// How "Paste after hotkey" types: XTest on X11, a virtual keyboard on wlroots compositors; none
+// where the session offers no way.
+enum class PastePath { XTest, VirtualKeyboard, None };
 
 struct PortChoice {
     ClipboardPath clipboard = ClipboardPath::X11;

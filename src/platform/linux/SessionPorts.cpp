@@ -4,6 +4,7 @@
 #include "platform/dbus/PortalHotkeys.h"
 #include "platform/linux/BindingHint.h"
 #include "platform/wayland/WaylandClipboard.h"
+#include "platform/wayland/WaylandKeystrokes.h"
 #include "platform/x11/ShiftedDigits.h"
 #include "platform/x11/XcbClipboard.h"
 #include "platform/x11/XcbHotkeys.h"
@@ -85,6 +86,8 @@ void SessionPorts::makeHotkeys() {
         m_facts.kglobalaccel = dbus::KGlobalAccelHotkeys::available();
         if (const char* v = std::getenv("KDE_SESSION_VERSION"))
             m_facts.plasmaVersion = std::atoi(v);
+        m_keystrokes = wayland::WaylandKeystrokes::open();
+        m_facts.virtualKeyboard = m_keystrokes != nullptr;
     }
     m_choice = choosePorts(m_facts);
     switch (m_choice.keys) {
@@ -116,7 +119,7 @@ void SessionPorts::makeHotkeys() {
         auto xtest = std::make_unique<x11::XcbKeystrokes>();
         if (xtest->way().empty()) m_choice.paste = PastePath::None;
         m_keystrokes = std::move(xtest);
-    } else {
+    } else if (m_choice.paste == PastePath::None) {
         m_keystrokes = std::make_unique<NoKeystrokes>();
     }
     std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());

@@ -14,8 +14,9 @@ struct Case {
 // What each desktop offers at start, and the line the program must log for it.
 const Case kCases[] = {
     {"sway 1.7",
-     {true, "wlr-data-control", false, false, 0},
-     "clipboard: wlr-data-control; keys: xwayland grabs and --hotkey bindings; paste: none"},
+     {true, "wlr-data-control", false, false, 0, true},
+     "clipboard: wlr-data-control; keys: xwayland grabs and --hotkey bindings; paste: "
+     "virtual-keyboard"},
     {"Plasma 5.27: its portal binds nothing",
      {true, "wlr-data-control", true, true, 5},
      "clipboard: wlr-data-control; keys: kglobalaccel; paste: none"},
