@@ -69,8 +69,7 @@ void onParent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_han
 const zwlr_foreign_toplevel_handle_v1_listener kToplevelListener = {
     onTitle, onAppId, onOutput, onOutput, onState, onDone, onClosed, onParent};
 
-void onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
-                zwlr_foreign_toplevel_handle_v1* h) {
+void onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*, zwlr_foreign_toplevel_handle_v1* h) {
     entry(data, h);
     zwlr_foreign_toplevel_handle_v1_add_listener(h, &kToplevelListener, data);
 }
@@ -111,7 +110,8 @@ WaylandKeystrokes::~WaylandKeystrokes() {
 bool WaylandKeystrokes::uploadKeymap() {
     const int fd = ::memfd_create("snipvault-keymap", MFD_CLOEXEC);
     if (fd < 0) return false;
-    const bool written = ::write(fd, kKeymap, sizeof kKeymap) == static_cast<ssize_t>(sizeof kKeymap);
+    const bool written =
+        ::write(fd, kKeymap, sizeof kKeymap) == static_cast<ssize_t>(sizeof kKeymap);
     if (written)
         zwp_virtual_keyboard_v1_keymap(m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                        sizeof kKeymap);
@@ -136,13 +136,10 @@ Keystrokes::Sent WaylandKeystrokes::send(PasteKeys keys, const FocusedWindow& to
     if (!m_wl->ok()) return Sent::Refused;
     const std::optional<FocusedWindow> now = focused();
     if (!now || now->id != to.id || now->ours) return Sent::No;
-    const std::uint32_t mods =
-        kControlMask | (keys == PasteKeys::CtrlShiftV ? kShiftMask : 0);
+    const std::uint32_t mods = kControlMask | (keys == PasteKeys::CtrlShiftV ? kShiftMask : 0);
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, mods, 0, 0, 0);
-    zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV,
-                                WL_KEYBOARD_KEY_STATE_PRESSED);
-    zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV,
-                                WL_KEYBOARD_KEY_STATE_RELEASED);
+    zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV, WL_KEYBOARD_KEY_STATE_PRESSED);
+    zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV, WL_KEYBOARD_KEY_STATE_RELEASED);
     // Released whatever happened: no modifier of ours stays down.
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, 0, 0);
     return m_wl->roundtrip() ? Sent::Yes : Sent::Refused;
