@@ -89,7 +89,9 @@ std::optional<FocusedWindow> XcbKeystrokes::focused() {
     window.id = client != XCB_NONE ? client : f->focus;
     if (client == XCB_NONE) return window;
     // WM_CLASS is the instance name, a NUL, the class name and a NUL.
-    const std::vector<char> wmClass = *property(client, m_wmClass, XCB_ATOM_STRING);
+    // The window may be gone by now: then it has no class.
+    const std::vector<char> wmClass =
+        property(client, m_wmClass, XCB_ATOM_STRING).value_or(std::vector<char>{});
     const auto nul = std::find(wmClass.begin(), wmClass.end(), '\0');
     if (nul != wmClass.end())
         window.appClass.assign(nul + 1, std::find(nul + 1, wmClass.end(), '\0'));
