@@ -4,18 +4,25 @@
 #   compare-clipboard-tools.sh [--reps N] [--changes N] [--hold SECONDS] [--idle SECONDS]
 #                              [--tools "snipvault copyq parcellite clipit"]
 #                              [--program PATH] [--svclip PATH] [--out FOLDER] [--text letters|words]
+#                              [--history long|default]
 #
 # Each repetition gives every tool its own virtual display (Xvfb, fluxbox, trayer), a fresh HOME
 # and fresh XDG folders, and measures:
 #   start    time from the start of the process to its icon docked in the tray host
 #   memory   RSS, PSS, private (USS) and anonymous memory 10 s after start (/proc/PID/smaps_rollup), the process
 #            and its children
-#   idle     CPU over an idle stretch (utime+stime from /proc/PID/stat), % of one core
-#   changes  CPU over a run of clipboard changes (% of one core), memory after it, the peak RSS,
-#            and the share of the changes the tool recorded
+#   idle     CPU over an idle stretch (utime+stime from /proc/PID/stat) and how often the tool
+#            woke (voluntary context switches of all its threads, /proc/PID/task/*/status)
+#   changes  CPU over a run of clipboard changes, memory after it, the peak RSS, how many of the
+#            changes the tool recorded and the CPU per change recorded, and the machine's load
+#            average (/proc/loadavg) as the run began and ended
+# CPU is counted in clock ticks of the tools' own processes, so other work on the machine
+# lengthens it little; the load beside each run says how busy the machine was. Snipvault runs
+# with "Save each time" set in its settings file, as on a first start.
 # The tools start one after another; their idle stretches run together, each on its own
 # display with nothing to do; the clipboard runs go one tool at a time.
 # Prints a Markdown table of medians with ranges; the raw figures go to FOLDER/runs.tsv.
+# The performance page's run: --tools "snipvault parcellite clipit" --hold 0.5 --reps 2
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 REPS=3
@@ -27,6 +34,7 @@ PROGRAM="$ROOT/build/snipvault"
 SVCLIP=""
 OUT=""
 TEXT=letters
+HISTORY=long
 SIZES=(16 1024 16384 65536) # characters per clipboard text, in turn
 AGE=10                      # seconds after start at which memory is taken
 
@@ -41,7 +49,8 @@ while (($#)); do
     --svclip) SVCLIP=$2 ;;
     --out) OUT=$2 ;;
     --text) TEXT=$2 ;;
-    *) sed -n '2,6p' "$0" >&2; exit 2 ;;
+    --history) HISTORY=$2 ;;
+    *) sed -n '2,7p' "$0" >&2; exit 2 ;;
     esac
     shift 2
 done
@@ -116,6 +125,18 @@ tree_kb() {
     echo "$sum"
 }
 
+# Voluntary context switches of every thread of a process tree: how often it slept and woke.
+tree_wakes() {
+    local p sum=0 v
+    for p in $(tree_pids "$1"); do
+        v=$(cat /proc/"$p"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { n += $2 } END { print n + 0 }')
+        sum=$((sum + ${v:-0}))
+    done
+    echo "$sum"
+}
+
+load1() { cut -d' ' -f1 /proc/loadavg; }
+
 tree_hwm() {
     local p sum=0 v
     for p in $(tree_pids "$1"); do
@@ -144,13 +165,25 @@ in_env() {
         XDG_RUNTIME_DIR="$h/run" "$@"
 }
 
-# Parcellite and ClipIt keep 25 and 50 texts by default; a longer history lets every change
-# of the run be counted at the end. ClipIt reads a key missing from its file as false or 0, so
+# Snipvault saves on every change by default; its settings file says so all the same.
+# Parcellite and ClipIt keep 25 and 50 texts by default; with --history long (the default) they
+# keep enough to count every change at the end, with --history default they keep their own
+# lengths and their history files are read after every change, as Snipvault's store is. A
+# longer history is a larger file rewritten on every change, so it costs them CPU. Parcellite
+# then starts with no file of settings at all: with one it looks for other instances of itself
+# first, 100 ms late, at each start. ClipIt shows no tray icon without its file. ClipIt reads a key missing from its file as false or 0, so
 # its file repeats its other defaults.
 seed_config() {
     local t=$1 h=${HOMEDIR[$1]} n=$((CHANGES + 50))
+    [[ $HISTORY == default ]] && n=50
     case $t in
+    snipvault)
+        mkdir -p "$h/.config/ovx"
+        printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Save After Every Change Made"="True"\r\n' \
+            >"$h/.config/ovx/svlt.reg"
+        ;;
     parcellite)
+        [[ $HISTORY == default ]] && return
         mkdir -p "$h/.config/parcellite"
         printf '[rc]\nhistory_limit=%d\n' "$n" >"$h/.config/parcellite/parcelliterc"
         ;;
@@ -215,7 +248,8 @@ change_text() {
 }
 
 # Every sequence marker in the tool's stored texts, one a line. Snipvault's store holds its
-# last eight texts, so it is read after every change; the others keep their whole history.
+# last eight texts, so it is read after every change, and so are the others' histories with
+# their own lengths.
 stored_marks() {
     local t=$1 h=${HOMEDIR[$1]}
     case $t in
@@ -230,7 +264,8 @@ stored_marks() {
 # Puts CHANGES texts on the tool's clipboard, each held HOLD seconds: the next owner takes the
 # clipboard before the previous one ends, so it is never empty between texts.
 clipboard_run() {
-    local t=$1 i prev="" cur f due seen="$WORK/seen-$t"
+    local t=$1
+    local i prev="" cur f due seen="$WORK/seen-$t"
     : >"$seen"
     for ((i = 1; i <= CHANGES; i++)); do
         f="$WORK/owner-$t"
@@ -240,10 +275,10 @@ clipboard_run() {
         due=$(awk -v a="$(now)" -v h="$HOLD" 'BEGIN { printf "%.6f", a + h }')
         [[ -n "$prev" ]] && { kill "$prev" 2>/dev/null; wait "$prev" 2>/dev/null; }
         prev=$cur
-        [[ $t == snipvault ]] && stored_marks "$t" >>"$seen"
+        [[ $t == snipvault || $HISTORY == default ]] && stored_marks "$t" >>"$seen"
         while less "$(now)" "$due"; do sleep 0.01; done
     done
-    [[ $t == snipvault ]] && stored_marks "$t" >>"$seen"
+    [[ $t == snipvault || $HISTORY == default ]] && stored_marks "$t" >>"$seen"
     sleep 2 # the last text's tick and save, and the others' delayed history writes
     stored_marks "$t" >>"$seen"
     kill "$prev" 2>/dev/null
@@ -255,7 +290,7 @@ clipboard_run() {
 one_repetition() {
     local rep=$1 t ms
     REP=$rep
-    declare -A MS RSS PSS USS ANON I0 S0 IDLE_PCT
+    declare -A MS RSS PSS USS ANON I0 S0 K0 IDLE_PCT IDLE_S IDLE_WAKES
     for t in $TOOLS; do
         xs_start || return 1
         XS_DIRS+=("$XS_DIR")
@@ -269,28 +304,38 @@ one_repetition() {
         USS[$t]=$(tree_kb Uss "${PID[$t]}")
         ANON[$t]=$(tree_kb Anonymous "${PID[$t]}")
         I0[$t]=$(tree_ticks "${PID[$t]}")
+        K0[$t]=$(tree_wakes "${PID[$t]}")
         S0[$t]=$(now)
         echo "  $t: tray ${ms} ms, RSS ${RSS[$t]} kB, PSS ${PSS[$t]} kB, USS ${USS[$t]} kB, $(tree_pids "${PID[$t]}" | wc -l) process(es)" >&2
     done
-    sleep "$IDLE" # the last tool's idle stretch; the earlier ones run longer, each divided by its own length
+    # Each tool's idle stretch is IDLE seconds from its own 10 s point; the stretches overlap.
     for t in $TOOLS; do
-        IDLE_PCT[$t]=$(awk -v t0="${I0[$t]}" -v t1="$(tree_ticks "${PID[$t]}")" -v s0="${S0[$t]}" -v s1="$(now)" \
+        sleep "$(awk -v a="${S0[$t]}" -v b="$(now)" -v g="$IDLE" 'BEGIN { d = a + g - b; printf "%.3f", (d > 0 ? d : 0) }')"
+        local i1 k1 s1
+        i1=$(tree_ticks "${PID[$t]}") k1=$(tree_wakes "${PID[$t]}") s1=$(now)
+        IDLE_PCT[$t]=$(awk -v t0="${I0[$t]}" -v t1="$i1" -v s0="${S0[$t]}" -v s1="$s1" \
             -v hz="$HZ" 'BEGIN { printf "%.4f", 100 * (t1 - t0) / hz / (s1 - s0) }')
+        IDLE_S[$t]=$(awk -v t0="${I0[$t]}" -v t1="$i1" -v hz="$HZ" 'BEGIN { printf "%.2f", (t1 - t0) / hz }')
+        IDLE_WAKES[$t]=$(awk -v k0="${K0[$t]}" -v k1="$k1" -v s0="${S0[$t]}" -v s1="$s1" \
+            'BEGIN { printf "%.1f", 60 * (k1 - k0) / (s1 - s0) }')
     done
     for t in $TOOLS; do
-        local c0 c1 w0 w1 got
+        local c0 c1 w0 w1 l0 l1 got
+        l0=$(load1)
         c0=$(tree_ticks "${PID[$t]}")
         w0=$(now)
         got=$(clipboard_run "$t")
         c1=$(tree_ticks "${PID[$t]}")
         w1=$(now)
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$rep" "$t" "${MS[$t]}" \
+        l1=$(load1)
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$rep" "$t" "${MS[$t]}" \
             "${RSS[$t]}" "${PSS[$t]}" "${USS[$t]}" "${IDLE_PCT[$t]}" \
             "$(awk -v a="$c0" -v b="$c1" -v w0="$w0" -v w1="$w1" -v hz="$HZ" 'BEGIN { printf "%.3f", 100 * (b - a) / hz / (w1 - w0) }')" \
             "$(tree_kb Rss "${PID[$t]}")" "$(tree_kb Pss "${PID[$t]}")" "$(tree_kb Uss "${PID[$t]}")" \
             "$(tree_hwm "${PID[$t]}")" "$got" "$CHANGES" "$(tree_pids "${PID[$t]}" | wc -l)" \
-            "${ANON[$t]}" "$(tree_kb Anonymous "${PID[$t]}")" >>"$RUNS"
-        echo "  $t: $(tail -1 "$RUNS" | cut -f8,13) (CPU % over the changes, captured)" >&2
+            "${ANON[$t]}" "$(tree_kb Anonymous "${PID[$t]}")" "${IDLE_S[$t]}" "${IDLE_WAKES[$t]}" \
+            "$(awk -v a="$c0" -v b="$c1" -v hz="$HZ" 'BEGIN { printf "%.2f", (b - a) / hz }')" "$l0" "$l1" >>"$RUNS"
+        echo "  $t: CPU $(tail -1 "$RUNS" | cut -f20) s over the changes, $got of $CHANGES read, load $l0 → $l1" >&2
         stop_tool "$t"
     done
     xs_stop
@@ -299,35 +344,51 @@ one_repetition() {
 }
 
 summary() {
-    python3 - "$RUNS" "$TOOLS" <<'PY'
+    python3 - "$RUNS" "$TOOLS" "$IDLE" <<'PY'
 import statistics, sys
-rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[1]) if not l.startswith("rep")]
+lines = [l.rstrip("\n").split("\t") for l in open(sys.argv[1])]
+rows = [dict(zip(lines[0], l)) for l in lines[1:]]
 tools = sys.argv[2].split()
+idle = sys.argv[3]
 names = {"snipvault": "Snipvault", "copyq": "CopyQ", "parcellite": "Parcellite", "clipit": "ClipIt"}
-cols = [(2, "start to tray (ms)", 1, "{:.0f}"), (3, "RSS at 10 s (MiB)", 1024, "{:.1f}"),
-        (4, "PSS at 10 s (MiB)", 1024, "{:.1f}"), (5, "USS at 10 s (MiB)", 1024, "{:.1f}"),
-        (6, "idle CPU (% of a core)", 1, "{:.3f}"), (7, "CPU over changes (% of a core)", 1, "{:.2f}"),
-        (8, "RSS after changes (MiB)", 1024, "{:.1f}"), (9, "PSS after changes (MiB)", 1024, "{:.1f}"),
-        (10, "USS after changes (MiB)", 1024, "{:.1f}"), (11, "peak RSS (MiB)", 1024, "{:.1f}"),
-        (15, "anonymous memory at 10 s (MiB)", 1024, "{:.1f}"),
-        (16, "anonymous memory after changes (MiB)", 1024, "{:.1f}"),
-        (12, "changes captured", 1, "{:.0f}")]
-def cell(vals, div, fmt):
-    v = [float(x) / div for x in vals]
+def val(k): return lambda r: float(r[k])
+def mib(k): return lambda r: float(r[k]) / 1024
+def per_read(r):
+    n = float(r["captured"])
+    return 1000 * float(r["change_cpu_s"]) / n if n else float("nan")
+cols = [("start to tray (ms)", val("start_ms"), "{:.0f}"),
+        ("CPU over the changes (s)", val("change_cpu_s"), "{:.2f}"),
+        ("changes read", val("captured"), "{:.0f}"),
+        ("CPU per change read (ms)", per_read, "{:.1f}"),
+        (f"idle CPU over {idle} s (s)", val("idle_cpu_s"), "{:.2f}"),
+        ("idle wake-ups a minute", val("idle_wakes_min"), "{:.1f}"),
+        ("RSS at 10 s (MiB)", mib("rss10_kb"), "{:.1f}"),
+        ("load average as the changes began", val("load_before"), "{:.1f}"),
+        ("load average as they ended", val("load_after"), "{:.1f}"),
+        ("PSS at 10 s (MiB)", mib("pss10_kb"), "{:.1f}"),
+        ("USS at 10 s (MiB)", mib("uss10_kb"), "{:.1f}"),
+        ("idle CPU (% of a core)", val("idle_cpu_pct"), "{:.3f}"),
+        ("CPU over changes (% of a core)", val("change_cpu_pct"), "{:.2f}"),
+        ("RSS after changes (MiB)", mib("rss_after_kb"), "{:.1f}"),
+        ("PSS after changes (MiB)", mib("pss_after_kb"), "{:.1f}"),
+        ("USS after changes (MiB)", mib("uss_after_kb"), "{:.1f}"),
+        ("peak RSS (MiB)", mib("hwm_kb"), "{:.1f}"),
+        ("anonymous memory at 10 s (MiB)", mib("anon10_kb"), "{:.1f}"),
+        ("anonymous memory after changes (MiB)", mib("anon_after_kb"), "{:.1f}")]
+def cell(v, fmt):
     m = fmt.format(statistics.median(v))
     return m if len(v) < 2 else f"{m} ({fmt.format(min(v))}–{fmt.format(max(v))})"
 print("| measure | " + " | ".join(names.get(t, t) for t in tools) + " |")
 print("|---|" + "---|" * len(tools))
-for i, title, div, fmt in cols:
+for title, get, fmt in cols:
     line = []
     for t in tools:
-        r = [row for row in rows if row[1] == t]
-        if i == 12:
-            line.append(cell([row[12] for row in r], 1, fmt) + f" of {r[0][13]}" if r else "–")
-        else:
-            line.append(cell([row[i] for row in r], div, fmt) if r else "–")
+        r = [row for row in rows if row["tool"] == t]
+        c = cell([get(row) for row in r], fmt) if r else "–"
+        if r and title == "changes read": c += f" of {r[0]['changes']}"
+        line.append(c)
     print(f"| {title} | " + " | ".join(line) + " |")
-procs = {t: sorted({row[14] for row in rows if row[1] == t}) for t in tools}
+procs = {t: sorted({row["processes"] for row in rows if row["tool"] == t}) for t in tools}
 print("\nprocesses per tool (the figures sum them): " +
       ", ".join(f"{names.get(t, t)} {'/'.join(p)}" for t, p in procs.items()))
 PY
@@ -335,8 +396,8 @@ PY
 
 HZ=$(getconf CLK_TCK)
 ensure_tools || exit 1
-printf 'rep\ttool\tstart_ms\trss10_kb\tpss10_kb\tuss10_kb\tidle_cpu_pct\tchange_cpu_pct\trss_after_kb\tpss_after_kb\tuss_after_kb\thwm_kb\tcaptured\tchanges\tprocesses\tanon10_kb\tanon_after_kb\n' >"$RUNS"
-echo "$(date -u +%FT%TZ) reps=$REPS changes=$CHANGES hold=$HOLD idle=$IDLE text=$TEXT tools=\"$TOOLS\"" >&2
+printf 'rep\ttool\tstart_ms\trss10_kb\tpss10_kb\tuss10_kb\tidle_cpu_pct\tchange_cpu_pct\trss_after_kb\tpss_after_kb\tuss_after_kb\thwm_kb\tcaptured\tchanges\tprocesses\tanon10_kb\tanon_after_kb\tidle_cpu_s\tidle_wakes_min\tchange_cpu_s\tload_before\tload_after\n' >"$RUNS"
+echo "$(date -u +%FT%TZ) $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); reps=$REPS changes=$CHANGES hold=$HOLD idle=$IDLE text=$TEXT history=$HISTORY tools=\"$TOOLS\"" >&2
 for ((r = 1; r <= REPS; r++)); do
     echo "repetition $r of $REPS" >&2
     one_repetition "$r" || exit 1

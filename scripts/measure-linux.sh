@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Whole-process figures of the Linux program:
 #
-#   measure-linux.sh [--program PATH] [--idle SECONDS] [--changes N] [--hidden] [--perf FILE]
+#   measure-linux.sh [--program PATH] [--idle SECONDS] [--changes N] [--hold SECONDS] [--hidden]
+#                    [--perf FILE]
 #
 # Starts the program under Xvfb with a window manager and a tray host and a fresh HOME, then
 # reports its RSS and PSS 10 s after start (/proc/PID/smaps_rollup), and over an idle stretch
 # (60 s by default) the CPU it used and how often it woke (voluntary context switches of all its
 # threads, /proc/PID/task/*/status). With --changes, it then puts N texts on the clipboard (16,
-# 1 Ki, 16 Ki and 64 Ki characters without spaces in turn, each held 1.1 s) and reports the CPU
-# per change, to the microsecond (/proc/PID/schedstat); --perf records a profile of that
+# 1 Ki, 16 Ki and 64 Ki characters without spaces in turn, each held 1.1 s or --hold seconds) and
+# reports the CPU per change and per change the store recorded, to the microsecond
+# (/proc/PID/task/*/schedstat, all threads); --perf records a profile of that
 # stretch with `perf record --call-graph dwarf` for `perf report -i FILE`. --hidden closes the
 # window to the tray first.
 set -u
@@ -16,6 +18,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PROGRAM=$ROOT/build/snipvault
 IDLE=60
 CHANGES=0
+HOLD=1.1
 HIDDEN=""
 PERF=""
 while (($#)); do
@@ -23,9 +26,10 @@ while (($#)); do
     --program) PROGRAM=$2 && shift ;;
     --idle) IDLE=$2 && shift ;;
     --changes) CHANGES=$2 && shift ;;
+    --hold) HOLD=$2 && shift ;;
     --perf) PERF=$(realpath "$2") && shift ;;
     --hidden) HIDDEN=1 ;;
-    *) sed -n '2,4p' "$0" >&2 && exit 2 ;;
+    *) sed -n '2,5p' "$0" >&2 && exit 2 ;;
     esac
     shift
 done
@@ -45,8 +49,11 @@ cleanup() {
 trap cleanup EXIT
 
 xs_start || exit 1
-mkdir -p "$T/home" "$T/run" "$T/cwd"
+mkdir -p "$T/home/.config/ovx" "$T/run" "$T/cwd"
 chmod 700 "$T/run"
+# Saving on every change is the first start's default; the settings file says so all the same.
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Save After Every Change Made"="True"\r\n' \
+    >"$T/home/.config/ovx/svlt.reg"
 (cd "$T/cwd" && HOME="$T/home" XDG_CONFIG_HOME="$T/home/.config" \
     XDG_DATA_HOME="$T/home/.local/share" XDG_RUNTIME_DIR="$T/run" exec "$PROGRAM") \
     >"$T/program.log" 2>&1 &
@@ -83,7 +90,8 @@ awk -v rss="$RSS" -v pss="$PSS" -v t0="$T0" -v t1="$T1" -v hz="$HZ" -v s0="$S0" 
 }'
 ((CHANGES > 0)) || exit 0
 
-# A unique start, then one letter repeated: a text with no place to break a line.
+# A unique start, then one letter repeated: a text with no place to break a line. The store
+# keeps eight texts, so it is read after every change to count the ones taken.
 SIZES=(16 1024 16384 65536)
 change_text() {
     local i=$1 size=${SIZES[$((($1 - 1) % 4))]} mark
@@ -91,7 +99,9 @@ change_text() {
     printf '%s' "$mark"
     head -c $((size - ${#mark})) /dev/zero | tr '\0' "$(printf "\\$(printf %o $((97 + i % 26)))")"
 }
-cpu_ns() { awk '{print $1}' "/proc/$PID/schedstat"; }
+cpu_ns() { cat /proc/"$PID"/task/*/schedstat | awk '{n += $1} END {print n}'; } # all threads
+marks() { grep -ao 'SVSEQ[0-9]*:' "$T/home/.local/share/svlt/svlt.ini" 2>/dev/null; }
+: >"$T/seen"
 
 PERF_PID=""
 if [[ -n "$PERF" ]]; then
@@ -106,13 +116,15 @@ for ((i = 1; i <= CHANGES; i++)); do
     wait_for 10 grep -q owning "$T/owner" || { echo "svclip did not take the clipboard" >&2; exit 1; }
     [[ -n "$OWNER" ]] && { kill "$OWNER"; wait "$OWNER" 2>/dev/null; }
     OWNER=$next
-    sleep 1.1
+    sleep "$HOLD"
+    marks >>"$T/seen"
 done
 sleep 2 # the last text's tick and save
 C1=$(cpu_ns)
+marks >>"$T/seen"
 [[ -n "$PERF_PID" ]] && { kill -INT "$PERF_PID"; wait "$PERF_PID"; }
-TAKEN=$(grep -ao 'SVSEQ[0-9]*:' "$T/home/.local/share/svlt/svlt.ini" | sort -u | wc -l)
+TAKEN=$(sort -u "$T/seen" | wc -l)
 awk -v c="$((C1 - C0))" -v n="$CHANGES" -v k="$TAKEN" -v how="${HIDDEN:+hidden}" 'BEGIN {
-    printf "over %d changes, window %s: CPU %.3f s, %.2f ms a change (the store holds %d of them)\n",
-        n, how ? how : "shown", c / 1e9, c / 1e6 / n, k
+    printf "over %d changes, window %s: CPU %.3f s, %.2f ms a change, %d taken, %.2f ms a change taken\n",
+        n, how ? how : "shown", c / 1e9, c / 1e6 / n, k, k ? c / 1e6 / k : 0
 }'

@@ -8,7 +8,10 @@
 #                                 anything failed
 #   xs_start, xs_stop             a private X session: Xvfb, fluxbox and trayer (see xs_start)
 #   xs_check                      the display is still ours and its one tray host is our trayer
+#   suite_begin [LAYOUT_TOOL]     the layout read and xs_start, or the suite ends as failed
 #   layout_load TOOL, layout_centre FORM NAME [INDEX]   where the layout puts a control
+#   start_program, stop_program, start_helper, run_test, ...   the Linux program under test
+#                                 (the Linux and Wayland suites; see below)
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XHELPER="$E2E_DIR/xhelper.py"
@@ -257,4 +260,83 @@ layout_centre() {
     awk -v f="$1" -v n="$2" -v i="${3:--1}" '$1 == f && $2 == n && $3 == i { print $4, $5; found = 1 }
         END { exit !found }' <<<"$LAYOUT_CENTRES" ||
         { echo "the layout has no $1 $2 ${3:--1}" >&2; return 1; }
+}
+
+# suite_begin [LAYOUT_TOOL]: the layout read (for a suite that clicks by it) and the X session
+# started; a suite that has neither reports so and ends.
+suite_begin() {
+    if [[ -n "${1:-}" ]]; then
+        layout_load "$1" || { report_fail "the layout is read"; report_summary; exit 1; }
+    fi
+    xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
+}
+
+# --- the Linux program under test ----------------------------------------------------------
+# For the Linux and Wayland suites and the fault campaigns. The suite sets PROGRAM, LIMIT,
+# PID="" and HELPERS=(), and a new_home that makes T (with T/cwd), HOME and LOG, the program's log.
+
+start_program() { # [ARGS...]
+    (cd "$T/cwd" && exec "$PROGRAM" "$@") >>"$LOG" 2>&1 &
+    PID=$!
+}
+
+running() { [[ -n "$PID" ]] && kill -0 "$PID" 2>/dev/null; }
+
+# wait_exit SECONDS: the program has ended within them; its exit status is left in EXIT_STATUS.
+wait_exit() {
+    wait_for "$1" sh -c "! kill -0 $PID" || return 1
+    wait "$PID"
+    EXIT_STATUS=$?
+    PID=""
+}
+
+stop_program() {
+    [[ -z "$PID" ]] && return 0
+    kill -TERM "$PID" 2>/dev/null
+    wait_exit "$LIMIT" || { kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; PID=""; }
+    return 0
+}
+
+# start_helper COMMAND...: another program beside ours, logged in T/helpers.log, until the test
+# ends; start_helper_to LOG COMMAND... logs it there.
+start_helper() { start_helper_to "$T/helpers.log" "$@"; }
+start_helper_to() {
+    "${@:2}" >>"$1" 2>&1 &
+    HELPERS+=($!)
+}
+
+end_helpers() {
+    local p
+    for p in "${HELPERS[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${HELPERS[@]}"; do wait "$p" 2>/dev/null; done
+    HELPERS=()
+}
+
+# Says why a step failed, and fails: step || fail "what went wrong" || return 1.
+fail() {
+    echo "    $*"
+    return 1
+}
+
+# A line of the text store equals the text.
+stored() { [[ -f "$STORE" ]] && tr -d '\r' <"$STORE" | grep -qxF -- "$1"; }
+
+# run_test NAME [CONDITION...]: a fresh home, then the test function NAME when CONDITION holds
+# (the X suite's display is still its own), then everything it started is ended. A failed test
+# shows the end of the program's log.
+run_test() {
+    local name=$1 result=0
+    shift
+    new_home
+    (($# == 0)) || "$@" || result=1
+    ((result == 0)) && { "$name" || result=1; }
+    stop_program
+    end_helpers
+    if ((result == 0)); then
+        report_pass "$name"
+    else
+        report_fail "$name"
+        [[ -s "$LOG" ]] && sed 's/^/    | /' "$LOG" | tail -20
+    fi
+    rm -rf "$T"
 }

@@ -87,6 +87,16 @@ take_text() {
     wait_for "$LIMIT" icon_idle || fail "the icon stayed in alert"
 }
 
+# start_with_saved TEXT: a fresh home, the program running with its tray icon, and TEXT taken from
+# the clipboard and saved.
+start_with_saved() {
+    new_home
+    start_and_wait || return 1
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
+    set_clipboard "$1" || return 1
+    wait_for "$LIMIT" stored "$1" || fail "the first text was not saved"
+}
+
 # A hotkey puts the text on the clipboard within a few seconds.
 hotkey_copies() {
     xdotool key "$1"

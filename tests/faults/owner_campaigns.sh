@@ -38,16 +38,11 @@ hide_restore_ms() {
 # owner_holds_and_program_answers ARGS...: an svclip owner with ARGS holds the clipboard; Save
 # still works all the while, and then a hotkey takes the clipboard back.
 owner_holds_and_program_answers() {
-    new_home
-    start_and_wait || return 1
-    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    set_clipboard "before-the-owner" || return 1
-    wait_for "$LIMIT" stored "before-the-owner" || fail "the first text was not saved" || return 1
+    start_with_saved "before-the-owner" || return 1
     local rss0 owner
     rss0=$(rss_kib "$PID")
-    "$SVCLIP" own "owner text" "$@" >"$T/owner.log" 2>&1 &
-    owner=$!
-    HELPERS+=("$owner")
+    start_helper_to "$T/owner.log" "$SVCLIP" own "owner text" "$@"
+    owner=${HELPERS[-1]}
     wait_for "$LIMIT" grep -q owning "$T/owner.log" || fail "the owner did not start" || return 1
     # Clicks for six seconds, so the probes meet several watcher ticks that ask the owner.
     local ms worst=0 total=0 count=0 end=$((SECONDS + 6))
@@ -76,15 +71,10 @@ campaign_garbage_owner() { owner_holds_and_program_answers --garbage; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 
 campaign_flood() {
-    new_home
-    start_and_wait || return 1
-    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    set_clipboard "before-the-flood" || return 1
-    wait_for "$LIMIT" stored "before-the-flood" || fail "the first text was not saved" || return 1
+    start_with_saved "before-the-flood" || return 1
     local flood cpu0 end samples=() saves=0 last_mtime worst=0 ms probes=0
-    "$SVCLIP" flood 10 "$FLOOD_SECONDS" >"$T/flood.out" 2>&1 &
-    flood=$!
-    HELPERS+=("$flood")
+    start_helper_to "$T/flood.out" "$SVCLIP" flood 10 "$FLOOD_SECONDS"
+    flood=${HELPERS[-1]}
     cpu0=$(cpu_ticks "$PID")
     last_mtime=$(mtime "$STORE")
     end=$((SECONDS + FLOOD_SECONDS))
@@ -143,18 +133,13 @@ clipboard_owner() { python3 "$XHELPER" owner CLIPBOARD; }
 owner_stays_harmless() {
     local allowed=$1
     shift 2
-    new_home
-    start_and_wait || return 1
-    wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
-    set_clipboard "before-the-owner" || return 1
-    wait_for "$LIMIT" stored "before-the-owner" || fail "the first text was not saved" || return 1
+    start_with_saved "before-the-owner" || return 1
     local before rss0 cpu0 owner
     before=$(clipboard_owner)
     rss0=$(rss_kib "$PID")
     cpu0=$(cpu_ticks "$PID")
-    "$@" >"$T/owner.log" 2>&1 &
-    owner=$!
-    HELPERS+=("$owner")
+    start_helper_to "$T/owner.log" "$@"
+    owner=${HELPERS[-1]}
     # A million targets take the owner a while to make.
     wait_for 120 sh -c "grep -q owning '$T/owner.log' || [ \"\$(python3 '$XHELPER' owner CLIPBOARD)\" != '$before' ]" ||
         fail "the owner did not take the clipboard" || return 1

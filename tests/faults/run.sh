@@ -57,8 +57,7 @@ SELECTED=("$@")
     campaign_hanging_owner campaign_garbage_owner campaign_flood campaign_slow_text_owner
     campaign_dripping_owner campaign_huge_incr_owner campaign_huge_property_owner
     campaign_many_targets_owner campaign_one_shot_owner)
-layout_load "$TOOLS/layoutcentres" || { report_fail "the layout is read"; report_summary; exit 1; }
-xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
+suite_begin "$TOOLS/layoutcentres"
 for c in "${SELECTED[@]}"; do
     run_campaign "$c"
 done

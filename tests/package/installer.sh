@@ -8,20 +8,15 @@
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../e2e/lib.sh"
+source "$HERE/../e2e/wine/steps.sh"
+# Wine makes no menu entries of the desktop's own from the shortcut.
+WINE_OVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
-if [[ $# -lt 1 || ! -f "$1" ]]; then
-    echo "usage: $0 path/to/snipvault-VERSION-setup.exe" >&2
-    exit 2
-fi
+need_file "${1:-}" "path/to/snipvault-VERSION-setup.exe"
 VERSION=$(basename "$1" | sed -n 's/^snipvault-\(.*\)-setup\.exe$/\1/p')
 
-RUN_AS=${SNIPVAULT_TEST_UID:-65534}
-PROFILE_NAME='Łukasz'
-
-WORK=$(mktemp -d)
-chmod 755 "$WORK"
-HOME_DIR=$WORK/home
-PREFIX=$HOME_DIR/prefix
+wine_work
+wine_user user "$WORK/home"
 SETUP=$WORK/download/snipvault-$VERSION-setup.exe
 DRIVE_C=$PREFIX/drive_c
 PROFILE=$DRIVE_C/users/$PROFILE_NAME
@@ -29,73 +24,23 @@ PROFILE_WIN="C:\\users\\$PROFILE_NAME"
 INSTDIR=$PROFILE/AppData/Local/Programs/Snipvault
 INSTDIR_WIN="$PROFILE_WIN\\AppData\\Local\\Programs\\Snipvault"
 SHORTCUT="$PROFILE/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Snipvault.lnk"
-VSTORE=$PROFILE/AppData/Local/VirtualStore/windows/svlt.ini
+STORE=$WINDOWS_STORE
 UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Snipvault'
-RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-SETTINGS_KEY='HKCU\Software\ovx\svlt'
 SHOTS=${SNIPVAULT_SCREENSHOTS:-}
-
-cleanup() {
-    as_user wineserver -k >/dev/null 2>&1
-    xs_stop
-    wait >/dev/null 2>&1
-    chmod -R u+w "$WORK" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-# Everything of Wine runs as the standard user, in a UTF-8 locale, with nothing else of root's;
-# Wine makes no menu entries of the desktop's own from the shortcut.
-as_user() {
-    setpriv --reuid="$RUN_AS" --regid="$RUN_AS" --clear-groups \
-        env -i HOME="$HOME_DIR" USER="$PROFILE_NAME" LOGNAME="$PROFILE_NAME" LANG=C.UTF-8 \
-        PATH=/usr/bin:/bin DISPLAY="$DISPLAY" WINEPREFIX="$PREFIX" WINEDEBUG=-all \
-        WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" WINEARCH=win64 "$@"
-}
 
 make_user() {
     mkdir -p "$HOME_DIR" "$(dirname "$SETUP")"
     cp "$1" "$SETUP"
     chmod 644 "$SETUP"
-    chown -R "$RUN_AS:$RUN_AS" "$HOME_DIR"
-    as_user wine wineboot --init >/dev/null 2>&1
-    as_user wineserver -w
+    wine_prefix || return 1
     chmod a-w "$DRIVE_C/windows" "$DRIVE_C/Program Files" "$DRIVE_C/Program Files (x86)"
     [[ -d "$PROFILE" ]]
 }
-
-# The registry as the user's programs see it: reg.exe prints through the console's code page, so
-# a key is read from its export, a UTF-16 file.
-reg_dump() { # KEY: the export of the key, in UTF-8
-    rm -f "$PREFIX/drive_c/users/Public/export.reg"
-    as_user wine reg export "$1" 'C:\users\Public\export.reg' /y >/dev/null 2>&1 &&
-        iconv -f UTF-16LE -t UTF-8 "$PREFIX/drive_c/users/Public/export.reg" | tr -d '\r'
-}
-# reg_is KEY VALUE TYPE DATA: the value is there with that type and data (REG_DWORD in hex).
-reg_is() {
-    local line
-    case $3 in
-    REG_SZ) line="\"$2\"=\"$(sed 's/[\\"]/\\&/g' <<<"$4")\"" ;;
-    REG_DWORD) line=$(printf '"%s"=dword:%08x' "$2" "$4") ;;
-    esac
-    reg_dump "$1" | grep -qxF -- "$line"
-}
-reg_value() { # reg_value KEY VALUE: the data of a REG_SZ value
-    reg_dump "$1" | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\(.\)/\1/g'
-}
-reg_has_key() { as_user wine reg query "$1" >/dev/null 2>&1; }
-reg_lacks_key() { ! reg_has_key "$1"; }
-reg_lacks_value() { ! as_user wine reg query "$1" /v "$2" >/dev/null 2>&1; }
 
 program_pid() { pgrep -u "$RUN_AS" -f 'Programs.Snipvault.snipvault\.exe' | head -1; }
 program_runs() { [[ -n "$(program_pid)" ]]; }
 program_ended() { ! program_runs; }
 pid_ended() { ! kill -0 "$1" 2>/dev/null; }
-main_window() { xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1; }
-window_shown() { [[ -n "$(main_window)" ]]; }
-clip_set() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
-store_has() { [[ -f "$VSTORE" ]] && grep -qF -- "$1" "$VSTORE"; }
 
 # A page of the installer, once it has stopped changing: two pictures a moment apart agree.
 # The title of every page after the first ends in a blank.
@@ -167,12 +112,12 @@ removed() { # everything the uninstaller removes
     [[ ! -e "$INSTDIR/snipvault.exe" && ! -e "$INSTDIR/help" && ! -e "$INSTDIR/uninstall.exe" &&
         ! -e "$SHORTCUT" ]] && reg_lacks_key "$UNINSTALL_KEY" && reg_lacks_value "$RUN_KEY" Snipvault
 }
-data_removed() { [[ ! -e "$VSTORE" ]] && reg_lacks_key "$SETTINGS_KEY"; }
+data_removed() { [[ ! -e "$STORE" ]] && reg_lacks_key "$SETTINGS_KEY"; }
 
 # --- silent -------------------------------------------------------------------------------------
 
 test_silent_install() {
-    check "a silent install as a standard user ends with 0" as_user wine "$SETUP" /S
+    check "a silent install as a standard user ends with 0" wine_as wine "$SETUP" /S
     check "the program and its Help page lie in %LOCALAPPDATA%\\Programs\\Snipvault, the shortcut in the Start menu" \
         installed_files
     check "the uninstall entry lies in HKCU with every value" uninstall_entry
@@ -195,8 +140,8 @@ shortcut_names_program() {
 test_installed_program_starts() {
     check "the Start menu shortcut starts the installed program in its folder" shortcut_names_program
     # A setting of the user's, which the program reads and writes back.
-    as_user wine reg add "$SETTINGS_KEY" /v "Shortcut Key For Entry 0" /d K /f >/dev/null 2>&1
-    (cd "$INSTDIR" && as_user wine "$INSTDIR_WIN\\snipvault.exe" >/dev/null 2>&1 &)
+    reg_set "$SETTINGS_KEY" "Shortcut Key For Entry 0" K
+    (cd "$INSTDIR" && wine_as wine "$INSTDIR_WIN\\snipvault.exe" >/dev/null 2>&1 &)
     check "the installed program starts and its window shows" wait_for 40 window_shown
     clip_set "kept over an upgrade"
     check "the installed program keeps a text" wait_for 20 store_has "kept over an upgrade"
@@ -206,7 +151,7 @@ test_upgrade_over_running_copy() {
     local old
     old=$(program_pid)
     [[ -n "$old" ]] || { report_fail "a copy runs before the upgrade"; return; }
-    check "a second silent install over the running copy ends with 0" as_user wine "$SETUP" /S /LOGIN=yes
+    check "a second silent install over the running copy ends with 0" wine_as wine "$SETUP" /S /LOGIN=yes
     check "it ended the running copy" pid_ended "$old"
     check "it kept the texts" store_has "kept over an upgrade"
     check "it kept the settings" reg_is "$SETTINGS_KEY" "Shortcut Key For Entry 0" REG_SZ K
@@ -223,7 +168,7 @@ test_silent_uninstall() {
     # a copy of itself and the first process returns at once.
     local program=${quiet#\"}
     program=${program%%\"*}
-    as_user wine "$program" ${quiet##*\" } >/dev/null 2>&1
+    wine_as wine "$program" ${quiet##*\" } >/dev/null 2>&1
     check "a silent uninstall removes the program, shortcut, uninstall entry and start at login" \
         wait_for 60 removed
     check "it ended the running copy" program_ended
@@ -240,7 +185,7 @@ setup_ended() { ! pgrep -u "$RUN_AS" -f 'download.snipvault-.*-setup\.exe' >/dev
 uninstaller_ended() { [[ -z "$(page_window "$UNINSTALL_TITLE")" ]]; }
 
 test_interactive_install() {
-    (as_user wine "$SETUP" >/dev/null 2>&1 &)
+    (wine_as wine "$SETUP" >/dev/null 2>&1 &)
     check "Setup shows its options page" wait_for 60 page_shown "$SETUP_TITLE"
     shot_page setup-1-options "$SETUP_TITLE"
     press "$SETUP_TITLE" alt+l # start at login: ticked
@@ -256,7 +201,7 @@ test_interactive_install() {
 }
 
 test_interactive_uninstall() {
-    (as_user wine "$INSTDIR/uninstall.exe" >/dev/null 2>&1 &)
+    (wine_as wine "$INSTDIR/uninstall.exe" >/dev/null 2>&1 &)
     check "the uninstaller shows its page" wait_for 60 page_shown "$UNINSTALL_TITLE"
     shot_page uninstall-1-data "$UNINSTALL_TITLE"
     press "$UNINSTALL_TITLE" alt+r # also remove my texts and settings
@@ -270,10 +215,10 @@ test_interactive_uninstall() {
     check "and the folder is gone" test ! -e "$INSTDIR"
 }
 
-xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
+suite_begin
 check "a standard user's prefix with the profile $PROFILE_NAME" make_user "$1"
 for part in test_silent_install test_installed_program_starts test_upgrade_over_running_copy \
     test_silent_uninstall test_interactive_install test_interactive_uninstall; do
-    if xs_check; then "$part"; else report_fail "$part (not on our own display)"; fi
+    run_part "$part"
 done
 report_summary

@@ -60,15 +60,7 @@ test_second_start_shows_the_hidden_window() {
 }
 
 test_quit_option_saves_and_ends() {
-    start_and_wait || return 1
-    set_clipboard marker || return 1
-    local owner=${HELPERS[-1]}
-    wait_for "$LIMIT" stored marker || return 1
-    click_text_box 3 || return 1
-    xdotool type --delay 20 "typed before --quit"
-    # Once the copy button has taken the clipboard from the owner, the typing was handled too.
-    click_recent_button 0
-    wait_for "$LIMIT" sh -c "! kill -0 $owner" || fail "the copy button did not copy" || return 1
+    type_unsaved 3 "typed before --quit" || return 1
     run_cli --quit
     ((STATUS == 0)) || fail "--quit exited $STATUS: $OUT" || return 1
     ! running || fail "the program still runs after --quit returned" || return 1

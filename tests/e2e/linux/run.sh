@@ -13,25 +13,6 @@ LIMIT=20
 source "$HERE/../lib.sh"
 source "$HERE/steps.sh"
 
-# One test: a fresh home, the test function, then everything it started is ended. It runs only
-# on our own display with our own tray host.
-run_test() {
-    local name=$1
-    new_home
-    local result=0
-    xs_check || result=1
-    ((result == 0)) && { "$name" || result=1; }
-    stop_program
-    end_helpers
-    if ((result == 0)); then
-        report_pass "$name"
-    else
-        report_fail "$name"
-        [[ -s "$T/program.log" ]] && sed 's/^/    | /' "$T/program.log" | tail -20
-    fi
-    rm -rf "$T"
-}
-
 SUITES=(tests desktop_tests store_tests window_tests channel_tests tray_host_tests editor_tests
     crossing_tests clipboard_tests accessible_tests paste_tests)
 for suite in "${SUITES[@]}"; do
@@ -39,12 +20,12 @@ for suite in "${SUITES[@]}"; do
 done
 
 trap 'stop_program; end_helpers; xs_stop' EXIT
-layout_load "$TOOLS/layoutcentres" || { report_fail "the layout is read"; report_summary; exit 1; }
-xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
+suite_begin "$TOOLS/layoutcentres"
 shift
 SELECTED=("$@")
 ((${#SELECTED[@]})) || SELECTED=($(for suite in "${SUITES[@]}"; do grep -o '^test_[a-z0-9_]*' "$HERE/$suite.sh"; done))
+# Each test only on our own display with our own tray host.
 for t in "${SELECTED[@]}"; do
-    run_test "$t"
+    run_test "$t" xs_check
 done
 report_summary

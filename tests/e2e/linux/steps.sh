@@ -1,4 +1,5 @@
-# Steps the Linux end-to-end tests are made of. Sourced by run.sh after ../lib.sh.
+# Steps the Linux end-to-end tests are made of, beside the program's start and end in ../lib.sh.
+# Sourced by run.sh (and the fault campaigns) after ../lib.sh.
 
 PID=""
 HELPERS=()
@@ -12,46 +13,7 @@ new_home() {
     export XDG_RUNTIME_DIR="$T/run"
     STORE="$XDG_DATA_HOME/svlt/svlt.ini"
     SETTINGS="$XDG_CONFIG_HOME/ovx/svlt.reg"
-}
-
-start_program() {
-    (cd "$T/cwd" && exec "$PROGRAM") >>"$T/program.log" 2>&1 &
-    PID=$!
-}
-
-running() { [[ -n "$PID" ]] && kill -0 "$PID" 2>/dev/null; }
-
-# Waits for the program to end; its exit status is left in EXIT_STATUS.
-wait_exit() {
-    local limit=$1
-    wait_for "$limit" sh -c "! kill -0 $PID" || return 1
-    wait "$PID"
-    EXIT_STATUS=$?
-    PID=""
-}
-
-stop_program() {
-    [[ -z "$PID" ]] && return 0
-    kill -TERM "$PID" 2>/dev/null
-    wait_exit "$LIMIT" || { kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; PID=""; }
-    return 0
-}
-
-start_helper() {
-    "$@" >>"$T/helpers.log" 2>&1 &
-    HELPERS+=($!)
-}
-
-end_helpers() {
-    local p
-    for p in "${HELPERS[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${HELPERS[@]}"; do wait "$p" 2>/dev/null; done
-    HELPERS=()
-}
-
-fail() {
-    echo "    $*"
-    return 1
+    LOG="$T/program.log"
 }
 
 # xdotool's search can come back empty while other windows come and go (the program's own
@@ -65,7 +27,6 @@ main_window() {
     echo "$w"
 }
 has_main_window() { [[ -n "$(main_window)" ]]; }
-
 
 start_and_wait() {
     start_program
@@ -88,11 +49,22 @@ set_clipboard() {
     wait_for "$LIMIT" clipboard_is "$1"
 }
 
+# type_unsaved INDEX TEXT: the program started, TEXT typed into Text(INDEX) and not saved. The
+# copy button comes after the typing in the program's input: once it has taken the clipboard
+# from the owner (which then ends), the typing has been handled too.
+type_unsaved() {
+    start_and_wait || return 1
+    set_clipboard marker || return 1
+    local owner=${HELPERS[-1]}
+    wait_for "$LIMIT" stored marker || return 1
+    click_text_box "$1" || return 1
+    xdotool type --delay 20 "$2"
+    click_recent_button 0
+    wait_for "$LIMIT" sh -c "! kill -0 $owner" || fail "the copy button did not copy"
+}
+
 # An owner that never answers must not hold the suite: a read that hangs is a read that failed.
 clipboard_is() { [[ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
-
-# A line of the text store equals the text.
-stored() { [[ -f "$STORE" ]] && tr -d '\r' <"$STORE" | grep -qxF -- "$1"; }
 
 # Puts the geometry of a window into x, y, w and h.
 window_geometry() {
@@ -141,6 +113,18 @@ click_tray_icon() {
     ax=$(cut -d+ -f2 <<<"$pos")
     ay=$(cut -d+ -f3 <<<"$pos")
     xdotool mousemove $((ax + w / 2)) $((ay + w / 2)) click "${1:-1}"
+}
+
+# Right-clicks the icon until its menu shows, a few times at most. A click a moment after the focus
+# moved (the window closed to the tray, the editor opened) can open a menu that Qt closes at once,
+# before the program hears it has lost the focus; a user then clicks again.
+open_tray_menu() {
+    local try
+    for try in 1 2 3; do
+        click_tray_icon 3
+        wait_for 5 popup_shown && return 0
+    done
+    return 1
 }
 
 press_and_check() {

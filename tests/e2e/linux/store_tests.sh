@@ -199,15 +199,7 @@ test_display_ending_saves_the_unsaved_edit() {
 }
 
 unsaved_edit_outlives_the_display() {
-    start_and_wait || return 1
-    set_clipboard marker || return 1
-    local owner=${HELPERS[-1]}
-    wait_for "$LIMIT" stored marker || return 1
-    click_text_box 2 || return 1
-    xdotool type --delay 20 "typed before the display ended"
-    # Once the copy button has taken the clipboard from the owner, the typing was handled too.
-    click_recent_button 0
-    wait_for "$LIMIT" sh -c "! kill -0 $owner" || fail "the copy button did not copy" || return 1
+    type_unsaved 2 "typed before the display ended" || return 1
     ! stored "typed before the display ended" || fail "the edit was saved before the end" || return 1
     kill "$PRIVATE_XVFB"
     wait_exit "$LIMIT" || fail "the program outlived its display" || return 1

@@ -72,16 +72,7 @@ test_secret_text_not_recorded() {
 
 # An edit of a saved entry is not saved by itself; SIGTERM runs the quit command, which saves.
 test_sigterm_saves_and_exits_0() {
-    start_and_wait || return 1
-    set_clipboard marker || return 1
-    local owner=${HELPERS[-1]}
-    wait_for "$LIMIT" stored marker || return 1
-    click_text_box 2 || return 1
-    xdotool type --delay 20 "typed before exit"
-    # The copy button comes after the typing in the program's input: once it has taken the
-    # clipboard from the owner (which then ends), the typing has been handled too.
-    click_recent_button 0
-    wait_for "$LIMIT" sh -c "! kill -0 $owner" || fail "the copy button did not copy" || return 1
+    type_unsaved 2 "typed before exit" || return 1
     kill -TERM "$PID"
     wait_exit "$LIMIT" || fail "did not end" || return 1
     ((EXIT_STATUS == 0)) || fail "exit status $EXIT_STATUS" || return 1
@@ -199,8 +190,7 @@ test_editor_no_writes_nothing() {
 # A right click on the tray icon pops up the File menu; while sv is hidden it starts with Open.
 test_tray_popup_open() {
     start_and_close_to_tray || return 1
-    click_tray_icon 3
-    wait_for "$LIMIT" popup_shown || fail "no popup menu" || return 1
+    open_tray_menu || fail "no popup menu" || return 1
     xdotool key o
     wait_for "$LIMIT" has_main_window || fail "Open did not show the window"
 }

@@ -100,8 +100,7 @@ test_tray_menu_with_the_editor_open() {
     wait_for "$LIMIT" tray_docked || fail "no tray icon" || return 1
     click_text_box 0 && xdotool click --repeat 2 --delay 80 1
     wait_for "$LIMIT" has_editor || fail "the editor did not open" || return 1
-    click_tray_icon 3
-    wait_for "$LIMIT" popup_shown || fail "no tray menu while the editor is open" || return 1
+    open_tray_menu || fail "no tray menu while the editor is open" || return 1
     xdotool key c
     wait_exit "$LIMIT" || fail "Close from the tray menu did not end the program" || return 1
     ((EXIT_STATUS == 0)) || fail "exit status $EXIT_STATUS"

@@ -40,7 +40,7 @@ minimize_ours() {
 # The clipboard as native programs see it: set and read through mutter's remote desktop.
 gnome_copy() {
     : >"$T/owner.log"
-    start_helper "$T/owner.log" "$PY" "$HERE/gnomeclip.py" copy "$1" "$T/owner.log"
+    start_helper_to "$T/owner.log" "$PY" "$HERE/gnomeclip.py" copy "$1" "$T/owner.log"
     wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the remote desktop did not take the clipboard"
 }
 gnome_clipboard_is() { [[ "$(timeout 5 "$PY" "$HERE/gnomeclip.py" paste 2>/dev/null)" == "$1" ]]; }

@@ -1,5 +1,5 @@
-# Steps the Wayland tests are made of. Sourced by desktop.sh. wait_for and the reporting come
-# from the suites' shared file.
+# Steps the Wayland tests are made of. Sourced by desktop.sh. wait_for, the reporting and the
+# program's start and end come from the suites' shared file.
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 PID=""
@@ -28,17 +28,11 @@ desktop_stop() {
     return 0
 }
 
-
 # The condition stays false for the whole time: a negative needs a window of time.
 stays_false() {
     local limit=$1
     shift
     ! wait_for "$limit" "$@"
-}
-
-fail() {
-    echo "    $*"
-    return 1
 }
 
 new_home() {
@@ -50,58 +44,6 @@ new_home() {
     LOG="$T/program.log"
 }
 
-start_program() {
-    (cd "$T/cwd" && exec "$PROGRAM" "$@") >>"$LOG" 2>&1 &
-    PID=$!
-}
-
-running() { [[ -n "$PID" ]] && kill -0 "$PID" 2>/dev/null; }
-
-wait_exit() {
-    wait_for "$1" sh -c "! kill -0 $PID" || return 1
-    wait "$PID"
-    EXIT_STATUS=$?
-    PID=""
-}
-
-stop_program() {
-    [[ -z "$PID" ]] && return 0
-    kill -TERM "$PID" 2>/dev/null
-    wait_exit "$LIMIT" || { kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; PID=""; }
-    return 0
-}
-
-start_helper() {
-    local log=$1
-    shift
-    "$@" >>"$log" 2>&1 &
-    HELPERS+=($!)
-}
-
-end_helpers() {
-    local p
-    for p in "${HELPERS[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${HELPERS[@]}"; do wait "$p" 2>/dev/null; done
-    HELPERS=()
-}
-
-run_test() {
-    local name=$1 result=0
-    new_home
-    "$name" || result=1
-    stop_program
-    end_helpers
-    if ((result == 0)); then
-        report_pass "$name"
-    else
-        report_fail "$name"
-        [[ -s "$LOG" ]] && sed 's/^/    | /' "$LOG" | tail -20
-    fi
-    rm -rf "$T"
-}
-
-# A line of the text store equals the text.
-stored() { [[ -f "$STORE" ]] && tr -d '\r' <"$STORE" | grep -qxF -- "$1"; }
 clipboard_is() { [[ "$(timeout 5 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
 logged() { grep -qF -- "$1" "$LOG"; }
 
@@ -114,7 +56,7 @@ wl_copy() {
 
 # The test owner (wlclip) holds the clipboard; its requests are logged in $T/owner.log.
 own_with_wlclip() {
-    start_helper "$T/owner.log" "$TOOLS/wlclip" own "$@"
+    start_helper_to "$T/owner.log" "$TOOLS/wlclip" own "$@"
     wait_for "$LIMIT" grep -qx ready "$T/owner.log" || fail "the test owner did not take the clipboard"
 }
 

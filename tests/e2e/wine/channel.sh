@@ -1,7 +1,7 @@
 # The instance channel under callers that misbehave: one whose thread never takes a message, one
 # naming another program's window, one naming the desktop window. Sourced by run.sh after its
 # scenario, whose helpers these use; the program runs again for these parts and ends after them.
-CALLER=$BIN/svcaller.exe
+CALLER=$APP_DIR/svcaller.exe
 
 # start_caller HOW SECONDS: svcaller in the background, once it has begun its requests.
 start_caller() {

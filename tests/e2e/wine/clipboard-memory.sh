@@ -6,38 +6,24 @@
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../lib.sh"
+source "$HERE/steps.sh"
 
-[[ $# -ge 1 && -f "$1" ]] || { echo "usage: $0 path/to/snipvault.exe [COUNT]" >&2; exit 2; }
+need_file "${1:-}" "path/to/snipvault.exe [COUNT]"
 EXE=$(realpath "$1")
 HELPER=${SVHELPER:-$(dirname "$EXE")/svhelper.exe}
 COUNT=${2:-100000000}
-WORK=$(mktemp -d)
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-mkdir -p "$WORK/run"
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    xs_stop
-    wait >/dev/null 2>&1
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+wine_work
+wine_user self "$WORK"
+RUNDIR=$WORK/run
+mkdir -p "$RUNDIR"
 
-# Wine runs the program in a process whose whole command line is the program's path; ours is
-# the one in our prefix.
-program_pid() {
-    local p
-    for p in $(pgrep -xf "$EXE"); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
-    done | head -1
-}
+# Wine runs the program in a process whose whole command line is the program's path.
+program_pid() { prefix_pid -xf "$EXE"; }
 memory() { awk '/^VmRSS|^VmHWM/ { printf "%s %d MB  ", $1, $2 / 1024 }' "/proc/$1/status"; echo; }
-window_shown() { xdotool search --onlyvisible --name '^Snipvault$' >/dev/null 2>&1; }
 
 xs_start || exit 1
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
-(cd "$WORK/run" && exec wine "$EXE") >/dev/null 2>&1 &
-wait_for 40 window_shown || { echo "the program did not start" >&2; exit 1; }
+wine_prefix
+start_sv || { echo "the program did not start" >&2; exit 1; }
 pid=$(program_pid)
 sleep 3
 echo "before the long text: $(memory "$pid")"

@@ -10,97 +10,39 @@
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../lib.sh"
+source "$HERE/steps.sh"
 
-if [[ $# -lt 1 || ! -f "$1" ]]; then
-    echo "usage: $0 path/to/snipvault.exe [path/to/layoutcentres] [root|user]..." >&2
-    exit 2
-fi
+need_file "${1:-}" "path/to/snipvault.exe [path/to/layoutcentres] [root|user]..."
 BUILT=$(dirname "$(realpath "$1")")
 LAYOUT_TOOL=${2:-$HERE/../../../build/tools/layoutcentres}
 MODES=("${@:3}")
 ((${#MODES[@]})) || MODES=(root user)
+wine_work
 
-RUN_AS=${SNIPVAULT_TEST_UID:-65534}
-PROFILE_NAME='Łukasz'
-WORK=$(mktemp -d)
-chmod 755 "$WORK"
-SV_PID=
-
-cleanup() {
-    [[ -n "${PREFIX:-}" ]] && wine_as wineserver -k >/dev/null 2>&1
-    xs_stop
-    wait >/dev/null 2>&1
-    chmod -R u+w "$WORK" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# --- one user's Wine -------------------------------------------------------------------------
-
-# use_mode MODE: the prefix, the program's copy, its start folder and where its stores lie.
+# use_mode MODE: the mode's Wine, the program's copy, its start folder and its stores.
 use_mode() {
     MODE=$1
-    HOME_DIR=$WORK/$MODE
-    PREFIX=$HOME_DIR/prefix
+    wine_user "$MODE" "$WORK/$MODE"
     APP_DIR=$WORK/$MODE-app
     EXE=$APP_DIR/snipvault.exe
     RUNDIR=$HOME_DIR/run
     START_STORE=$RUNDIR/svlt.ini
-    if [[ $MODE == user ]]; then
-        WINDOWS_STORE=$PREFIX/drive_c/users/$PROFILE_NAME/AppData/Local/VirtualStore/windows/svlt.ini
-    else
-        WINDOWS_STORE=$PREFIX/drive_c/windows/svlt.ini
-    fi
-
-    WINE_AS=(env -i HOME="$HOME_DIR" LANG=C.UTF-8 PATH=/usr/bin:/bin DISPLAY="$DISPLAY"
-        WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64)
-    if [[ $MODE == user ]]; then
-        WINE_AS=(setpriv --reuid="$RUN_AS" --regid="$RUN_AS" --clear-groups "${WINE_AS[@]}"
-            USER="$PROFILE_NAME" LOGNAME="$PROFILE_NAME")
-    else
-        WINE_AS+=(USER=root)
-    fi
 }
 
-# Everything of Wine runs as the mode's user, with nothing else of root's.
-wine_as() { "${WINE_AS[@]}" "$@"; }
-tool() { wine_as wine "$APP_DIR/$1.exe" "${@:2}" 2>/dev/null | tr -d '\r'; }
-
+# The mode's prefix and the program's copy. What a standard user meets on Windows: the Windows
+# folder is not theirs to write.
 make_prefix() {
-    mkdir -p "$RUNDIR" "$APP_DIR"
-    cp "$BUILT"/*.exe "$APP_DIR/"
-    chmod -R a+rX "$APP_DIR"
-    [[ $MODE == user ]] && chown -R "$RUN_AS:$RUN_AS" "$HOME_DIR"
-    wine_as wine wineboot --init >/dev/null 2>&1
-    wine_as wineserver -w
-    # What a standard user meets on Windows: the Windows folder is not theirs to write.
-    [[ $MODE == user ]] && chmod a-w "$PREFIX/drive_c/windows"
-    [[ -d "$PREFIX/drive_c/windows" ]]
+    mkdir -p "$RUNDIR"
+    copy_program "$BUILT"
+    wine_prefix || return 1
+    [[ $MODE == user ]] && chmod a-w "$WINDOWS"
+    return 0
 }
 
 # --- the program ---------------------------------------------------------------------------
 
-main_window() { xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1; }
-window_shown() { [[ -n "$(main_window)" ]]; }
-sv_running() { [[ -n "$SV_PID" ]] && kill -0 "$SV_PID" 2>/dev/null; }
-sv_ended() { ! sv_running; }
-editor_window() { xdotool search --onlyvisible --name '^Text 5' 2>/dev/null | head -1; }
-editor_shown() { [[ -n "$(editor_window)" ]]; }
 prompt_window() { xdotool search --onlyvisible --name '^Save Changes$' 2>/dev/null | head -1; }
 prompt_shown() { [[ -n "$(prompt_window)" ]]; }
-clip_set() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
-has_text() { [[ -f "$1" ]] && grep -qF -- "$2" "$1"; }
-registry_has() { # NAME DATA
-    wine_as wine reg query 'HKCU\Software\ovx\svlt' /v "$1" 2>/dev/null | tr -d '\r' |
-        grep -qE "^ *$1 +REG_SZ +$2\$"
-}
-
-start_sv() {
-    (cd "$RUNDIR" && exec "${WINE_AS[@]}" wine "$EXE") >/dev/null 2>&1 &
-    SV_PID=$!
-    disown "$SV_PID" # its kill is the test's own doing, not news
-    wait_for 40 window_shown
-}
 
 # A kill saves nothing: what the next start reads is what the path under test wrote.
 kill_sv() {
@@ -108,27 +50,7 @@ kill_sv() {
     wait_for 20 sv_ended
     SV_PID=
     # The window goes with Wine's process; wait for that before the next start looks for it.
-    wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Snipvault$"'
-}
-
-focus_sv() {
-    local w
-    w=$(main_window)
-    [[ -n "$w" ]] && xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    return 0
-}
-
-click_control() { # NAME [INDEX [CLICKS]]
-    local at ox oy tpp
-    at=$(layout_centre sv "$1" "${2:--1}") || return 1
-    read -r ox oy tpp < <(tool svhelper origin) || return 1
-    xdotool mousemove $((ox + ${at% *} * 15 / ${tpp%.*})) $((oy + ${at#* } * 15 / ${tpp%.*})) \
-        click --repeat "${3:-1}" --delay 80 1
-}
-control_shows() { # NAME INDEX TEXT
-    local at
-    at=$(layout_centre sv "$1" "$2") || return 1
-    [[ "$(tool svhelper text ${at% *} ${at#* })" == "$3" ]]
+    wait_for 20 window_hidden
 }
 
 type_into() { # NAME INDEX TEXT: the box shows the text once the program has taken it
@@ -138,14 +60,7 @@ type_into() { # NAME INDEX TEXT: the box shows the text once the program has tak
 }
 
 # The option "Keep ini in same folder": File > Options > Keep ini in same folder.
-toggle_same_folder() {
-    focus_sv
-    xdotool key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key p
-    sleep 0.3
-    xdotool key k
-}
+toggle_same_folder() { menu_pick f p k; }
 
 # --- the store locations -----------------------------------------------------------------------
 # Each leaves the files a start finds, starts the program and moves its store where the row
@@ -229,10 +144,7 @@ path_editor_prompt() {
 path_file_close() {
     ENDS=1
     type_into Text 2 "$TEXT" || return 1
-    focus_sv
-    xdotool key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key c
+    menu_pick f c
 }
 path_session_end() {
     ENDS=1
@@ -250,7 +162,7 @@ path_switch() {
 row() {
     local name="$MODE: $1 × $2"
     TEXT="$MODE $1 $2 $RANDOM" BOX=Text INDEX=2 ENDS=0 NEXT_CLIPBOARD=
-    wine_as wine reg delete 'HKCU\Software\ovx\svlt' /f >/dev/null 2>&1
+    wine_as wine reg delete "$SETTINGS_KEY" /f >/dev/null 2>&1
     # The watcher takes the clipboard's text at the start and saves it: that is over before the
     # row types anything, so only the path under test can save the row's text.
     local first="$MODE row start $RANDOM"
@@ -272,11 +184,11 @@ row() {
     if ((ENDS)); then
         check "$name: the program ends" wait_for 30 sv_ended
     else
-        wait_for 20 has_text "$STORE" "$TEXT"
+        wait_for 20 store_has "$TEXT"
         wait_for 10 registry_has "Shortcut Key For Entry 2" M
     fi
     kill_sv
-    check "$name: the text is in the file the next start reads" has_text "$STORE" "$TEXT"
+    check "$name: the text is in the file the next start reads" store_has "$TEXT"
     check "$name: the settings are written" registry_has "Shortcut Key For Entry 2" M
     [[ -n "$NEXT_CLIPBOARD" ]] && clip_set "$NEXT_CLIPBOARD"
     if start_sv; then
@@ -306,8 +218,7 @@ run_table() {
     done
 }
 
-layout_load "$LAYOUT_TOOL" || { report_fail "the layout is read"; report_summary; exit 1; }
-xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
+suite_begin "$LAYOUT_TOOL"
 for mode in "${MODES[@]}"; do
     use_mode "$mode"
     if check "$mode: a Wine prefix of its own" make_prefix; then

@@ -10,100 +10,23 @@
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../lib.sh"
+source "$HERE/steps.sh"
 
-if [[ $# -lt 1 || ! -f "$1" ]]; then
-    echo "usage: $0 path/to/snipvault.exe [path/to/layoutcentres]" >&2
-    exit 2
-fi
+need_file "${1:-}" "path/to/snipvault.exe [path/to/layoutcentres]"
 EXE=$(realpath "$1")
-BIN=$(dirname "$EXE")
+APP_DIR=$(dirname "$EXE")
 LAYOUT_TOOL=${2:-$HERE/../../../build/tools/layoutcentres}
-REGCHECK=$BIN/regcheck.exe
-FILECHECK=$BIN/filecheck.exe
-ENCODINGCHECK=$BIN/encodingcheck.exe
-HELPER=$BIN/svhelper.exe
-ACCESS=$BIN/svaccess.exe
+REGCHECK=$APP_DIR/regcheck.exe
+FILECHECK=$APP_DIR/filecheck.exe
+ENCODINGCHECK=$APP_DIR/encodingcheck.exe
+HELPER=$APP_DIR/svhelper.exe
+ACCESS=$APP_DIR/svaccess.exe
 
-WORK=$(mktemp -d)
-export WINEPREFIX=$WORK/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-STORE=$WINEPREFIX/drive_c/windows/svlt.ini
+wine_work
+wine_user self "$WORK"
+STORE=$WINDOWS_STORE
 RUNDIR=$WORK/run # the program's current directory: no store of its own there
 mkdir -p "$RUNDIR"
-SV_PID=
-
-# Wine's processes first, while their display is still there; then the session, then what is
-# left of the program's launchers.
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    xs_stop
-    wait >/dev/null 2>&1
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-clip_set() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
-# Wine may leave a read unanswered; a read that hangs is a read that failed.
-clip_is() { [[ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
-store_has() { [[ -f "$STORE" ]] && grep -qF -- "$1" "$STORE"; }
-main_window() { xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1; }
-window_shown() { [[ -n "$(main_window)" ]]; }
-window_hidden() { [[ -z "$(main_window)" ]]; }
-sv_running() { [[ -n "$SV_PID" ]] && kill -0 "$SV_PID" 2>/dev/null; }
-sv_ended() { ! sv_running; }
-registry_has() { # registry_has NAME DATA: the settings key holds that REG_SZ value
-    wine reg query 'HKCU\Software\ovx\svlt' /v "$1" 2>/dev/null | tr -d '\r' |
-        grep -qE "^ *$1 +REG_SZ +$2\$"
-}
-
-start_sv() {
-    (cd "$RUNDIR" && exec wine "$EXE") >/dev/null 2>&1 &
-    SV_PID=$!
-    wait_for 40 window_shown
-}
-
-# Where Wine puts sv's client area on the screen, as "X Y"; the layout's centres are for the
-# 96 DPI the display runs at.
-client_origin() {
-    local ox oy tpp
-    read -r ox oy tpp < <(wine "$HELPER" origin 2>/dev/null | tr -d '\r')
-    [[ "${tpp:-}" == 15 ]] || { echo "    sv reports ${tpp:-no} twips per pixel, not 15" >&2; return 1; }
-    echo "$ox $oy"
-}
-
-# click_control NAME [INDEX]: clicks a control of sv at the centre the layout gives it.
-click_control() {
-    local at origin
-    at=$(layout_centre sv "$1" "${2:--1}") && origin=$(client_origin) || return 1
-    xdotool mousemove $((${origin% *} + ${at% *})) $((${origin#* } + ${at#* })) click 1
-}
-
-# control_text NAME [INDEX]: prints what the control of sv shows.
-control_text() {
-    local at
-    at=$(layout_centre sv "$1" "${2:--1}") || return 1
-    wine "$HELPER" text ${at% *} ${at#* } 2>/dev/null | tr -d '\r'
-}
-control_shows() { [[ "$(control_text "$1" "$2")" == "$3" ]]; }
-
-focus_sv() {
-    local w
-    w=$(main_window)
-    [[ -n "$w" ]] && xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    xdotool windowfocus --sync "$w" >/dev/null 2>&1
-    return 0
-}
-
-# A popup menu of sv's is mapped: Wine draws menus in unmanaged (override-redirect) windows.
-menu_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --classname '^snipvault.exe$' 2>/dev/null); do
-        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
-}
 
 # run_checker LABEL EXE: a helper that prints "ok ..."/"fail ..." lines of its own.
 run_checker() {
@@ -151,6 +74,23 @@ test_saved_hotkey() {
     check "a hotkey typed into Hot(0) copies Text(0)" wait_for 20 clip_is "saved entry zero"
 }
 
+# "Paste after hotkey" ticked: Ctrl+Shift+K leaves Text(0) in Notepad, typed with SendInput
+# once the keys are up, and nothing else (an x typed after it follows it directly). Unticked
+# again at the end, so the rest of the scenario copies only.
+test_paste_into_notepad() {
+    toggle_paste_option
+    check "Paste after hotkey is saved ticked" wait_for 20 registry_has "Paste After Hotkey" True
+    start_notepad || { report_fail "Notepad starts"; return; }
+    xdotool key --clearmodifiers ctrl+shift+k
+    check "Ctrl+Shift+K pastes Text(0) into Notepad" wait_for 20 notepad_holds "saved entry zero"
+    xdotool type x
+    check "and types nothing else" wait_for 20 notepad_holds "saved entry zerox"
+    check "the text stays on the clipboard" clip_is "saved entry zero"
+    end_notepad
+    toggle_paste_option
+    check "Paste after hotkey is saved unticked" wait_for 20 registry_has "Paste After Hotkey" False
+}
+
 test_enter_saves() {
     # The hotkey's copy is taken and saved first, so only Enter can save what is typed next.
     wait_for 20 store_has "saved entry zero"
@@ -159,41 +99,6 @@ test_enter_saves() {
     xdotool key Return
     check "Enter in a text box runs Save" wait_for 20 store_has "saved by the Enter key"
 }
-
-notepad_window() { xdotool search --onlyvisible --name 'Notepad$' 2>/dev/null | head -1; }
-notepad_shown() { [[ -n "$(notepad_window)" ]]; }
-notepad_holds() { [[ "$(wine "$HELPER" notepad 2>/dev/null | tr -d '\r')" == "$1" ]]; }
-notepad_ended() { ! wine tasklist 2>/dev/null | grep -qi notepad.exe; }
-
-# "Paste after hotkey" ticked: Ctrl+Shift+K leaves Text(0) in Notepad, typed with SendInput
-# once the keys are up, and nothing else (an x typed after it follows it directly). Unticked
-# again at the end, so the rest of the scenario copies only.
-test_paste_into_notepad() {
-    focus_sv
-    xdotool key --clearmodifiers alt+f p p
-    click_control cmdSave
-    check "Paste after hotkey is saved ticked" wait_for 20 registry_has "Paste After Hotkey" True
-    (cd "$RUNDIR" && exec wine notepad) >/dev/null 2>&1 &
-    wait_for 40 notepad_shown || { report_fail "Notepad starts"; return; }
-    local w
-    w=$(notepad_window)
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    xdotool windowfocus --sync "$w" >/dev/null 2>&1
-    xdotool key --clearmodifiers ctrl+shift+k
-    check "Ctrl+Shift+K pastes Text(0) into Notepad" wait_for 20 notepad_holds "saved entry zero"
-    xdotool type x
-    check "and types nothing else" wait_for 20 notepad_holds "saved entry zerox"
-    check "the text stays on the clipboard" clip_is "saved entry zero"
-    wine taskkill /f /im notepad.exe >/dev/null 2>&1
-    wait_for 20 notepad_ended
-    focus_sv
-    xdotool key --clearmodifiers alt+f p p
-    click_control cmdSave
-    check "Paste after hotkey is saved unticked" wait_for 20 registry_has "Paste After Hotkey" False
-}
-
-editor_shown() { xdotool search --onlyvisible --name '^Text 5' >/dev/null 2>&1; }
-editor_hidden() { ! editor_shown; }
 
 test_editor() {
     click_control Text 4
@@ -205,9 +110,7 @@ test_editor() {
         return
     fi
     report_pass "a double-click on Text(4) opens the editor"
-    local w
-    w=$(xdotool search --onlyvisible --name '^Text 5' | head -1)
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    xdotool windowactivate --sync "$(editor_window)" >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+End
     xdotool type --delay 30 " edited at length"
     check "a change marks the editor's caption" wait_for 10 xdotool search --name '^Text 5\*$'
@@ -286,6 +189,7 @@ test_private_text() {
     local rc=0
     wine "$HELPER" private "hunter2-secret-text" >/dev/null 2>&1 || rc=$?
     # Without the secret on the clipboard the negative below would pass for nothing.
+    ((rc == 0)) && wait_for 10 clip_is "hunter2-secret-text" || rc=1
     check "the helper puts a private text on the clipboard" test "$rc" -eq 0
     ((rc == 0)) || return 0
     # A negative needs a window of time: the watcher's next ticks, in which it could take it.
@@ -297,12 +201,11 @@ test_private_text() {
 }
 
 test_second_instance() {
-    local start=$SECONDS rc before after
+    local start=$SECONDS before after
     before=$(sha1sum <"$STORE")
-    (cd "$RUNDIR" && timeout 60 wine "$EXE") >/dev/null 2>&1
-    rc=$?
+    run_exe
     after=$(sha1sum <"$STORE")
-    check "a second start exits at once with 0" test "$rc" -eq 0 -a $((SECONDS - start)) -lt 30
+    check "a second start exits at once with 0" test "$STATUS" -eq 0 -a $((SECONDS - start)) -lt 30
     check "a second start leaves the store untouched" test "$before" = "$after"
     check "a second start leaves one main window" \
         test "$(xdotool search --name '^Snipvault$' | wc -l)" -eq 1
@@ -318,22 +221,9 @@ test_close_box_hides() {
 # A negative needs a window of time: a program that the close box ends is gone within it.
 keeps_running() { ! wait_for 2 sv_ended; }
 
-# The tray icon: a small mapped window of Wine's shell docked in the notification area.
-tray_icon() {
-    local w
-    for w in $(xdotool search --onlyvisible --class explorer.exe 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-        if [[ "${WIDTH:-99}" -le 32 && "${HEIGHT:-99}" -le 32 && "$WIDTH" -ge 8 ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-
 test_tray_restores() {
     local icon
-    if ! icon=$(wait_for 20 tray_icon && tray_icon); then
+    if ! icon=$(docked_icon); then
         report_fail "the tray icon is docked"
         return
     fi
@@ -343,10 +233,7 @@ test_tray_restores() {
 }
 
 test_file_close_saves() {
-    focus_sv
-    xdotool key --clearmodifiers alt+f
-    wait_for 20 menu_shown
-    xdotool key c
+    menu_pick f c
     check "File > Close ends the program" wait_for 30 sv_ended
     check "Close saved the hotkey character in the registry" registry_has "Shortcut Key For Entry 0" K
     check "Close saved the texts" store_has "saved entry zero"
@@ -364,7 +251,7 @@ test_restart_restores() {
 
 test_tray_menu_close_saves() {
     local icon
-    icon=$(wait_for 20 tray_icon && tray_icon) || { report_fail "the tray menu closes the program"; return; }
+    icon=$(docked_icon) || { report_fail "the tray menu closes the program"; return; }
     click_control Text 2
     xdotool type --delay 30 "typed before the tray close"
     xdotool mousemove --window "$icon" 8 8 click 3
@@ -405,18 +292,15 @@ test_quit_while_a_box_is_open() {
                 click_control Text 4
                 xdotool click --repeat 2 --delay 80 1
                 wait_for 20 editor_shown
-                xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Text 5' | head -1)" >/dev/null 2>&1
+                xdotool windowactivate --sync "$(editor_window)" >/dev/null 2>&1
                 xdotool key --clearmodifiers ctrl+End
                 xdotool type --delay 30 " edited"
                 wait_for 20 box_shown 'Text 5\*$'
                 xdotool key --clearmodifiers alt+c
                 wait_for 20 box_shown "Save Changes$"
             else
-                focus_sv
-                xdotool key --clearmodifiers alt+h
-                wait_for 20 menu_shown
-                xdotool key a
-                wait_for 20 box_shown "About Snipvault"
+                menu_pick h a
+                wait_for 20 about_shown
             fi || { report_fail "$box, $how: the box opens"; wineserver -k; wait_for 30 sv_ended; continue; }
             if [[ $how == quit ]]; then
                 run_exe --quit
@@ -514,14 +398,11 @@ test_unicode_from_x11_survives_a_restart() {
   wait_for 30 sv_ended
 }
 
-run_exe() { # run_exe ARGS...: OUT and STATUS of a start of the program with these arguments
-    (cd "$RUNDIR" && timeout 60 wine "$EXE" "$@") >"$WORK/cli.out" 2>&1
-    STATUS=$?
-    OUT=$(tr -d '\r' <"$WORK/cli.out")
-}
 run_exe_gives() { run_exe "${@:3}"; [[ "$STATUS" == "$1" ]] && grep -qE -- "$2" <<<"$OUT"; }
-run_key_value() { wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Snipvault 2>/dev/null | tr -d '\r'; }
-login_entry_names_exe() { run_key_value | grep -qiF "\"$(winepath -w "$EXE" 2>/dev/null | tr -d '\r')\""; }
+run_key_value() { wine reg query "$RUN_KEY" /v Snipvault 2>/dev/null | tr -d '\r'; }
+login_entry_names() { # [EXE]: the Run value starts that program, quoted
+    run_key_value | grep -qiF "\"$(winepath -w "${1:-$EXE}" 2>/dev/null | tr -d '\r')\""
+}
 no_login_entry() { ! run_key_value | grep -q Snipvault; }
 
 test_command_line() {
@@ -541,11 +422,9 @@ test_command_line() {
     wait_for 20 window_hidden
     check "a second start shows the hidden window" run_exe_gives 0 '' 
     check "the window is shown again" wait_for 20 window_shown
-    focus_sv
-    xdotool key --clearmodifiers alt+f p l
-    check "Start at login writes the Run value with the quoted program" wait_for 20 login_entry_names_exe
-    focus_sv
-    xdotool key --clearmodifiers alt+f p l
+    menu_pick f p l
+    check "Start at login writes the Run value with the quoted program" wait_for 20 login_entry_names
+    menu_pick f p l
     check "unticking Start at login removes the Run value" wait_for 20 no_login_entry
     click_control Text 6
     xdotool type --delay 30 "typed before --quit"
@@ -558,15 +437,6 @@ test_command_line() {
 has_line() { [[ -f "$1" ]] && tr -d '\r' <"$1" | grep -qxF -- "$2"; }
 store_holds() { has_line "$1" "$2" && has_line "$1" "$3"; }
 run_value_is() { [[ "$(wine "$HELPER" runvalue 2>/dev/null | tr -d '\r')" == "REG_SZ $1" ]]; }
-start_exe_in() { # start_exe_in EXE DIR
-    (cd "$2" && exec wine "$1") >/dev/null 2>&1 &
-    SV_PID=$!
-    wait_for 40 window_shown
-}
-sv_option() { # sv_option KEY: File > Options > the item with that access key
-    focus_sv
-    xdotool key --clearmodifiers alt+f p "$1"
-}
 
 # The Run value, started as the shell starts it at login (its command line, another working
 # folder), opens the store that was in use when "Start at login" was ticked, in every store
@@ -583,17 +453,17 @@ test_login_start_opens_the_store_in_use() {
         IFS='|' read -r mode exe dir steps want <<<"$row"
         here=$dir/svlt.ini
         rm -f "$here" "$STORE"
-        wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Snipvault /f >/dev/null 2>&1
+        wine reg delete "$RUN_KEY" /v Snipvault /f >/dev/null 2>&1
         [[ $steps == here ]] && : >"$here"
-        check "$mode: the program starts" start_exe_in "$exe" "$dir" || continue
+        check "$mode: the program starts" start_sv "$exe" "$dir" || continue
         if [[ $steps == k ]]; then
-            sv_option k
+            menu_pick f p k
             wait_for 20 test -f "$here"
         fi
-        sv_option l
+        menu_pick f p l
         if [[ ${want%-*} == k ]]; then
-            wait_for 20 login_entry_names_exe_at "$exe"
-            sv_option k
+            wait_for 20 login_entry_names "$exe"
+            menu_pick f p k
         fi
         want=${want#*-}
         if [[ $want == win ]]; then file=$STORE other=$here folder='C:\windows'; else
@@ -617,54 +487,34 @@ test_login_start_opens_the_store_in_use() {
     done
     # The parts after this one start in the run folder with the store in the Windows folder.
     rm -f "$RUNDIR/svlt.ini" "$oddrun/svlt.ini"
-    wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Snipvault /f >/dev/null 2>&1
+    wine reg delete "$RUN_KEY" /v Snipvault /f >/dev/null 2>&1
 }
-login_entry_names_exe_at() { run_key_value | grep -qiF "\"$(winepath -w "$1" 2>/dev/null | tr -d '\r')\""; }
 
 take_screenshot() {
     [[ -n "${SNIPVAULT_SCREENSHOT:-}" ]] || return 0
-    local w
-    w=$(main_window)
-    xdotool mousemove 1000 700 # no tooltip in the picture
-    sleep 1                    # a picture waits for the last drawing, which nothing reports
-    [[ -n "$w" ]] && import -window "$w" -frame "$SNIPVAULT_SCREENSHOT" 2>/dev/null
+    picture "$SNIPVAULT_SCREENSHOT" "$(main_window)"
 }
 
 # The editor and the About box, beside the main window's picture.
 take_more_screenshots() {
     [[ -n "${SNIPVAULT_SCREENSHOT:-}" ]] || return 0
-    local base=${SNIPVAULT_SCREENSHOT%.png} w
+    local base=${SNIPVAULT_SCREENSHOT%.png}
     click_control Text 4
     xdotool click --repeat 2 --delay 80 1
     wait_for 20 editor_shown || return 0
-    w=$(xdotool search --onlyvisible --name '^Text 5' | head -1)
-    xdotool mousemove 1000 700
-    sleep 1
-    import -window "$w" -frame "$base-editor.png" 2>/dev/null
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    picture "$base-editor.png" "$(editor_window)"
+    xdotool windowactivate --sync "$(editor_window)" >/dev/null 2>&1
     xdotool key --clearmodifiers alt+c
     wait_for 20 editor_hidden
-    focus_sv
-    xdotool key --clearmodifiers alt+h
-    wait_for 20 menu_shown
-    xdotool key a
-    wait_for 20 xdotool search --onlyvisible --name '^About Snipvault' || return 0
-    w=$(xdotool search --onlyvisible --name '^About Snipvault' | head -1)
-    sleep 1
-    import -window "$w" -frame "$base-about.png" 2>/dev/null
+    menu_pick h a
+    wait_for 20 about_shown || return 0
+    picture "$base-about.png" "$(about_window)"
     xdotool key Return
-    wait_for 10 sh -c "! xdotool search --onlyvisible --name '^About Snipvault'"
+    wait_for 10 about_hidden
 }
 
-# One part of the scenario, only on our own display with our own tray host.
-run_part() {
-    if xs_check; then "$1"; else report_fail "$1 (not on our own display)"; fi
-}
-
-layout_load "$LAYOUT_TOOL" || { report_fail "the layout is read"; report_summary; exit 1; }
-xs_start || { report_fail "the X session starts"; report_summary; exit 1; }
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
+suite_begin "$LAYOUT_TOOL"
+wine_prefix
 
 run_checker registry "$REGCHECK"
 run_checker files "$FILECHECK"

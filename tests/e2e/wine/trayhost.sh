@@ -3,15 +3,8 @@
 # machine have theirs, which are left alone. Sourced by run.sh last; the program runs for this
 # part and ends after it.
 
-# The pid of the explorer serving our prefix, found by the WINEPREFIX in its environment.
-our_explorer() {
-    local p
-    for p in $(pgrep -x explorer.exe); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-            { echo "$p"; return 0; }
-    done
-    return 1
-}
+# The explorer serving our prefix.
+our_explorer() { prefix_pid -x explorer.exe; }
 no_explorer_of_ours() { ! our_explorer >/dev/null; }
 
 # sv_windows TYPE: the program's top-level windows named Snipvault of that _NET_WM_WINDOW_TYPE
@@ -56,7 +49,7 @@ test_tray_host_ends() {
 
     # Wine's explorer cannot be started again beside a desktop that outlived its owner (it exits
     # at once), so the icon's return is left to the fake platform's tests.
-    (cd "$RUNDIR" && timeout 60 wine "$EXE" --quit) >/dev/null 2>&1
+    run_exe --quit
     check "tray host gone: --quit still ends the program" wait_for 30 sv_ended
 }
 run_part test_tray_host_ends
