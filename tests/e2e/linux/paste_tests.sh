@@ -45,7 +45,7 @@ paste_into_field() {
     shift
     prepare_paste True
     start_and_wait || return 1
-    grep -q "paste: xtest" "$T/program.log" || fail "the start-up line names no paste way" || return 1
+    grep -q "paste: xtest" "$LOG" || fail "the start-up line names no paste way" || return 1
     focus_new_window "$title" "$out" "$@" || return 1
     xdotool key ctrl+shift+k
     wait_for "$LIMIT" clipboard_is "$PASTED" || fail "Ctrl+Shift+K did not copy" || return 1
@@ -108,7 +108,7 @@ test_paste_with_a_cyrillic_layout() {
     focus_new_window "GTK ru paste" "$out" zenity --entry --title "GTK ru paste" --text "Paste" ||
         return 1
     setxkbmap ru || fail "setxkbmap ru failed" || return 1
-    "$PROGRAM" --hotkey K >>"$T/program.log" 2>&1 || fail "--hotkey K failed" || ok=1
+    "$PROGRAM" --hotkey K >>"$LOG" 2>&1 || fail "--hotkey K failed" || ok=1
     ((ok == 0)) && { wait_for "$LIMIT" field_holds "$PASTED" || fail "the text did not land" || ok=1; }
     ((ok == 0)) && { wait_for "$LIMIT" no_key_down || fail "keys left down" || ok=1; }
     setxkbmap us
