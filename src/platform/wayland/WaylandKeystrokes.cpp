@@ -84,19 +84,26 @@ std::unique_ptr<WaylandKeystrokes> WaylandKeystrokes::open() {
     k->m_wl = std::make_unique<WaylandConnection>();
     WaylandConnection& wl = *k->m_wl;
     if (!wl.ok() || !wl.seat()) return nullptr;
-    auto* manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
-        wl.bind(zwp_virtual_keyboard_manager_v1_interface, 1));
-    if (!manager) return nullptr;
-    k->m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, wl.seat());
-    zwp_virtual_keyboard_manager_v1_destroy(manager);
-    if (!k->uploadKeymap()) return nullptr;
+    if (!wl.global(zwp_virtual_keyboard_manager_v1_interface.name)) return nullptr;
     k->m_toplevels = static_cast<zwlr_foreign_toplevel_manager_v1*>(
         wl.bind(zwlr_foreign_toplevel_manager_v1_interface, 3));
     if (k->m_toplevels)
         zwlr_foreign_toplevel_manager_v1_add_listener(k->m_toplevels, &kManagerListener, k.get());
-    // A compositor that refuses the keyboard ends the connection here, not at the first paste.
     if (!wl.roundtrip()) return nullptr;
     return k;
+}
+
+// Made at the first paste, not at start: sway makes a new keyboard the seat's keyboard, and
+// the focused window would get our keymap of three keys until the user next types.
+bool WaylandKeystrokes::makeKeyboard() {
+    if (m_keyboard) return true;
+    auto* manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        m_wl->bind(zwp_virtual_keyboard_manager_v1_interface, 1));
+    if (!manager) return false;
+    m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, m_wl->seat());
+    zwp_virtual_keyboard_manager_v1_destroy(manager);
+    // A compositor that refuses the keyboard ends the connection.
+    return uploadKeymap() && m_wl->roundtrip();
 }
 
 WaylandKeystrokes::~WaylandKeystrokes() {
@@ -136,6 +143,7 @@ Keystrokes::Sent WaylandKeystrokes::send(PasteKeys keys, const FocusedWindow& to
     if (!m_wl->ok()) return Sent::Refused;
     const std::optional<FocusedWindow> now = focused();
     if (!now || now->id != to.id || now->ours) return Sent::No;
+    if (!makeKeyboard()) return Sent::Refused;
     const std::uint32_t mods = kControlMask | (keys == PasteKeys::CtrlShiftV ? kShiftMask : 0);
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, mods, 0, 0, 0);
     zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV, WL_KEYBOARD_KEY_STATE_PRESSED);

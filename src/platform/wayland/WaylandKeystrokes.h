@@ -37,6 +37,7 @@ class WaylandKeystrokes : public Keystrokes {
 
   private:
     WaylandKeystrokes() = default;
+    bool makeKeyboard();
     bool uploadKeymap();
 
     std::unique_ptr<WaylandConnection> m_wl;
