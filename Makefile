@@ -14,7 +14,8 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   libwayland-dev libwayland-bin plasma-wayland-protocols
 # The Wayland end-to-end suite's desktops and tools.
 WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \
-  kwin-wayland weston libkf5globalaccel-bin libkf5service-bin qdbus-qt5 mutter
+  kwin-wayland weston libkf5globalaccel-bin libkf5service-bin qdbus-qt5 mutter \
+  gnome-shell gnome-settings-daemon libglib2.0-bin
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get

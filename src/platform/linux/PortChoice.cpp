@@ -18,6 +18,10 @@ PortChoice choosePorts(const SessionFacts& f) {
         c.keys = KeysPath::Portal;
     else if (f.kglobalaccel)
         c.keys = KeysPath::KGlobalAccel;
+    else if (f.swayIpc)
+        c.keys = KeysPath::SwayBindings;
+    else if (f.gnomeShortcuts)
+        c.keys = KeysPath::GnomeShortcuts;
     else
         c.keys = KeysPath::X11GrabsWithBindings;
     return c;
@@ -43,6 +47,12 @@ std::string describe(const PortChoice& c) {
         break;
     case KeysPath::KGlobalAccel:
         line += "kglobalaccel";
+        break;
+    case KeysPath::SwayBindings:
+        line += "xwayland grabs and sway bindings";
+        break;
+    case KeysPath::GnomeShortcuts:
+        line += "xwayland grabs and GNOME custom shortcuts";
         break;
     case KeysPath::X11GrabsWithBindings:
         line += "xwayland grabs and --hotkey bindings";

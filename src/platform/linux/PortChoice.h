@@ -11,11 +11,22 @@ struct SessionFacts {
     bool portalShortcuts = false; // the GlobalShortcuts portal answers
     bool kglobalaccel = false;    // KDE's global shortcut service runs
     int plasmaVersion = 0;        // KDE_SESSION_VERSION; 0 outside Plasma
+    bool swayIpc = false;         // $SWAYSOCK answers sway's IPC
+    bool gnomeShortcuts = false;  // GNOME's custom shortcut list can be written
     bool virtualKeyboard = false; // the compositor lets the program make a keyboard of its own
 };
 
 enum class ClipboardPath { X11, ExtDataControl, WlrDataControl };
-enum class KeysPath { X11Grabs, X11GrabsWithBindings, KGlobalAccel, Portal };
+// Where neither the portal nor KGlobalAccel serves, keys are bound in sway or in GNOME's
+// custom shortcuts to our command line, else the user is told the lines to add.
+enum class KeysPath {
+    X11Grabs,
+    X11GrabsWithBindings,
+    SwayBindings,
+    GnomeShortcuts,
+    KGlobalAccel,
+    Portal
+};
 // How "Paste after hotkey" types: XTest on X11, a virtual keyboard on wlroots compositors; none
 // where the session offers no way.
 enum class PastePath { XTest, VirtualKeyboard, None };

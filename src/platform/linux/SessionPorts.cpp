@@ -3,6 +3,10 @@
 #include "platform/dbus/KGlobalAccelHotkeys.h"
 #include "platform/dbus/PortalHotkeys.h"
 #include "platform/linux/BindingHint.h"
+#include "platform/linux/GnomeShortcuts.h"
+#include "platform/linux/KeyCommand.h"
+#include "platform/linux/SwayBindings.h"
+#include "platform/linux/SwayIpc.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/wayland/WaylandKeystrokes.h"
 #include "platform/x11/ShiftedDigits.h"
@@ -10,9 +14,14 @@
 #include "platform/x11/XcbHotkeys.h"
 #include "platform/x11/XcbKeystrokes.h"
 
+#include "platform/SettingsBackend.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +44,52 @@ std::string programName() {
         return "snipvault";
     return self.toStdString();
 }
+
+// The absolute path of this program, as the desktop starts it for a key.
+std::string ownPath() {
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+// What another start needs to find this instance: the folders that name its store and its
+// socket, where they are set, since the desktop starts the key's command in its own environment.
+Environment instanceEnvironment() {
+    Environment env;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        if (envSet(name)) env.emplace_back(name, std::getenv(name));
+    return env;
+}
+
+// The command line can be made safe for this path and these folders.
+bool commandQuotable(const Environment& env) {
+    return hotkeyCommand(ownPath(), env, *HotkeyKey::function(1)).has_value();
+}
+
+bool onGnome() {
+    const char* current = std::getenv("XDG_CURRENT_DESKTOP");
+    return current && std::strstr(current, "GNOME");
+}
+
+// gsettings with an argument vector, no shell between: GNOME's own tool writes the shortcuts
+// as its Settings does, checked against the installed schemas and through the same backend.
+std::optional<std::string> gsettings(const std::vector<std::string>& args) {
+    constexpr int kLimitMs = 5000;
+    QStringList list;
+    for (const std::string& a : args)
+        list << QString::fromStdString(a);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral("gsettings"), list);
+    if (!p.waitForFinished(kLimitMs)) {
+        p.kill();
+        p.waitForFinished(kLimitMs);
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    return p.readAllStandardOutput().toStdString();
+}
+
+const std::string kDesktopKey = "Software\\ovx\\svlt\\Desktop";
+const std::string kGnomeAnswer = "Add GNOME custom shortcuts";
 
 // What KWin reports for Ctrl+Shift and a digit key, from the X keyboard map.
 std::function<int(HotkeyKey)> shiftedDigits() {
@@ -89,6 +144,18 @@ void SessionPorts::makeHotkeys() {
         m_keystrokes = wayland::WaylandKeystrokes::open();
         m_facts.virtualKeyboard = m_keystrokes != nullptr;
     }
+    std::optional<SwayIpc> sway;
+    const Environment env = instanceEnvironment();
+    if (m_facts.wayland && !m_facts.portalShortcuts && !m_facts.kglobalaccel) {
+        if (commandQuotable(env))
+            sway = SwayIpc::open();
+        else
+            std::fprintf(stderr, "snipvault: the path %s cannot be bound to keys safely\n",
+                         ownPath().c_str());
+        m_facts.swayIpc = sway.has_value();
+        m_facts.gnomeShortcuts =
+            !sway && onGnome() && commandQuotable(env) && GnomeShortcuts::available(gsettings);
+    }
     m_choice = choosePorts(m_facts);
     switch (m_choice.keys) {
     case KeysPath::Portal: {
@@ -101,6 +168,23 @@ void SessionPorts::makeHotkeys() {
         auto [owner, keys] = own(std::make_unique<dbus::KGlobalAccelHotkeys>(shiftedDigits()));
         m_keysOwner = owner;
         m_keys = keys;
+        break;
+    }
+    case KeysPath::SwayBindings: {
+        auto grabs = std::make_shared<x11::XcbHotkeys>();
+        m_sway = std::make_unique<SwayBindings>(*grabs, std::move(*sway), ownPath(), env);
+        m_keysOwner = grabs;
+        m_keys = m_sway.get();
+        break;
+    }
+    case KeysPath::GnomeShortcuts: {
+        auto grabs = std::make_shared<x11::XcbHotkeys>();
+        // The hint serves if the user says no.
+        m_binding = std::make_unique<BindingHotkeys>(*grabs);
+        m_gnome = std::make_unique<GnomeShortcuts>(*m_binding, gsettings, ownPath(), env);
+        m_gnome->removeLeftovers();
+        m_keysOwner = grabs;
+        m_keys = m_gnome.get();
         break;
     }
     case KeysPath::X11Grabs:
@@ -126,7 +210,47 @@ void SessionPorts::makeHotkeys() {
 }
 
 void SessionPorts::started(SettingsBackend& settings) {
-    if (!m_binding) return;
+    if (m_gnome) {
+        askForGnomeShortcuts(settings);
+        return;
+    }
+    if (m_binding) tellBindingHint(settings);
+}
+
+// Asked once; the answer is kept in the same "True"/"False" form as the options.
+void SessionPorts::askForGnomeShortcuts(SettingsBackend& settings) {
+    const std::optional<RegValue> answer = settings.queryValue(kDesktopKey, kGnomeAnswer);
+    if (answer && !answer->data.empty()) {
+        if (answer->data[0] == 'T')
+            m_gnome->enable();
+        else
+            tellBindingHint(settings);
+        return;
+    }
+    const QString text =
+        QStringLiteral("Snipvault can add its keys to GNOME's keyboard shortcuts, so that "
+                       "they work in every window: custom shortcuts named \"Snipvault: "
+                       "copy \u2026\" for %1, each running\n\n%2 --hotkey KEY\n\n"
+                       "They are taken out again when Snipvault ends or \"Don't use "
+                       "hotkeys\" is ticked; no other shortcut is changed. Add them?")
+            .arg(QString::fromStdString(m_gnome->keyList()), QString::fromStdString(ownPath()));
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Snipvault keys"), text,
+                                QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    QObject::connect(box, &QMessageBox::finished, box, [this, &settings, box](int) {
+        const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
+        settings.setValue(kDesktopKey, kGnomeAnswer, kRegSz, yes ? "True" : "False");
+        if (yes)
+            m_gnome->enable();
+        else
+            tellBindingHint(settings);
+    });
+    box->show();
+}
+
+void SessionPorts::tellBindingHint(SettingsBackend& settings) {
     using Desktop = BindingHotkeys::Desktop;
     const char* current = std::getenv("XDG_CURRENT_DESKTOP");
     const Desktop desktop = envSet("SWAYSOCK")                         ? Desktop::Sway

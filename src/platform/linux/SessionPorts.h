@@ -18,6 +18,8 @@ class XcbClipboard;
 namespace snipvault::session {
 
 class BindingHotkeys;
+class GnomeShortcuts;
+class SwayBindings;
 
 // The clipboard, hotkey and keystroke ports for the session at hand. On X11 they are the X11 ones.
 // On a Wayland session each port takes the native path the compositor and the desktop offer (data
@@ -40,6 +42,9 @@ class SessionPorts {
     void started(SettingsBackend& settings);
 
   private:
+    void askForGnomeShortcuts(SettingsBackend& settings);
+    void tellBindingHint(SettingsBackend& settings);
+
     SessionFacts m_facts;
     PortChoice m_choice;
     std::unique_ptr<Clipboard> m_clipboard;
@@ -47,6 +52,9 @@ class SessionPorts {
     std::shared_ptr<void> m_keysOwner;
     Hotkeys* m_keys = nullptr;
     std::unique_ptr<BindingHotkeys> m_binding;
+    // Each goes before what it wraps.
+    std::unique_ptr<SwayBindings> m_sway;
+    std::unique_ptr<GnomeShortcuts> m_gnome;
     std::unique_ptr<Keystrokes> m_keystrokes;
 };
 

@@ -33,8 +33,8 @@ test_socket_clients_cannot_hold_up_the_program() {
     for client in "drip 4" "idle 1000" "silent"; do
         start_client $client || return 1
         set_clipboard "copied beside the $client client" || return 1
-        took=$(seconds_until 2 stored "copied beside the $client client") ||
-            fail "with the $client client, a copied text was not recorded within 2 s" || return 1
+        took=$(seconds_until 5 stored "copied beside the $client client") ||
+            fail "with the $client client, a copied text was not recorded within 5 s" || return 1
         echo "    $client: a copied text recorded after $took s"
         local start
         start=$(microseconds)

@@ -104,6 +104,11 @@ crossing_end() {
         local saved=$?
         # The settings follow the store: the kill waits for them.
         ((saved == 0)) && wait_for "$LIMIT" setting_is "Keep On Top" False
+        # A move removes the store it left only after the save: a kill before that would leave
+        # the next start both stores to choose from.
+        local left=$STORE
+        [[ $file == "$STORE" ]] && left=$T/cwd/svlt.ini
+        [[ $way == move ]] && wait_for "$LIMIT" sh -c "[ ! -e '$left' ]"
         kill -KILL "$PID"
         wait "$PID" 2>/dev/null
         PID=""

@@ -5,6 +5,7 @@ headless mutter's seat has no keyboard, so wl-copy and wl-paste cannot take the 
   gnomeclip.py copy TEXT LOG   owns the clipboard with TEXT until killed; writes "ready" to LOG
                                once it owns it, then "send TYPE" for each request
   gnomeclip.py paste           prints the clipboard's UTF-8 text; exit 1 when there is none
+  gnomeclip.py press KEYSYM... holds the keys down in order, then lets go of them in reverse
 """
 import os
 import sys
@@ -59,8 +60,38 @@ def paste():
     s.Stop()
 
 
+def press(names):
+    bus = dbus.SessionBus()
+    rd = bus.get_object(SERVICE, "/org/gnome/Mutter/RemoteDesktop")
+    path = rd.CreateSession(dbus_interface=SERVICE)
+    s = dbus.Interface(bus.get_object(SERVICE, path), SESSION)
+    s.Start()
+    syms = [keysym(n) for n in names]
+    for k in syms:
+        s.NotifyKeyboardKeysym(dbus.UInt32(k), True)
+    for k in reversed(syms):
+        s.NotifyKeyboardKeysym(dbus.UInt32(k), False)
+    s.Stop()
+
+
+# The X keysym of a name: letters and digits stand for themselves.
+KEYSYMS = {"Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Return": 0xFF0D, "Escape": 0xFF1B}
+
+
+def keysym(name):
+    if name in KEYSYMS:
+        return KEYSYMS[name]
+    if len(name) == 1:
+        return ord(name.lower())
+    if name[0] == "F" and name[1:].isdigit():
+        return 0xFFBE + int(name[1:]) - 1
+    raise SystemExit("unknown key " + name)
+
+
 if __name__ == "__main__":
-    if sys.argv[1] == "copy":
+    if sys.argv[1] == "press":
+        press(sys.argv[2:])
+    elif sys.argv[1] == "copy":
         copy(sys.argv[2], sys.argv[3])
     else:
         paste()

@@ -62,7 +62,7 @@ own_with_wlclip() {
 
 # The first start says each of these (the lines to bind), once; a later start says nothing of it.
 binding_hint_shown_once() {
-    prepare_store
+    prepare_store "${HINT_SETTINGS:-}"
     start_and_wait || return 1
     wait_for "$LIMIT" has_window "Snipvault keys" || fail "no hint window" || return 1
     local said

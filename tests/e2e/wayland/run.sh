@@ -32,6 +32,7 @@ for desktop in "${DESKTOPS[@]}"; do
         old=$8
         at() { case "$1" in /tmp/*) echo "$old/${1#/tmp/}" ;; *) echo "$1" ;; esac; }
         mount --make-rprivate / && mount --bind /tmp "$old" && mount -t tmpfs tmpfs /tmp &&
+        { [ "$4" != gnome ] || mount -t tmpfs tmpfs /run/systemd; } &&
         mkdir -p /tmp/.X11-unix /tmp/out && chmod 1777 /tmp /tmp/.X11-unix &&
         mount --bind "$(at "$1")" /tmp/out && ip link set lo up && cd /tmp &&
         exec setpriv --reuid="$2" --regid="$2" --clear-groups env -i PATH=/usr/bin:/bin \

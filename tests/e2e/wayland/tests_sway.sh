@@ -1,9 +1,10 @@
 # sway 1.7: our window hidden and foot focused, the clipboard through wlr data control, the keys
-# bound to "snipvault --hotkey KEY". Each test starts with a fresh HOME.
+# bound by the program itself through sway's IPC to "snipvault --hotkey KEY". Each test starts
+# with a fresh HOME.
 
 test_start_line_names_the_paths() {
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: xwayland grabs and --hotkey bindings; paste: virtual-keyboard" ||
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: xwayland grabs and sway bindings; paste: virtual-keyboard" ||
         fail "no start line naming the paths"
 }
 
@@ -91,24 +92,68 @@ test_copy_button_and_hotkey_reach_wl_paste() {
     wait_for "$LIMIT" clipboard_is "saved for K" || fail "--hotkey K did not reach wl-paste"
 }
 
-# The user's own binding, pressed with foot focused.
-test_sway_binding_runs_the_hotkey_line() {
+# Whether sway holds a binding for the combination; it is taken away if so.
+sway_had_binding() { swaymsg "unbindsym $1" >/dev/null 2>&1; }
+
+# A key typed on the seat with foot focused puts its text on the clipboard.
+key_copies() {
+    local key=$1 want=$2
+    press -M ctrl -M shift -k "$key" -m shift -m ctrl
+    wait_for "$LIMIT" clipboard_is "$want"
+}
+
+# The program binds its keys in sway itself: nothing is added to the config, no hint is shown.
+test_keys_work_with_nothing_added() {
+    prepare_store
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "keys: xwayland grabs and sway bindings" || fail "no sway bindings" || return 1
+    hide_and_focus_foot || return 1
+    wl_copy "older from foot" && wait_for "$LIMIT" stored "older from foot" || return 1
+    wl_copy "newer from foot" && wait_for "$LIMIT" stored "newer from foot" || return 1
+    key_copies F2 "older from foot" || fail "Ctrl+Shift+F2 did not copy" || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    ! has_window "Snipvault keys" || fail "the hint was shown"
+    ! grep -q snipvault "$SESSION/sway.conf" || fail "the config was written"
+}
+
+# "Don't use hotkeys" unbinds every key and the key does nothing; unticked, it works again;
+# quit leaves no binding of ours.
+test_dont_use_hotkeys_and_quit_unbind() {
     prepare_store "$HINT_SHOWN"
     start_and_wait || return 1
     hide_and_focus_foot || return 1
-    # sway runs the line with its own environment; ours names the test's home.
-    swaymsg "bindsym ctrl+shift+k exec env HOME=$HOME XDG_CONFIG_HOME=$XDG_CONFIG_HOME XDG_DATA_HOME=$XDG_DATA_HOME $PROGRAM --hotkey K" >/dev/null ||
-        fail "no binding" || return 1
-    wl_copy "something else" || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    "$PY" "$HERE/snihost.py" click "Don't use hotkeys" || return 1
+    focus_foot || return 1
+    wl_copy "left alone" || return 1
     press -M ctrl -M shift -k k -m shift -m ctrl
-    local ok=0
-    wait_for "$LIMIT" clipboard_is "saved for K" || ok=1
-    swaymsg "unbindsym ctrl+shift+k" >/dev/null
-    ((ok == 0)) || fail "the bound key did not copy the saved text"
+    stays_false 3 clipboard_is "saved for K" || fail "the key still copied with the option ticked" || return 1
+    "$PY" "$HERE/snihost.py" click "Don't use hotkeys" || return 1
+    focus_foot || return 1
+    key_copies k "saved for K" || fail "the key did not work again" || return 1
+    "$PROGRAM" --quit || fail "--quit failed" || return 1
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    wl_copy "after quit" || return 1
+    press -M ctrl -M shift -k k -m shift -m ctrl
+    stays_false 3 clipboard_is "saved for K" || fail "the key copied after quit" || return 1
+    local combo
+    for combo in ctrl+shift+k ctrl+shift+F1 ctrl+shift+F8; do
+        ! sway_had_binding "$combo" || fail "quit left $combo bound" || return 1
+    done
 }
 
-test_binding_hint_shown_once() {
-    binding_hint_shown_once "bindsym ctrl+shift+k exec " "--hotkey F8"
+# A stored key that is no letter or digit binds nothing, and a program path with quotes, a
+# semicolon and blanks is one word to the shell: the keys work and nothing else runs.
+test_odd_keys_and_path_bind_safely() {
+    local dir="$T/it's \"odd\"; touch $T/injected, '"
+    mkdir -p "$dir" && cp "$PROGRAM" "$dir/snipvault" || return 1
+    prepare_store $'"Shortcut Key For Entry 1"=";"\r\n"Shortcut Key For Entry 2"="\x27"\r\n'"$HINT_SHOWN"
+    PROGRAM="$dir/snipvault" start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    [[ ! -e "$T/injected" ]] || fail "the path ran a command" || return 1
+    ! sway_had_binding ctrl+shift+semicolon || fail "';' was bound" || return 1
+    ! sway_had_binding ctrl+shift+apostrophe || fail "a quote was bound"
 }
 
 # swaybar shows the icon; its menu is exported for the host to show itself, and Activate (a

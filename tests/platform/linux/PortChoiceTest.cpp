@@ -14,9 +14,18 @@ struct Case {
 // What each desktop offers at start, and the line the program must log for it.
 const Case kCases[] = {
     {"sway 1.7",
-     {true, "wlr-data-control", false, false, 0, true},
-     "clipboard: wlr-data-control; keys: xwayland grabs and --hotkey bindings; paste: "
+     {true, "wlr-data-control", false, false, 0},
+     "clipboard: wlr-data-control; keys: xwayland grabs and --hotkey bindings; paste: none"},
+    {"sway 1.7 with its IPC socket and a virtual keyboard",
+     {true, "wlr-data-control", false, false, 0, true, false, true},
+     "clipboard: wlr-data-control; keys: xwayland grabs and sway bindings; paste: "
      "virtual-keyboard"},
+    {"GNOME 43 with its custom shortcuts",
+     {true, "", false, false, 0, false, true},
+     "clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts; paste: none"},
+    {"a portal goes before sway's IPC",
+     {true, "wlr-data-control", true, false, 0, true, false},
+     "clipboard: wlr-data-control; keys: portal; paste: none"},
     {"Plasma 5.27: its portal binds nothing",
      {true, "wlr-data-control", true, true, 5},
      "clipboard: wlr-data-control; keys: kglobalaccel; paste: none"},
