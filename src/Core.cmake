@@ -78,6 +78,7 @@ snipvault_layer(storage USES ui platform SOURCES
 snipvault_layer(hotkeys USES entries ui platform SOURCES
   src/hotkeys/HotkeyAssignment.cpp
   src/hotkeys/HotkeyWindowProc.cpp
+  src/hotkeys/PasteAfterHotkey.cpp
 )
 snipvault_layer(app USES storage hotkeys entries ui platform SOURCES
   src/app/App.cpp

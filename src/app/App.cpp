@@ -8,6 +8,7 @@
 #include "entries/TrayIcon.h"
 #include "hotkeys/HotkeyAssignment.h"
 #include "hotkeys/HotkeyWindowProc.h"
+#include "hotkeys/PasteAfterHotkey.h"
 #include "storage/Registry.h"
 #include "storage/Storage.h"
 #include "storage/StorageLocation.h"
@@ -29,7 +30,8 @@ class Parts {
           watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
           assignment(ports.hotkeys, forms.sv(), trayIcon),
-          wndProc(ports.hotkeys, ports.clipboard, forms.sv(), trayIcon),
+          paste(ports.keystrokes, *forms.sv().mnuPaste, trayIcon),
+          wndProc(ports.hotkeys, ports.clipboard, forms.sv(), trayIcon, paste),
           trayUi(forms, ports.screen),
           editor(
               forms, ports.dialogs, [this] { return save(Asked::ByUser); }, std::move(closing),
@@ -72,6 +74,7 @@ class Parts {
     ClipboardWatcher watcher;
     EntryStore entries;
     HotkeyAssignment assignment;
+    PasteAfterHotkey paste;
     HotkeyWindowProc wndProc;
     TrayInteraction trayUi;
     Editor editor;
@@ -133,6 +136,7 @@ void App::wire() {
     sv.noHotkeys->Click = [&p] { p.assignment.noHotkeys_Click(); };
     sv.SaveEach->Click = [&p] { p.trayUi.SaveEach_Click(); };
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
+    sv.mnuPaste->Click = [&p] { p.paste.mnuPaste_Click(); };
     sv.mnuLogin->Click = [&p] { p.login.mnuLogin_Click(); };
 }
 
@@ -184,6 +188,7 @@ bool App::Form_Load() {
     sv.mnuSameDir->setChecked(p.location.inStartFolder());
     p.loadData();
     p.login.refresh();
+    p.paste.showAvailability();
     p.wndProc.install();
     p.watcher.restWhenIdle(sv.Timer1);
     if (!sv.noHotkeys->checked()) p.assignment.registerAll(HotkeyAssignment::Order::SavedFirst);

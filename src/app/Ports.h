@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Hotkeys.h"
 #include "platform/Instance.h"
+#include "platform/Keystrokes.h"
 #include "platform/Launcher.h"
 #include "platform/LoginStart.h"
 #include "platform/Screen.h"
@@ -29,6 +30,7 @@ struct Ports {
     Launcher& launcher;
     Instance& instance;
     LoginStart& login;
+    Keystrokes& keystrokes;
 };
 
 } // namespace snipvault

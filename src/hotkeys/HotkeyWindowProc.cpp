@@ -2,6 +2,7 @@
 
 #include "entries/ClipboardCopy.h"
 #include "entries/TrayIcon.h"
+#include "hotkeys/PasteAfterHotkey.h"
 #include "platform/Hotkeys.h"
 #include "ui/Decimal.h"
 #include "ui/SvForm.h"
@@ -9,8 +10,8 @@
 namespace snipvault {
 
 HotkeyWindowProc::HotkeyWindowProc(Hotkeys& hotkeys, Clipboard& clipboard, SvForm& sv,
-                                   TrayIcon& tray)
-    : m_hotkeys(hotkeys), m_clipboard(clipboard), m_sv(sv), m_tray(tray) {}
+                                   TrayIcon& tray, PasteAfterHotkey& paste)
+    : m_hotkeys(hotkeys), m_clipboard(clipboard), m_sv(sv), m_tray(tray), m_paste(paste) {}
 
 void HotkeyWindowProc::HotkeyWndProc(int id) {
     if (entryFor(id) && !copy(id)) tellNotCopied(id);
@@ -26,7 +27,9 @@ const TextBox* HotkeyWindowProc::entryFor(int id) const {
 // The text is read from the box now, unsaved edits included.
 bool HotkeyWindowProc::copy(int id) {
     const TextBox* box = entryFor(id);
-    return box && copyWithRetry(m_clipboard, box->text());
+    if (!box || !copyWithRetry(m_clipboard, box->text())) return false;
+    m_paste.afterCopy();
+    return true;
 }
 
 // A hotkey's copy that fails twice is given up with a word to the user.

@@ -4,6 +4,7 @@ namespace snipvault {
 
 class Clipboard;
 class Hotkeys;
+class PasteAfterHotkey;
 class SvForm;
 class TextBox;
 class TrayIcon;
@@ -12,8 +13,9 @@ class TrayIcon;
 // hotkeys port from start-up to shutdown.
 class HotkeyWindowProc {
   public:
-    // tray: where the user hears that a copy could not be made.
-    HotkeyWindowProc(Hotkeys& hotkeys, Clipboard& clipboard, SvForm& sv, TrayIcon& tray);
+    // tray: where the user hears that a copy could not be made; paste: what follows a copy.
+    HotkeyWindowProc(Hotkeys& hotkeys, Clipboard& clipboard, SvForm& sv, TrayIcon& tray,
+                     PasteAfterHotkey& paste);
 
     // A press of the hotkey with that id.
     void HotkeyWndProc(int id);
@@ -25,8 +27,9 @@ class HotkeyWindowProc {
     // The box an id names: 0..9 saved, 20..27 recent; nullptr for any other id.
     const TextBox* entryFor(int id) const;
 
-    // The copy a press makes: the entry's text goes on the clipboard. False for an id that
-    // names no entry or a copy that failed twice.
+    // The copy a press makes: the entry's text goes on the clipboard, then, with "Paste after
+    // hotkey" ticked, into the focused window. False for an id that names no entry or a copy
+    // that failed twice (and then nothing is pasted).
     bool copy(int id);
 
   private:
@@ -36,6 +39,7 @@ class HotkeyWindowProc {
     Clipboard& m_clipboard;
     SvForm& m_sv;
     TrayIcon& m_tray;
+    PasteAfterHotkey& m_paste;
     bool m_installed = false;
 };
 

@@ -65,6 +65,7 @@ bool Storage::saveSettings() {
     set(u"Don't Use Hotkeys", optionText(*sv.noHotkeys));
     set(u"Save After Every Change Made", optionText(*sv.SaveEach));
     set(u"Keep On Top", optionText(*sv.Topper));
+    set(u"Paste After Hotkey", optionText(*sv.mnuPaste));
     set(u"Main X", numberText(sv.rect().left));
     set(u"Main Y", numberText(sv.rect().top));
     const Rect edit = m_forms.TextEdit().rect();
@@ -126,6 +127,7 @@ void Storage::loadOptions() {
         sv.setTopmost(true);
         sv.Topper->setChecked(true);
     }
+    if (ticked(u"Paste After Hotkey", u"F")) sv.mnuPaste->setChecked(true);
 }
 
 void Storage::loadGeometry() {

@@ -143,6 +143,7 @@ constexpr MenuSpec kSvMenus[] = {
     {"noHotkeys", 0, u"&Don't use hotkeys", "mnuOptions", kCheckable},
     {"SaveEach", 0, u"&Save each time clipboard changes", "mnuOptions", kCheckable},
     {"Topper", 0, u"Keep On &Top", "mnuOptions", kCheckable},
+    {"mnuPaste", 0, u"&Paste after hotkey", "mnuOptions", kCheckable},
     {"mnuLogin", 0, u"Start at &login", "mnuOptions", kCheckable},
     {"mnuLine1", 0, u"-", "mnuFile", 0},
     {"mnuText", 10, u"[No Text]", "mnuFile", 0},

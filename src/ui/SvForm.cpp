@@ -30,6 +30,7 @@ SvForm::SvForm() : LayoutForm(svLayout()) {
     noHotkeys = get<MenuItem>("noHotkeys");
     SaveEach = get<MenuItem>("SaveEach");
     Topper = get<MenuItem>("Topper");
+    mnuPaste = get<MenuItem>("mnuPaste");
     mnuLogin = get<MenuItem>("mnuLogin");
     mnuClose = get<MenuItem>("mnuClose");
     mnuHelp = get<MenuItem>("mnuHelp");

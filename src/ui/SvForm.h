@@ -7,7 +7,7 @@
 namespace snipvault {
 
 // The main window `sv`: every control and menu item by its design name. The entry store is
-// these text boxes; the options are the check marks of four menu items.
+// these text boxes; the options are the check marks of the Options menu's items.
 class SvForm : public LayoutForm {
   public:
     static constexpr int kSaved = kSavedCount;
@@ -37,6 +37,7 @@ class SvForm : public LayoutForm {
     MenuItem* noHotkeys;
     MenuItem* SaveEach;
     MenuItem* Topper;
+    MenuItem* mnuPaste;
     MenuItem* mnuLogin;
     MenuItem* mnuClose;
     MenuItem* mnuHelp;

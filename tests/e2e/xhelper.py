@@ -8,6 +8,7 @@
   xhelper.py owner SELECTION    prints the window owning the selection, 0x0 when none does
   xhelper.py same-client WINDOW OTHER...
                                 exit 0 when one connection made WINDOW and one of the others
+  xhelper.py keys-down -        prints the keycodes the server holds down; exit 0 when none is
 """
 import ctypes
 import ctypes.util
@@ -37,6 +38,7 @@ xlib.XGetWindowProperty.argtypes = [
     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
     ctypes.POINTER(ctypes.c_void_p)]
 xlib.XFree.argtypes = [ctypes.c_void_p]
+xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
 xlib.XSetErrorHandler.restype = ctypes.c_void_p
 xlib.XGetSelectionOwner.restype = ctypes.c_ulong
 xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
@@ -148,6 +150,14 @@ def same_client(windows):
     return 0 if any(w & ~mask == first for w in windows[1:]) else 1
 
 
+def keys_down(d):
+    keys = (ctypes.c_char * 32)()
+    xlib.XQueryKeymap(d, keys)
+    down = [code for code in range(8, 256) if keys.raw[code // 8] & (1 << (code % 8))]
+    print(" ".join(map(str, down)))
+    return 1 if down else 0
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -161,6 +171,8 @@ def main():
         return above(d, int(arg, 0))
     if command == "owner":
         return owner(d, arg)
+    if command == "keys-down":
+        return keys_down(d)
     if command == "same-client":
         return same_client([int(w, 0) for w in sys.argv[2:]])
     sys.exit(__doc__)

@@ -73,8 +73,8 @@ TEST_F(StorageTest, SaveOfEmptyEntriesWritesEighteenMarkersAndEveryValue) {
     for (int n = 0; n < 10; ++n)
         expected.push_back("Shortcut Key For Entry " + std::to_string(n));
     for (const char* name :
-         {"Don't Use Hotkeys", "Save After Every Change Made", "Keep On Top", "Main X", "Main Y",
-          "Text Edit X", "Text Edit Y", "Text Edit W", "Text Edit H"})
+         {"Don't Use Hotkeys", "Save After Every Change Made", "Keep On Top", "Paste After Hotkey",
+          "Main X", "Main Y", "Text Edit X", "Text Edit Y", "Text Edit W", "Text Edit H"})
         expected.push_back(name);
     EXPECT_EQ(p.settings.writes, expected);
     EXPECT_EQ(setting("Shortcut Key For Entry 7"), " ");

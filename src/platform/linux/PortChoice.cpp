@@ -5,6 +5,8 @@ namespace snipvault::session {
 PortChoice choosePorts(const SessionFacts& f) {
     PortChoice c;
     if (!f.wayland) return c;
+    // XWayland's XTest reaches X11 windows only, never the native one the user types in.
+    c.paste = f.virtualKeyboard ? PastePath::VirtualKeyboard : PastePath::None;
     if (f.dataControl == "ext-data-control")
         c.clipboard = ClipboardPath::ExtDataControl;
     else if (f.dataControl == "wlr-data-control")
@@ -35,7 +37,7 @@ std::string describe(const PortChoice& c) {
         line += "wlr-data-control";
         break;
     case ClipboardPath::X11:
-        line += "xwayland";
+        line += c.keys == KeysPath::X11Grabs ? "x11" : "xwayland"; // X11 grabs: an X11 session
         break;
     }
     line += "; keys: ";
@@ -57,6 +59,18 @@ std::string describe(const PortChoice& c) {
         break;
     case KeysPath::X11Grabs:
         line += "x11";
+        break;
+    }
+    line += "; paste: ";
+    switch (c.paste) {
+    case PastePath::XTest:
+        line += "xtest";
+        break;
+    case PastePath::VirtualKeyboard:
+        line += "virtual-keyboard";
+        break;
+    case PastePath::None:
+        line += "none";
         break;
     }
     return line;

@@ -13,6 +13,7 @@ struct SessionFacts {
     int plasmaVersion = 0;        // KDE_SESSION_VERSION; 0 outside Plasma
     bool swayIpc = false;         // $SWAYSOCK answers sway's IPC
     bool gnomeShortcuts = false;  // GNOME's custom shortcut list can be written
+    bool virtualKeyboard = false; // the compositor lets the program make a keyboard of its own
 };
 
 enum class ClipboardPath { X11, ExtDataControl, WlrDataControl };
@@ -26,14 +27,19 @@ enum class KeysPath {
     KGlobalAccel,
     Portal
 };
+// How "Paste after hotkey" types: XTest on X11, a virtual keyboard on wlroots compositors; none
+// where the session offers no way.
+enum class PastePath { XTest, VirtualKeyboard, None };
 
 struct PortChoice {
     ClipboardPath clipboard = ClipboardPath::X11;
     KeysPath keys = KeysPath::X11Grabs;
+    PastePath paste = PastePath::XTest;
 };
 
 PortChoice choosePorts(const SessionFacts& facts);
-// The one line logged at start, e.g. "clipboard: wlr-data-control; keys: kglobalaccel".
+// The one line logged at start, e.g. "clipboard: wlr-data-control; keys: kglobalaccel;
+// paste: none".
 std::string describe(const PortChoice& choice);
 
 } // namespace snipvault::session

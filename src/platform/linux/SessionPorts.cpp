@@ -8,9 +8,11 @@
 #include "platform/linux/SwayBindings.h"
 #include "platform/linux/SwayIpc.h"
 #include "platform/wayland/WaylandClipboard.h"
+#include "platform/wayland/WaylandKeystrokes.h"
 #include "platform/x11/ShiftedDigits.h"
 #include "platform/x11/XcbClipboard.h"
 #include "platform/x11/XcbHotkeys.h"
+#include "platform/x11/XcbKeystrokes.h"
 
 #include "platform/SettingsBackend.h"
 
@@ -99,6 +101,17 @@ template <class T> std::pair<std::shared_ptr<void>, T*> own(std::unique_ptr<T> p
     return {std::shared_ptr<void>(std::move(p)), raw};
 }
 
+// A session that gives the program no way to type: the option shows why it is disabled.
+class NoKeystrokes : public Keystrokes {
+  public:
+    std::string way() const override { return {}; }
+    std::u16string whyNot() const override {
+        return u"This desktop gives Snipvault no way to type for you, so the text is only copied.";
+    }
+    std::optional<FocusedWindow> focused() override { return std::nullopt; }
+    Sent send(PasteKeys, const FocusedWindow&) override { return Sent::Refused; }
+};
+
 } // namespace
 
 SessionPorts::SessionPorts() {
@@ -128,6 +141,8 @@ void SessionPorts::makeHotkeys() {
         m_facts.kglobalaccel = dbus::KGlobalAccelHotkeys::available();
         if (const char* v = std::getenv("KDE_SESSION_VERSION"))
             m_facts.plasmaVersion = std::atoi(v);
+        m_keystrokes = wayland::WaylandKeystrokes::open();
+        m_facts.virtualKeyboard = m_keystrokes != nullptr;
     }
     std::optional<SwayIpc> sway;
     const Environment env = instanceEnvironment();
@@ -184,7 +199,14 @@ void SessionPorts::makeHotkeys() {
         break;
     }
     }
-    if (m_facts.wayland) std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
+    if (m_choice.paste == PastePath::XTest) {
+        auto xtest = std::make_unique<x11::XcbKeystrokes>();
+        if (xtest->way().empty()) m_choice.paste = PastePath::None;
+        m_keystrokes = std::move(xtest);
+    } else if (m_choice.paste == PastePath::None) {
+        m_keystrokes = std::make_unique<NoKeystrokes>();
+    }
+    std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
 }
 
 void SessionPorts::started(SettingsBackend& settings) {

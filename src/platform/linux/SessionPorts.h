@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Hotkeys.h"
+#include "platform/Keystrokes.h"
 #include "platform/linux/PortChoice.h"
 
 #include <memory>
@@ -20,8 +21,8 @@ class BindingHotkeys;
 class GnomeShortcuts;
 class SwayBindings;
 
-// The clipboard and hotkey ports for the session at hand. On X11 they are the X11 ones. On a
-// Wayland session each port takes the native path the compositor and the desktop offer (data
+// The clipboard, hotkey and keystroke ports for the session at hand. On X11 they are the X11 ones.
+// On a Wayland session each port takes the native path the compositor and the desktop offer (data
 // control; the portal or KGlobalAccel) and falls back to XWayland; the choice is made once and
 // logged in one line on standard error.
 class SessionPorts {
@@ -35,6 +36,8 @@ class SessionPorts {
     void interruptWaitsWith(int fd);
     void makeHotkeys();
     Hotkeys& hotkeys() { return *m_keys; }
+    // After makeHotkeys(), which chose it.
+    Keystrokes& keystrokes() { return *m_keystrokes; }
     // Once the program runs: where keys must be bound by the user, the first start says how.
     void started(SettingsBackend& settings);
 
@@ -52,6 +55,7 @@ class SessionPorts {
     // Each goes before what it wraps.
     std::unique_ptr<SwayBindings> m_sway;
     std::unique_ptr<GnomeShortcuts> m_gnome;
+    std::unique_ptr<Keystrokes> m_keystrokes;
 };
 
 } // namespace snipvault::session

@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     posix::InstanceLock instanceLock;
 
     App app(Ports{clipboard, settings, codePage, files, hotkeys, tray, desktop, desktop, desktop,
-                  launcher, instanceLock, login},
+                  launcher, instanceLock, login, sessionPorts.keystrokes()},
             helpAddress(), updateAddress());
     SaveAtExit exitSave(app);
     // A child's end must not cut short a wait on a clipboard owner: only a quit does.

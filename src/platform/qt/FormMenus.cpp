@@ -21,6 +21,8 @@ QAction* FormMenus::make(MenuItem& item, QWidget* parent) {
     if (!item.items().empty()) {
         auto* menu = new QMenu(toQt(item.caption()), parent);
         menu->setStyle(menuMarks());
+        // An item disabled here says why in its tooltip.
+        menu->setToolTipsVisible(true);
         m_menus[&item] = menu;
         addItems(menu, item);
         a = menu->menuAction();
@@ -32,6 +34,7 @@ QAction* FormMenus::make(MenuItem& item, QWidget* parent) {
     m_actions[&item] = a;
     a->setVisible(item.visible());
     a->setEnabled(item.enabled());
+    if (!item.toolTip().empty()) a->setToolTip(toQt(item.toolTip()));
     applyChecked(item, a);
     return a;
 }
@@ -81,6 +84,9 @@ bool FormMenus::apply(Control& c, Prop p) {
         break;
     case Prop::Enabled:
         a->setEnabled(item.enabled());
+        break;
+    case Prop::ToolTip:
+        a->setToolTip(toQt(item.toolTip()));
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Hotkeys.h"
 #include "platform/win32/Win32InstanceChannel.h"
+#include "platform/win32/Win32Keystrokes.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32RunEntry.h"
 #include "platform/win32/Win32Tray.h"
@@ -107,9 +108,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         tray.windowMessage(window, msg, wParam, lParam);
     });
     Win32RunEntry login;
+    Win32Keystrokes keystrokes;
 
     App app(Ports{clipboard, registry, codePage, files, hotkeys, tray, desktop, desktop, desktop,
-                  desktop, desktop, login},
+                  desktop, desktop, login, keystrokes},
             helpAddress());
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
     desktop.onSessionEnd([&app] {

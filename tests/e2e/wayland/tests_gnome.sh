@@ -41,7 +41,7 @@ answer_question() {
 test_start_line_names_the_paths() {
     prepare_store "$AGREED"
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts" ||
+    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts; paste: none" ||
         fail "no start line naming the paths"
 }
 

@@ -3,7 +3,7 @@
 
 test_start_line_names_the_paths() {
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel" ||
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel; paste: none" ||
         fail "no start line naming the paths"
 }
 

@@ -74,6 +74,23 @@ test_saved_hotkey() {
     check "a hotkey typed into Hot(0) copies Text(0)" wait_for 20 clip_is "saved entry zero"
 }
 
+# "Paste after hotkey" ticked: Ctrl+Shift+K leaves Text(0) in Notepad, typed with SendInput
+# once the keys are up, and nothing else (an x typed after it follows it directly). Unticked
+# again at the end, so the rest of the scenario copies only.
+test_paste_into_notepad() {
+    toggle_paste_option
+    check "Paste after hotkey is saved ticked" wait_for 20 registry_has "Paste After Hotkey" True
+    start_notepad || { report_fail "Notepad starts"; return; }
+    xdotool key --clearmodifiers ctrl+shift+k
+    check "Ctrl+Shift+K pastes Text(0) into Notepad" wait_for 20 notepad_holds "saved entry zero"
+    xdotool type x
+    check "and types nothing else" wait_for 20 notepad_holds "saved entry zerox"
+    check "the text stays on the clipboard" clip_is "saved entry zero"
+    end_notepad
+    toggle_paste_option
+    check "Paste after hotkey is saved unticked" wait_for 20 registry_has "Paste After Hotkey" False
+}
+
 test_enter_saves() {
     # The hotkey's copy is taken and saved first, so only Enter can save what is typed next.
     wait_for 20 store_has "saved entry zero"
@@ -505,7 +522,7 @@ run_checker encoding "$ENCODINGCHECK"
 check "the program starts and its window maps" start_sv
 if sv_running; then
     for part in test_clipboard_reaches_store test_copy_button test_recent_hotkey \
-        test_saved_hotkey test_enter_saves test_editor test_screen_reader_names test_keyboard_editor \
+        test_saved_hotkey test_enter_saves test_paste_into_notepad test_editor test_screen_reader_names test_keyboard_editor \
         test_private_text take_screenshot \
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \

@@ -207,6 +207,31 @@ menu_pick() {
     xdotool key "${@:2}"
 }
 
+# Notepad, for "Paste after hotkey": started as the user the program runs as, read through its
+# edit box.
+notepad_window() { xdotool search --onlyvisible --name 'Notepad$' 2>/dev/null | head -1; }
+notepad_shown() { [[ -n "$(notepad_window)" ]]; }
+notepad_holds() { [[ "$(tool svhelper notepad)" == "$1" ]]; }
+notepad_ended() { ! wine_as wine tasklist 2>/dev/null | grep -qi notepad.exe; }
+start_notepad() {
+    (cd "$RUNDIR" && wine_env && exec "${WINE_AS[@]}" wine notepad) >/dev/null 2>&1 &
+    disown $!
+    wait_for 40 notepad_shown || return 1
+    local w
+    w=$(notepad_window)
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    xdotool windowfocus --sync "$w" >/dev/null 2>&1
+}
+end_notepad() {
+    wine_as wine taskkill /f /im notepad.exe >/dev/null 2>&1
+    wait_for 20 notepad_ended
+}
+# Options > Paste after hotkey, then Save, so the registry shows the mark.
+toggle_paste_option() {
+    menu_pick f p p
+    click_control cmdSave
+}
+
 # File > Close, and the program ends.
 quit_sv() {
     menu_pick f c

@@ -13,6 +13,7 @@
 //                           does at login, with DIR as the working folder; prints "REG_SZ" or
 //                           another type, and fails for any type but REG_SZ
 //   svhelper runvalue       prints that value's type and, as UTF-8, its command line
+//   svhelper notepad        prints, as UTF-8, the text in Notepad's edit box
 // Exits 0 on success.
 #include <windows.h>
 
@@ -117,11 +118,7 @@ int origin() {
 }
 
 // The control's own text, asked of it: another process's edit box is not known to the system.
-int controlText(int x, int y) {
-    HWND sv = FindWindowW(L"Snipvault.sv", nullptr);
-    if (!sv) return 1;
-    HWND control = ChildWindowFromPointEx(sv, POINT{x, y}, CWP_SKIPINVISIBLE);
-    if (!control || control == sv) return 1;
+int printWindowText(HWND control) {
     wchar_t text[4096] = {};
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
@@ -132,6 +129,20 @@ int controlText(int x, int y) {
     WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
     std::fwrite(out.c_str(), 1, out.size() - 1, stdout);
     return 0;
+}
+
+int controlText(int x, int y) {
+    HWND sv = FindWindowW(L"Snipvault.sv", nullptr);
+    if (!sv) return 1;
+    HWND control = ChildWindowFromPointEx(sv, POINT{x, y}, CWP_SKIPINVISIBLE);
+    if (!control || control == sv) return 1;
+    return printWindowText(control);
+}
+
+int notepadText() {
+    HWND notepad = FindWindowW(L"Notepad", nullptr);
+    HWND edit = notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr;
+    return edit ? printWindowText(edit) : 1;
 }
 
 // The Run value "Snipvault" and its type; false when there is none.
@@ -187,10 +198,11 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "origin") == 0) return origin();
     if (argc >= 3 && std::strcmp(argv[1], "runentry") == 0) return runEntry(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "runvalue") == 0) return printRunValue();
+    if (argc >= 2 && std::strcmp(argv[1], "notepad") == 0) return notepadText();
     if (argc >= 4 && std::strcmp(argv[1], "text") == 0)
         return controlText(std::atoi(argv[2]), std::atoi(argv[3]));
     std::fprintf(stderr,
                  "usage: svhelper private TEXT | set TEXT | hold COUNT | get | endsession | origin "
-                 "| text X Y | runentry DIR | runvalue\n");
+                 "| text X Y | runentry DIR | runvalue | notepad\n");
     return 64;
 }

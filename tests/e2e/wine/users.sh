@@ -88,7 +88,7 @@ suite_begin "$LAYOUT_TOOL"
 check "a standard user's prefix with the profile $PROFILE_NAME" make_user
 check "the program starts as a standard user at 144 DPI" start_sv
 if sv_running; then
-    for part in ${SNIPVAULT_PARTS:-test_standard_user_store test_high_dpi_windows test_dpi_change \
+    for part in ${SNIPVAULT_PARTS:-test_standard_user_store test_standard_user_paste test_high_dpi_windows test_dpi_change \
         test_mouse_sweep test_tray_click test_shell_restart test_read_only_store test_store_held_open \
         test_tab_order test_editor_minimum test_help test_second_start_shows test_long_text \
         test_elevated_run_then_normal test_hotkeys_held_elsewhere test_busy_clipboard quit_sv}; do

@@ -20,6 +20,18 @@ test_standard_user_store() {
     check "the stored hotkey copies the stored text" wait_for 20 clip_is "saved by a standard user"
 }
 
+# "Paste after hotkey" for a standard user: SendInput needs no right the user lacks.
+test_standard_user_paste() {
+    toggle_paste_option
+    start_notepad || { report_fail "Notepad starts as a standard user"; return; }
+    xdotool key --clearmodifiers ctrl+shift+k
+    check "as a standard user Ctrl+Shift+K pastes into Notepad" \
+        wait_for 20 notepad_holds "saved by a standard user"
+    end_notepad
+    toggle_paste_option
+    check "and the option is saved unticked again" wait_for 20 registry_has "Paste After Hotkey" False
+}
+
 # Once run elevated, the program writes the real C:\windows\svlt.ini; the next normal run reads
 # the newer of the two.
 test_elevated_run_then_normal() {

@@ -1,0 +1,156 @@
+#include "platform/wayland/WaylandKeystrokes.h"
+
+#include "platform/wayland/WaylandConnection.h"
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+
+#include <QGuiApplication>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace snipvault::wayland {
+namespace {
+
+// Evdev codes (X keycodes less 8) and the real modifiers' masks of the keymap below.
+constexpr std::uint32_t kKeyV = 47;
+constexpr std::uint32_t kShiftMask = 1, kControlMask = 4;
+
+constexpr char kKeymap[] = R"(xkb_keymap {
+xkb_keycodes "snipvault" { minimum = 8; maximum = 255; <LCTL> = 37; <LFSH> = 50; <AB04> = 55; };
+xkb_types "snipvault" { include "complete" };
+xkb_compatibility "snipvault" { include "complete" };
+xkb_symbols "snipvault" {
+    key <LCTL> { [ Control_L ] };
+    key <LFSH> { [ Shift_L ] };
+    key <AB04> { [ v, V ] };
+    modifier_map Control { <LCTL> };
+    modifier_map Shift { <LFSH> };
+};
+};
+)";
+
+std::uint32_t timestamp() {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+WaylandKeystrokes::Toplevel& entry(void* data, zwlr_foreign_toplevel_handle_v1* h) {
+    return static_cast<WaylandKeystrokes*>(data)->toplevels[h];
+}
+
+void onTitle(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
+void onAppId(void* data, zwlr_foreign_toplevel_handle_v1* h, const char* appId) {
+    entry(data, h).pendingAppId = appId ? appId : "";
+}
+void onOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+void onState(void* data, zwlr_foreign_toplevel_handle_v1* h, wl_array* states) {
+    bool activated = false;
+    const auto* s = static_cast<const std::uint32_t*>(states->data);
+    for (std::size_t i = 0; i < states->size / sizeof *s; ++i)
+        activated = activated || s[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED;
+    entry(data, h).pendingActivated = activated;
+}
+void onDone(void* data, zwlr_foreign_toplevel_handle_v1* h) {
+    WaylandKeystrokes::Toplevel& t = entry(data, h);
+    t.appId = t.pendingAppId;
+    t.activated = t.pendingActivated;
+}
+void onClosed(void* data, zwlr_foreign_toplevel_handle_v1* h) {
+    static_cast<WaylandKeystrokes*>(data)->toplevels.erase(h);
+    zwlr_foreign_toplevel_handle_v1_destroy(h);
+}
+void onParent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
+
+const zwlr_foreign_toplevel_handle_v1_listener kToplevelListener = {
+    onTitle, onAppId, onOutput, onOutput, onState, onDone, onClosed, onParent};
+
+void onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*, zwlr_foreign_toplevel_handle_v1* h) {
+    entry(data, h);
+    zwlr_foreign_toplevel_handle_v1_add_listener(h, &kToplevelListener, data);
+}
+void onFinished(void*, zwlr_foreign_toplevel_manager_v1*) {}
+
+const zwlr_foreign_toplevel_manager_v1_listener kManagerListener = {onToplevel, onFinished};
+
+} // namespace
+
+std::unique_ptr<WaylandKeystrokes> WaylandKeystrokes::open() {
+    std::unique_ptr<WaylandKeystrokes> k(new WaylandKeystrokes());
+    k->m_wl = std::make_unique<WaylandConnection>();
+    WaylandConnection& wl = *k->m_wl;
+    if (!wl.ok() || !wl.seat()) return nullptr;
+    if (!wl.global(zwp_virtual_keyboard_manager_v1_interface.name)) return nullptr;
+    k->m_toplevels = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+        wl.bind(zwlr_foreign_toplevel_manager_v1_interface, 3));
+    if (k->m_toplevels)
+        zwlr_foreign_toplevel_manager_v1_add_listener(k->m_toplevels, &kManagerListener, k.get());
+    if (!wl.roundtrip()) return nullptr;
+    return k;
+}
+
+// Made at the first paste, not at start: sway makes a new keyboard the seat's keyboard, and
+// the focused window would get our keymap of three keys until the user next types.
+bool WaylandKeystrokes::makeKeyboard() {
+    if (m_keyboard) return true;
+    auto* manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        m_wl->bind(zwp_virtual_keyboard_manager_v1_interface, 1));
+    if (!manager) return false;
+    m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, m_wl->seat());
+    zwp_virtual_keyboard_manager_v1_destroy(manager);
+    // A compositor that refuses the keyboard ends the connection.
+    return uploadKeymap() && m_wl->roundtrip();
+}
+
+WaylandKeystrokes::~WaylandKeystrokes() {
+    for (auto& [handle, t] : toplevels)
+        zwlr_foreign_toplevel_handle_v1_destroy(handle);
+    if (m_toplevels) zwlr_foreign_toplevel_manager_v1_stop(m_toplevels);
+    if (m_keyboard) zwp_virtual_keyboard_v1_destroy(m_keyboard);
+    if (m_wl && m_wl->ok()) m_wl->roundtrip();
+}
+
+bool WaylandKeystrokes::uploadKeymap() {
+    const int fd = ::memfd_create("snipvault-keymap", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written =
+        ::write(fd, kKeymap, sizeof kKeymap) == static_cast<ssize_t>(sizeof kKeymap);
+    if (written)
+        zwp_virtual_keyboard_v1_keymap(m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       sizeof kKeymap);
+    ::close(fd);
+    return written;
+}
+
+std::optional<FocusedWindow> WaylandKeystrokes::focused() {
+    m_wl->catchUp();
+    FocusedWindow window;
+    // Our windows are on XWayland; the toolkit knows when one of them has the focus.
+    window.ours = QGuiApplication::focusWindow() != nullptr;
+    for (const auto& [handle, t] : toplevels) {
+        if (!t.activated) continue;
+        window.id = reinterpret_cast<std::uintptr_t>(handle);
+        window.appClass = t.appId;
+    }
+    return window;
+}
+
+Keystrokes::Sent WaylandKeystrokes::send(PasteKeys keys, const FocusedWindow& to) {
+    if (!m_wl->ok()) return Sent::Refused;
+    const std::optional<FocusedWindow> now = focused();
+    if (!now || now->id != to.id || now->ours) return Sent::No;
+    if (!makeKeyboard()) return Sent::Refused;
+    const std::uint32_t mods = kControlMask | (keys == PasteKeys::CtrlShiftV ? kShiftMask : 0);
+    zwp_virtual_keyboard_v1_modifiers(m_keyboard, mods, 0, 0, 0);
+    zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV, WL_KEYBOARD_KEY_STATE_PRESSED);
+    zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV, WL_KEYBOARD_KEY_STATE_RELEASED);
+    // Released whatever happened: no modifier of ours stays down.
+    zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, 0, 0);
+    return m_wl->roundtrip() ? Sent::Yes : Sent::Refused;
+}
+
+} // namespace snipvault::wayland
