@@ -145,11 +145,12 @@ test_hotkey_lines_reach_native_programs() {
     start_and_wait || return 1
     minimize_ours || return 1
     local key want
+    # F2 first: every copy is taken into the recent list, so after K it would name another text.
     while read -r key want; do
         "$PROGRAM" --hotkey "$key" || fail "--hotkey $key failed" || return 1
         wait_for "$LIMIT" gnome_clipboard_is "$want" || fail "--hotkey $key did not reach native programs" || return 1
     done <<KEYS
-K  saved for K
 F2 recent one
+K  saved for K
 KEYS
 }

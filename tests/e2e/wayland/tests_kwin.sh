@@ -23,15 +23,16 @@ test_keys_pressed_in_the_terminal() {
     start_and_wait || return 1
     wait_for "$LIMIT" component_has_active_keys || fail "no keys registered" || return 1
     hide_and_focus_terminal || return 1
-    wl_copy "something else" || return 1
     local key code want
+    # F2 first: every copy is taken into the recent list, so after the others it would name
+    # another text.
     while read -r key code want; do
         press_ctrl_shift "$code" || fail "kwinkey could not press" || return 1
         wait_for "$LIMIT" clipboard_is "$want" || fail "Ctrl+Shift+$key did not copy" || return 1
     done <<KEYS
+F2  $KEY_F2 recent one
 K   $KEY_K  saved for K
 7   $KEY_7  saved for 7
-F2  $KEY_F2 recent one
 KEYS
 }
 

@@ -25,10 +25,11 @@ test_keys_bound_and_pressed_through_the_portal() {
         fail "more than one session for the start" || return 1
     hide_and_focus_foot || return 1
     wait_for "$LIMIT" clipboard_is "last before" || return 1
-    press_portal_key text-1 || fail "the portal has no session of ours" || return 1
-    wait_for "$LIMIT" clipboard_is "saved for K" || fail "the K press did not copy" || return 1
-    press_portal_key recent-2 || return 1
-    wait_for "$LIMIT" clipboard_is "recent one" || fail "the F2 press did not copy"
+    # F2 first: every copy is taken into the recent list, so after K it would name another text.
+    press_portal_key recent-2 || fail "the portal has no session of ours" || return 1
+    wait_for "$LIMIT" clipboard_is "recent one" || fail "the F2 press did not copy" || return 1
+    press_portal_key text-1 || return 1
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "the K press did not copy"
 }
 
 # "Don't use hotkeys" closes the session; unticked, the keys are bound again; quit closes it.
