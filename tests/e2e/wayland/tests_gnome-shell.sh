@@ -48,7 +48,7 @@ test_shell_tray_clicks() {
     # A single left click shows the same menu; its first item, Open, brings the window back.
     # Now and then the Shell lets a remote desktop's click pass unseen; a user clicks again.
     local try shown=1
-    for try in 1 2 3; do
+    for try in 1 2 3 4 5; do
         shell_click "$x" "$y" 272 1 || return 1
         wait_for 5 eval 'screenshot "$T/left.png" && menu_drawn_below "$T/closed.png" "$T/left.png" "$x" "$y"' &&
             shown=0 && break
