@@ -4,6 +4,10 @@
 
 #include <QPlainTextEdit>
 
+#include <memory>
+
+class QTextLayout;
+
 namespace snipvault::qt {
 
 // A multi-line text box. Lines are shown with "\n"; a text that the model holds with CR LF
@@ -11,9 +15,17 @@ namespace snipvault::qt {
 class MultiLineBox : public QPlainTextEdit {
   public:
     MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboard);
+    ~MultiLineBox() override;
 
     void showText(const std::u16string& text);
     void detachModel() { m_box = nullptr; }
+
+    // The whole text as the box shows it, also while only its first line is drawn.
+    QString wholeText() const;
+    // True while the box draws its first line itself and its document is empty.
+    bool drawn() const { return m_drawn; }
+    // Puts the whole text into the document if it is only drawn; false without a model.
+    bool fillDocument();
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -22,6 +34,9 @@ class MultiLineBox : public QPlainTextEdit {
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     void edited();
@@ -32,7 +47,9 @@ class MultiLineBox : public QPlainTextEdit {
     TextBox* m_box;
     EditClipboard m_clipboard;
     bool m_showing = false;
-    bool m_partial = false; // the box holds only the start of the model's text
+    bool m_drawn = false; // the document is empty and m_line is drawn instead
+    std::shared_ptr<const QTextLayout> m_line;
+    QString m_told; // the text a screen reader was last told of while drawn
 };
 
 } // namespace snipvault::qt
