@@ -7,6 +7,8 @@
                                disabled, focused, showing)
   accessible.py focus          "ROLE | NAME" of the object of Snipvault that has the focus
   accessible.py wait [TITLE]   exits 0 once the program's window of that title is on the bus
+  accessible.py text NAME      the whole text of the main window's object of that name, as a
+                               reader gets it through the object's text interface
 
 Exits 1 when the window is not found.
 """
@@ -70,6 +72,17 @@ def focused(obj):
     return None
 
 
+def named(obj, name):
+    if obj.name == name:
+        return obj
+    for i in range(obj.childCount):
+        child = obj.getChildAtIndex(i)
+        found = named(child, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
 def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     title = argv[2] if len(argv) > 2 else "Snipvault"
@@ -79,6 +92,13 @@ def main(argv):
             return 1
         if command == "dump":
             dump(w)
+        return 0
+    if command == "text" and len(argv) > 2:
+        w = window("Snipvault")
+        found = named(w, argv[2]) if w is not None else None
+        if found is None:
+            return 1
+        sys.stdout.write(found.queryText().getText(0, -1))
         return 0
     if command == "focus":
         a = app()

@@ -109,6 +109,22 @@ test_keyboard_opens_the_editor_and_comes_back_to_the_box() {
     return $ok
 }
 
+# A recent box draws only the start of a long text until it is worked in; a reader gets the
+# whole text all the same, before the box has the focus and while it has it.
+test_screen_reader_reads_the_whole_text_of_a_box() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 text
+    text="SVWHOLE $(printf 'long line %04d ' $(seq 1 300))"$'\n'"second line, end"
+    set_clipboard "$text" && wait_for "$LIMIT" stored "second line, end" || ok=1
+    reads_whole() { [[ "$($ACCESSIBLE text "Recent text 1")" == "$text" ]]; }
+    wait_for "$LIMIT" reads_whole || fail "the unfocused box reads as: $($ACCESSIBLE text "Recent text 1" | head -c 80)" || ok=1
+    click_control Recent 0
+    wait_for "$LIMIT" focused_is "text | Recent text 1" || fail "the box did not take the focus" || ok=1
+    reads_whole || fail "the focused box reads as: $($ACCESSIBLE text "Recent text 1" | head -c 80)" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
+
 # The About box and the save prompt: each read as an alert of its title, its text as a label
 # and every button by its caption (the icon is a picture a reader passes over).
 test_screen_reader_names_the_about_box_and_the_save_prompt() {
