@@ -85,7 +85,32 @@ void utf16ToUtf8(std::u16string_view text, std::string& out, bool& replaced) {
 }
 
 // The exact length first, so out grows once, within what its owner reserved where it could.
+// The length of the text's leading run of ASCII, found four units at a time.
+std::size_t asciiRun(std::u16string_view text) {
+    constexpr std::uint64_t kBeyondAscii = 0xFF80FF80FF80FF80u;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, text.data() + i, sizeof units);
+        if (units & kBeyondAscii) break;
+    }
+    while (i < text.size() && text[i] < 0x80)
+        ++i;
+    return i;
+}
+
 void appendUtf8(std::u16string_view text, std::string& out, bool& replaced) {
+    // Most texts are ASCII throughout, or for a long way: that run is narrowed unit by unit
+    // without the checks, and the rest measured and encoded as it comes.
+    const std::size_t ascii = asciiRun(text);
+    {
+        const std::size_t start = out.size();
+        out.resize(start + ascii);
+        char* o = out.data() + start;
+        for (std::size_t i = 0; i < ascii; ++i)
+            o[i] = static_cast<char>(text[i]);
+    }
+    text.remove_prefix(ascii);
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];

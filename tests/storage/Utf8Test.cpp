@@ -56,7 +56,7 @@ struct EncodeCase {
     std::string bytes;
 };
 
-TEST(Utf8, LoneSurrogatesEncodeAsReplacementCharacters) {
+TEST(Utf8, EncodesEachLengthAndLoneSurrogatesAsReplacementCharacters) {
     const char16_t high = 0xD83D, low = 0xDC4D;
     const EncodeCase cases[] = {
         {"pair", std::u16string{high, low}, "\xf0\x9f\x91\x8d"},
@@ -66,11 +66,21 @@ TEST(Utf8, LoneSurrogatesEncodeAsReplacementCharacters) {
          "b"},
         {"reversed pair", std::u16string{low, high}, "\xef\xbf\xbd\xef\xbf\xbd"},
         {"two highs then a low", std::u16string{high, high, low}, "\xef\xbf\xbd\xf0\x9f\x91\x8d"},
+        {"two and three bytes", u"\u00e9\u20ac", "\xc3\xa9\xe2\x82\xac"},
+        {"DEL and U+0080", u"\u007f\u0080", "\x7f\xc2\x80"},
     };
     for (const auto& c : cases) {
-        bool replaced = false;
-        EXPECT_EQ(utf16ToUtf8(c.text, replaced), c.bytes) << c.name;
-        EXPECT_EQ(replaced, c.bytes.find("\xef\xbf\xbd") != std::string::npos) << c.name;
+        // Alone, and after and before runs of ASCII that end on and off the units read four
+        // at a time.
+        for (std::size_t run : {0, 1, 3, 4, 5, 8, 11}) {
+            const std::string ascii(run, 'x');
+            const std::u16string ascii16(run, u'x');
+            bool replaced = false;
+            EXPECT_EQ(utf16ToUtf8(ascii16 + c.text + ascii16, replaced), ascii + c.bytes + ascii)
+                << c.name << " " << run;
+            EXPECT_EQ(replaced, c.bytes.find("\xef\xbf\xbd") != std::string::npos)
+                << c.name << " " << run;
+        }
     }
 }
 
