@@ -1,5 +1,6 @@
 #include "storage/Utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -85,32 +86,35 @@ void utf16ToUtf8(std::u16string_view text, std::string& out, bool& replaced) {
 }
 
 // The exact length first, so out grows once, within what its owner reserved where it could.
-// The length of the text's leading run of ASCII, found four units at a time.
-std::size_t asciiRun(std::u16string_view text) {
-    constexpr std::uint64_t kBeyondAscii = 0xFF80FF80FF80FF80u;
+// Appends the text's leading run of ASCII to out, narrowed four units at a time where the
+// machine's byte order allows, and returns its length.
+std::size_t appendAsciiRun(std::u16string_view text, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + text.size()); // the most the run can take
+    char* o = out.data() + start;
     std::size_t i = 0;
-    for (; i + 4 <= text.size(); i += 4) {
-        std::uint64_t units;
-        std::memcpy(&units, text.data() + i, sizeof units);
-        if (units & kBeyondAscii) break;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kBeyondAscii = 0xFF80FF80FF80FF80u;
+        for (; i + 4 <= text.size(); i += 4) {
+            std::uint64_t units;
+            std::memcpy(&units, text.data() + i, sizeof units);
+            if (units & kBeyondAscii) break;
+            const auto bytes = static_cast<std::uint32_t>(
+                (units & 0xFFu) | ((units >> 8) & 0xFF00u) | ((units >> 16) & 0xFF0000u) |
+                ((units >> 24) & 0xFF000000u));
+            std::memcpy(o + i, &bytes, sizeof bytes);
+        }
     }
-    while (i < text.size() && text[i] < 0x80)
-        ++i;
+    for (; i < text.size() && text[i] < 0x80; ++i)
+        o[i] = static_cast<char>(text[i]);
+    out.resize(start + i);
     return i;
 }
 
 void appendUtf8(std::u16string_view text, std::string& out, bool& replaced) {
-    // Most texts are ASCII throughout, or for a long way: that run is narrowed unit by unit
-    // without the checks, and the rest measured and encoded as it comes.
-    const std::size_t ascii = asciiRun(text);
-    {
-        const std::size_t start = out.size();
-        out.resize(start + ascii);
-        char* o = out.data() + start;
-        for (std::size_t i = 0; i < ascii; ++i)
-            o[i] = static_cast<char>(text[i]);
-    }
-    text.remove_prefix(ascii);
+    // Most texts are ASCII throughout, or for a long way: that run goes without the checks,
+    // and the rest is measured and encoded as it comes.
+    text.remove_prefix(appendAsciiRun(text, out));
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
