@@ -15,8 +15,12 @@ namespace snipvault::qt {
 FormControls::FormControls(Form& form, QWidget* client, const Twips& twips, Artwork& art,
                            EditClipboard clipboard)
     : m_form(form), m_client(client), m_twips(twips), m_art(art),
-      m_clipboard(std::move(clipboard)) {
-    for (Control* c : form.controls()) {
+      m_clipboard(std::move(clipboard)) {}
+
+void FormControls::build() {
+    if (m_built) return;
+    m_built = true;
+    for (Control* c : m_form.controls()) {
         QWidget* w = make(*c);
         if (!w) continue;
         m_widgets[c] = w;
@@ -102,6 +106,9 @@ void FormControls::showing() {
 }
 
 bool FormControls::apply(Control& c, Prop p) {
+    // Widgets not built yet take the model as it is then.
+    if (!m_built)
+        return c.owner() == &m_form && c.kind() != Kind::MenuItem && c.kind() != Kind::Form;
     auto it = m_widgets.find(&c);
     if (it == m_widgets.end()) return c.kind() == Kind::Image;
     QWidget* w = it->second;
@@ -144,7 +151,8 @@ void FormControls::applyAccessibleName(const Control& c, QWidget* w) {
     w->setAccessibleName(toQt(c.accessibleName()));
 }
 
-QWidget* FormControls::widgetOf(const Control& c) const {
+QWidget* FormControls::widgetOf(const Control& c) {
+    build();
     auto it = m_widgets.find(&c);
     return it == m_widgets.end() ? nullptr : it->second;
 }
@@ -206,7 +214,8 @@ QSizeF FormControls::extentTwips() const {
     return QSizeF(right, bottom);
 }
 
-Control* FormControls::controlOf(const QWidget* w) const {
+Control* FormControls::controlOf(const QWidget* w) {
+    build();
     for (; w && w != m_client; w = w->parentWidget())
         for (auto& [c, widget] : m_widgets)
             if (widget == w) return const_cast<Control*>(c);

@@ -18,11 +18,15 @@ namespace snipvault::qt {
 class Artwork;
 
 // The widgets of a form's controls, inside its client area: built from the model and kept in
-// step with it. User actions go straight to the control's model.
+// step with it. User actions go straight to the control's model. The widgets are made by build(),
+// or when one is first asked for: until then the model's changes need no applying.
 class FormControls {
   public:
     FormControls(Form& form, QWidget* client, const Twips& twips, Artwork& art,
                  EditClipboard clipboard);
+
+    void build();
+    bool built() const { return m_built; }
 
     // Applies a property of one of the form's controls; false when c is not one of them.
     bool apply(Control& c, Prop p);
@@ -30,9 +34,9 @@ class FormControls {
     QSize extent() const;
     QSizeF extentTwips() const;
     // The control whose widget is w or holds it; nullptr for none of the form's.
-    Control* controlOf(const QWidget* w) const;
+    Control* controlOf(const QWidget* w);
     // The widget of one of the form's controls; nullptr for none.
-    QWidget* widgetOf(const Control& c) const;
+    QWidget* widgetOf(const Control& c);
     // The model goes away: widgets stop talking to it.
     void detachModel();
     // The form is about to show: boxes whose text changed while it was hidden get it now.
@@ -58,6 +62,7 @@ class FormControls {
     // out its text at every change of the recent list would be most of the watcher's work.
     std::set<Control*> m_staleText;
     bool m_alive = true;
+    bool m_built = false;
 };
 
 } // namespace snipvault::qt

@@ -218,6 +218,9 @@ void FormWindow::applyVisible() {
     applyGeometry();
     setWindowState(toQt(m_form->windowState()));
     m_controls->showing();
+    // The frame shows first and the widgets follow before its first paint: at start the tray
+    // icon is asked for meanwhile, and the fonts and the widgets' first layout come after it.
+    if (!m_controls->built()) later([this] { m_controls->build(); });
     show();
     // Qt sets the window manager state itself when it maps a window: ours goes after it.
     if (m_form->topmost()) later([this] { applyTopmost(); });
@@ -333,6 +336,7 @@ void FormWindow::reportState() {
 
 // The window manager has put the window on the screen: only now can it raise and activate it.
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Expose && watched == windowHandle()) m_controls->build();
     if (e->type() == QEvent::Expose && m_bringForward && watched == windowHandle() &&
         windowHandle()->isExposed())
         later([this] {
