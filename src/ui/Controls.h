@@ -154,12 +154,17 @@ class Timer {
     }
     // How long the front end lets asks gather before the tick they ask for, and how long at
     // least from one such tick to the next, so a program that changes the clipboard without
-    // pause gets a few ticks (and saves) a second.
+    // pause gets a few ticks (and saves) a second. A tick that took long (a slow disk, a busy
+    // machine) spaces the next one by as many times its cost, so asked-for ticks never take
+    // more than a share of the time and the window stays quick to answer.
     static constexpr int kSoonDelayMs = 50;
     static constexpr int kSoonGapMs = 250;
-    // The wait before the asked-for tick, ms after the last one.
-    static int soonDelay(long long sinceLast) {
-        return static_cast<int>(std::max<long long>(kSoonDelayMs, kSoonGapMs - sinceLast));
+    static constexpr int kSoonGapPerCost = 5;
+    // The wait before the asked-for tick, given the ms since the last one began and what it
+    // cost.
+    static int soonDelay(long long sinceLast, long long lastCost = 0) {
+        const long long gap = std::max<long long>(kSoonGapMs, kSoonGapPerCost * lastCost);
+        return static_cast<int>(std::max<long long>(kSoonDelayMs, gap - sinceLast));
     }
     std::function<void()> Tick;
     // For the front end: start or stop its timer.

@@ -353,6 +353,28 @@ TEST_F(Watcher, EveryChangeToldOfIsTakenBeforeTheNextSecond) {
     EXPECT_EQ(sv().Current->text(), u"two");
 }
 
+// Asked-for ticks gather notices for a moment, come at most four a second, and after a tick
+// that took long wait as many times its cost, so that under a flood on a busy machine they leave
+// the loop free most of the time.
+TEST(SoonTick, WaitsForTheGapAndForWhatTheLastTickCost) {
+    struct Case {
+        long long sinceLast, lastCost;
+        int delay;
+    };
+    const Case cases[] = {
+        {1000, 0, Timer::kSoonDelayMs}, // long after the last: only the gathering moment
+        {0, 0, Timer::kSoonGapMs},      // right after one: the whole gap
+        {100, 10, Timer::kSoonGapMs - 100},
+        {240, 0, Timer::kSoonDelayMs}, // never less than the gathering moment
+        {0, 200, 5 * 200},             // a slow tick: five times its cost from its start
+        {600, 200, 400},
+        {2000, 200, Timer::kSoonDelayMs},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Timer::soonDelay(c.sinceLast, c.lastCost), c.delay)
+            << c.sinceLast << " ms since, " << c.lastCost << " ms cost";
+}
+
 TEST_F(Watcher, AFloodOfNoticesGivesOneTickWhileItIsPending) {
     int asks = 0;
     sv().Timer1.SoonAsked = [&asks] { ++asks; };

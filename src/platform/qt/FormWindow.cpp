@@ -95,6 +95,7 @@ void FormWindow::runTimer(Timer& t) {
         if (!m_form) return;
         m_lastSoon.start();
         t.soonDue();
+        m_lastSoonCost = m_lastSoon.elapsed();
     });
     t.SoonAsked = [this] {
         if (m_form) startSoonTimer();
@@ -103,8 +104,8 @@ void FormWindow::runTimer(Timer& t) {
 }
 
 void FormWindow::startSoonTimer() {
-    m_soonTimer->start(
-        Timer::soonDelay(m_lastSoon.isValid() ? m_lastSoon.elapsed() : Timer::kSoonGapMs));
+    m_soonTimer->start(m_lastSoon.isValid() ? Timer::soonDelay(m_lastSoon.elapsed(), m_lastSoonCost)
+                                            : Timer::soonDelay(Timer::kSoonGapMs));
 }
 
 FormWindow::~FormWindow() = default;

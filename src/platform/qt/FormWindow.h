@@ -106,7 +106,8 @@ class FormWindow : public QWidget, public FormView {
     // and so raise no event.
     QTimer* m_settleTimer = nullptr;
     QElapsedTimer m_phase;
-    QElapsedTimer m_lastSoon; // since the last tick asked for soon
+    QElapsedTimer m_lastSoon;  // since the last tick asked for soon
+    qint64 m_lastSoonCost = 0; // ms that tick took
     int m_applying = 0;
     // Shown, and to be brought forward once the window manager has mapped it: a window shown
     // never opens behind another.

@@ -137,7 +137,8 @@ void Win32FormView::runTimer(Timer& timer) {
 
 void Win32FormView::startSoonTimer() {
     const auto since = static_cast<long long>(GetTickCount64() - m_lastSoon);
-    SetTimer(m_hwnd, kSoonTimerId, static_cast<UINT>(Timer::soonDelay(since)), nullptr);
+    SetTimer(m_hwnd, kSoonTimerId, static_cast<UINT>(Timer::soonDelay(since, m_lastSoonCost)),
+             nullptr);
 }
 
 void Win32FormView::onTimer() {
@@ -232,6 +233,7 @@ LRESULT Win32FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             KillTimer(m_hwnd, kSoonTimerId);
             m_lastSoon = GetTickCount64();
             if (Timer* timer = m_form->timer()) timer->soonDue();
+            m_lastSoonCost = static_cast<long long>(GetTickCount64() - m_lastSoon);
         }
         return 0;
     case WM_CLOSE:

@@ -79,7 +79,8 @@ class Win32FormView : public FormView {
     int m_applying = 0;
     bool m_keepingMinimum = false;
     ULONGLONG m_timerStart = 0;
-    ULONGLONG m_lastSoon = 0; // when the last tick asked for soon ran
+    ULONGLONG m_lastSoon = 0;     // when the last tick asked for soon ran
+    long long m_lastSoonCost = 0; // ms it took
     bool m_timerRephased = false;
 };
 
