@@ -2,12 +2,13 @@
 # bound by the program itself through sway's IPC to "snipvault --hotkey KEY". Each test starts
 # with a fresh HOME.
 
-# A fault still open: in some sessions (most often after other tests) foot gets nothing at all,
-# though the program found foot focused and sent its keys. That case is reported as a known
-# fault and passes; anything foot gets must be exactly the text.
 # "Paste after hotkey": "--hotkey K", as a sway binding runs it with foot focused, leaves the
 # saved text in foot through our virtual keyboard (Ctrl+Shift+V, foot's paste); cat in raw mode
-# writes down every byte foot passes on, so a stray key would show.
+# writes down every byte foot passes on, so a stray key would show. The session has no keyboard
+# but the ones made for a moment by wtype; a second paste after a key typed on another keyboard
+# comes through that switch of keyboards too.
+file_is() { [[ "$(cat "$1")" == "$2" ]]; }
+
 test_paste_after_hotkey_into_foot() {
     local out="$T/foot.out"
     prepare_store $'"Paste After Hotkey"="True"\r\n'"$HINT_SHOWN"
@@ -22,13 +23,13 @@ test_paste_after_hotkey_into_foot() {
     wait_for "$LIMIT" focused_is pastefoot || fail "foot did not get the focus" || return 1
     "$PROGRAM" --hotkey K || fail "--hotkey K failed" || return 1
     wait_for "$LIMIT" clipboard_is "saved for K" || fail "--hotkey K did not copy" || return 1
-    if ! wait_for "$LIMIT" sh -c "[ \"\$(cat '$out')\" = 'saved for K' ]"; then
-        [[ -s "$out" ]] || { echo "    KNOWN FAULT: foot got nothing from the paste"; return 0; }
-        fail "foot got '$(cat -v "$out")'" || return 1
-    fi
+    wait_for "$LIMIT" file_is "$out" "saved for K" || fail "foot got '$(cat -v "$out")'" || return 1
     press x
-    wait_for "$LIMIT" sh -c "[ \"\$(cat '$out')\" = 'saved for Kx' ]" ||
-        fail "foot got '$(cat -v "$out")' after the paste and an x"
+    wait_for "$LIMIT" file_is "$out" "saved for Kx" ||
+        fail "foot got '$(cat -v "$out")' after the paste and an x" || return 1
+    "$PROGRAM" --hotkey K || fail "the second --hotkey K failed" || return 1
+    wait_for "$LIMIT" file_is "$out" "saved for Kxsaved for K" ||
+        fail "foot got '$(cat -v "$out")' from the second paste"
 }
 
 test_start_line_names_the_paths() {
