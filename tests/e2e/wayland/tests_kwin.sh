@@ -42,6 +42,31 @@ pastefield
 TARGETS
 }
 
+# Ctrl and Shift still held after the hotkey's K: KWin keeps one keyboard state, and the
+# program lets go of them first, so the GTK entry sees Ctrl+V, not Ctrl+Shift+V, and gets the
+# text while the user's keys are still down.
+test_paste_while_ctrl_and_shift_are_held() {
+    prepare_store $'"Paste After Hotkey"="True"\r\n'
+    start_and_wait || return 1
+    wait_for "$LIMIT" component_has_active_keys || fail "no keys registered" || return 1
+    hide_and_focus_terminal || return 1
+    local out="$T/field.out"
+    GDK_BACKEND=wayland "$PY" "$HERE/textfield.py" heldfield "$out" >>"$T/helpers.log" 2>&1 &
+    HELPERS+=($!)
+    wait_for "$LIMIT" has_window heldfield || fail "the field did not show" || return 1
+    focus_caption heldfield || fail "the field did not get the focus" || return 1
+    mkfifo "$T/release"
+    "$TOOLS/kwinkey" hold "$KEY_CTRL" "$KEY_SHIFT" "$KEY_K" <"$T/release" >"$T/hold.log" 2>&1 &
+    HELPERS+=($!)
+    exec {release}>"$T/release"
+    wait_for "$LIMIT" grep -qx held "$T/hold.log" || fail "kwinkey did not hold the keys" || return 1
+    wait_for "$LIMIT" file_is "$out" "saved for K"
+    local got=$?
+    echo >&$release
+    exec {release}>&-
+    ((got == 0)) || fail "the field got '$(cat -v "$out")' with Ctrl and Shift held"
+}
+
 # The same program at a path no desktop file names gets no fake input: the option is shown
 # disabled, and the key only copies.
 test_paste_refused_without_the_desktop_file() {
