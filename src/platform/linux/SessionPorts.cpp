@@ -21,10 +21,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-
 #include <QStandardPaths>
 #include <QStringList>
-#include <utility>
 
 #include <cstdio>
 #include <cstdlib>
