@@ -1,8 +1,8 @@
 # GNOME Shell 43 with the AppIndicator extension: our item in the top bar. The extension never
 # sends ContextMenu: it shows the exported File menu for a right click and, for an item with a
-# menu, for a single left click as well. It sends Activate for a double click, but only when the
-# second press reaches the icon past the menu the first one opened, which the test cannot
-# make sure of.
+# menu, for a single left click as well (once the item has answered Activate, after the double
+# click time). A double click sends Activate: the second press reaches the icon past the menu
+# the first one opened, as both come at once.
 
 # The one question declined and the lines to bind shown already: no box at start.
 QUIET=$'\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt\\Desktop]\r\n"Add GNOME custom shortcuts"="False"\r\n"Key bindings hint shown"="1"\r\n'
@@ -56,7 +56,13 @@ test_shell_tray_clicks() {
         fail "a left click at $x,$y drew no menu at the icon" || return 1
     cp "$T/left.png" "$OUT/shell-left-click.png"
     timeout 10 "$PY" "$HERE/gnomeshell.py" keys Down Return || return 1
-    wait_for "$LIMIT" has_window Snipvault || fail "the menu's Open did not bring the window back"
+    wait_for "$LIMIT" has_window Snipvault || fail "the menu's Open did not bring the window back" || return 1
+    # A double click: Activate, which brings the window back by itself.
+    "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
+    wait_for "$LIMIT" no_window Snipvault || fail "the window did not go to the tray again" || return 1
+    overview_hidden || return 1
+    shell_click "$x" "$y" 272 2 || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "a double click at $x,$y did not bring the window back"
 }
 
 # Hidden in the tray, the program records what a native program copies, within two seconds, and
