@@ -85,12 +85,11 @@ bench: deps
 test-e2e-linux: build
 	tests/e2e/linux/run.sh build/snipvault
 
-# sway (and the GlobalShortcuts portal on a session bus of our own), KWin, the Plasma shell and
-# mutter, headless, as an unprivileged user in private namespaces; a few minutes. GNOME Shell
-# with the AppIndicator extension (`gnome-shell`) is run by hand for now: its remote-desktop
-# clicks on the tray icon are not yet reliable enough to hold every landing.
+# sway (and the GlobalShortcuts portal on a session bus of our own), KWin, the Plasma shell,
+# mutter and GNOME Shell with the AppIndicator extension, headless, as an unprivileged user in
+# private namespaces; a few minutes.
 test-e2e-wayland: build deps-wayland
-	tests/e2e/wayland/run.sh build/snipvault sway portal kwin plasma gnome
+	tests/e2e/wayland/run.sh build/snipvault sway portal kwin plasma gnome gnome-shell
 
 test-faults: build
 	tests/faults/run.sh build/snipvault

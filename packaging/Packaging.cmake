@@ -14,7 +14,13 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 
 if(SNIPVAULT_FRONTEND STREQUAL "qt")
   install(TARGETS snipvault RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/snipvault.desktop
+  # The desktop file names the binary by its full path, where the package puts it: KWin finds
+  # the file by the path of the running binary.
+  set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+  set(SNIPVAULT_INSTALLED_BINARY "${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/snipvault")
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/snipvault.desktop
+                 ${CMAKE_BINARY_DIR}/snipvault.desktop @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/snipvault.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   # Software centres list the program from its AppStream data; the screenshots are the README's,
   # published under the homepage by version so an entry keeps showing its own release.

@@ -35,6 +35,8 @@ constexpr std::string_view kTerminals[] = {
     "rxvt",
     "urxvt-unicode",
     "rxvt-unicode",
+    "weston-terminal",
+    "org.freedesktop.weston.wayland-terminal",
 };
 
 std::string lowerCase(std::string s) {

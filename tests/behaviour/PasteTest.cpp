@@ -132,6 +132,7 @@ TEST_F(Paste, TerminalsGetCtrlShiftV) {
         {"com.gexperts.Tilix", PasteKeys::CtrlShiftV},
         {"Terminator", PasteKeys::CtrlShiftV},
         {"URxvt", PasteKeys::CtrlShiftV},
+        {"org.freedesktop.weston.wayland-terminal", PasteKeys::CtrlShiftV},
         {"ConsoleWindowClass", PasteKeys::CtrlV},
         {"CASCADIA_HOSTING_WINDOW_CLASS", PasteKeys::CtrlV},
         {"Gedit", PasteKeys::CtrlV},

@@ -6,7 +6,9 @@ PortChoice choosePorts(const SessionFacts& f) {
     PortChoice c;
     if (!f.wayland) return c;
     // XWayland's XTest reaches X11 windows only, never the native one the user types in.
-    c.paste = f.virtualKeyboard ? PastePath::VirtualKeyboard : PastePath::None;
+    c.paste = f.virtualKeyboard ? PastePath::VirtualKeyboard
+              : f.fakeInput     ? PastePath::FakeInput
+                                : PastePath::None;
     if (f.dataControl == "ext-data-control")
         c.clipboard = ClipboardPath::ExtDataControl;
     else if (f.dataControl == "wlr-data-control")
@@ -68,6 +70,9 @@ std::string describe(const PortChoice& c) {
         break;
     case PastePath::VirtualKeyboard:
         line += "virtual-keyboard";
+        break;
+    case PastePath::FakeInput:
+        line += "kwin-fake-input";
         break;
     case PastePath::None:
         line += "none";

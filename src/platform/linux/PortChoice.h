@@ -14,6 +14,7 @@ struct SessionFacts {
     bool swayIpc = false;         // $SWAYSOCK answers sway's IPC
     bool gnomeShortcuts = false;  // GNOME's custom shortcut list can be written
     bool virtualKeyboard = false; // the compositor lets the program make a keyboard of its own
+    bool fakeInput = false;       // KWin lets the program use its fake input
 };
 
 enum class ClipboardPath { X11, ExtDataControl, WlrDataControl };
@@ -27,9 +28,9 @@ enum class KeysPath {
     KGlobalAccel,
     Portal
 };
-// How "Paste after hotkey" types: XTest on X11, a virtual keyboard on wlroots compositors; none
-// where the session offers no way.
-enum class PastePath { XTest, VirtualKeyboard, None };
+// How "Paste after hotkey" types: XTest on X11, a virtual keyboard on wlroots compositors, KWin's
+// fake input; none where the session offers no way.
+enum class PastePath { XTest, VirtualKeyboard, FakeInput, None };
 
 struct PortChoice {
     ClipboardPath clipboard = ClipboardPath::X11;

@@ -7,6 +7,7 @@
 #include "platform/linux/KeyCommand.h"
 #include "platform/linux/SwayBindings.h"
 #include "platform/linux/SwayIpc.h"
+#include "platform/wayland/KwinKeystrokes.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/wayland/WaylandKeystrokes.h"
 #include "platform/x11/ShiftedDigits.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace snipvault::session {
 namespace {
@@ -101,15 +103,24 @@ template <class T> std::pair<std::shared_ptr<void>, T*> own(std::unique_ptr<T> p
     return {std::shared_ptr<void>(std::move(p)), raw};
 }
 
+const char16_t kNoWay[] =
+    u"This desktop gives Snipvault no way to type for you, so the text is only copied.";
+// KWin offers its fake input only to a program whose desktop file asks for it.
+const char16_t kKwinRefuses[] =
+    u"KWin lets Snipvault type for you only when it is installed with its desktop file (as "
+    u"the package installs it), so the text is only copied.";
+
 // A session that gives the program no way to type: the option shows why it is disabled.
 class NoKeystrokes : public Keystrokes {
   public:
+    explicit NoKeystrokes(std::u16string why) : m_why(std::move(why)) {}
     std::string way() const override { return {}; }
-    std::u16string whyNot() const override {
-        return u"This desktop gives Snipvault no way to type for you, so the text is only copied.";
-    }
+    std::u16string whyNot() const override { return m_why; }
     std::optional<FocusedWindow> focused() override { return std::nullopt; }
     Sent send(PasteKeys, const FocusedWindow&) override { return Sent::Refused; }
+
+  private:
+    std::u16string m_why;
 };
 
 } // namespace
@@ -143,6 +154,12 @@ void SessionPorts::makeHotkeys() {
             m_facts.plasmaVersion = std::atoi(v);
         m_keystrokes = wayland::WaylandKeystrokes::open();
         m_facts.virtualKeyboard = m_keystrokes != nullptr;
+        if (!m_keystrokes) {
+            m_keystrokes = wayland::KwinKeystrokes::open();
+            m_facts.fakeInput = m_keystrokes != nullptr;
+            // KGlobalAccel runs inside KWin.
+            m_onKwin = !m_keystrokes && (m_facts.kglobalaccel || m_facts.plasmaVersion > 0);
+        }
     }
     std::optional<SwayIpc> sway;
     const Environment env = instanceEnvironment();
@@ -204,7 +221,7 @@ void SessionPorts::makeHotkeys() {
         if (xtest->way().empty()) m_choice.paste = PastePath::None;
         m_keystrokes = std::move(xtest);
     } else if (m_choice.paste == PastePath::None) {
-        m_keystrokes = std::make_unique<NoKeystrokes>();
+        m_keystrokes = std::make_unique<NoKeystrokes>(m_onKwin ? kKwinRefuses : kNoWay);
     }
     std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
 }

@@ -56,6 +56,8 @@ class SessionPorts {
     std::unique_ptr<SwayBindings> m_sway;
     std::unique_ptr<GnomeShortcuts> m_gnome;
     std::unique_ptr<Keystrokes> m_keystrokes;
+    // KWin runs the session but keeps its fake input from us.
+    bool m_onKwin = false;
 };
 
 } // namespace snipvault::session

@@ -75,6 +75,8 @@ void WaylandConnection::catchUp() {
     else
         wl_display_cancel_read(m_display);
     wl_display_dispatch_pending(m_display);
+    // What the handlers asked for goes now, not at the next event.
+    wl_display_flush(m_display);
     m_dispatching = false;
     // A compositor that went away leaves the socket readable for ever.
     if (!ok() && m_notifier) m_notifier->setEnabled(false);

@@ -19,19 +19,16 @@ namespace {
 constexpr std::uint32_t kKeyV = 47;
 constexpr std::uint32_t kShiftMask = 1, kControlMask = 4;
 
-constexpr char kKeymap[] = R"(xkb_keymap {
-xkb_keycodes "snipvault" { minimum = 8; maximum = 255; <LCTL> = 37; <LFSH> = 50; <AB04> = 55; };
-xkb_types "snipvault" { include "complete" };
-xkb_compatibility "snipvault" { include "complete" };
-xkb_symbols "snipvault" {
-    key <LCTL> { [ Control_L ] };
-    key <LFSH> { [ Shift_L ] };
-    key <AB04> { [ v, V ] };
-    modifier_map Control { <LCTL> };
-    modifier_map Shift { <LFSH> };
+// A whole US keymap, not the user's: V is where we press it whatever layout the user types
+// with. Whole, because on a seat that has no other keyboard it is every window's keymap, and
+// XWayland's.
+constexpr char kKeymap[] = R"keymap(xkb_keymap {
+xkb_keycodes { include "evdev+aliases(qwerty)" };
+xkb_types { include "complete" };
+xkb_compatibility { include "complete" };
+xkb_symbols { include "pc+us+inet(evdev)" };
 };
-};
-)";
+)keymap";
 
 std::uint32_t timestamp() {
     using namespace std::chrono;
@@ -77,6 +74,13 @@ void onFinished(void*, zwlr_foreign_toplevel_manager_v1*) {}
 
 const zwlr_foreign_toplevel_manager_v1_listener kManagerListener = {onToplevel, onFinished};
 
+void onCapabilities(void* data, wl_seat*, std::uint32_t caps) {
+    static_cast<WaylandKeystrokes*>(data)->seatCapabilities(caps);
+}
+void onSeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener kSeatListener = {onCapabilities, onSeatName};
+
 } // namespace
 
 std::unique_ptr<WaylandKeystrokes> WaylandKeystrokes::open() {
@@ -89,12 +93,21 @@ std::unique_ptr<WaylandKeystrokes> WaylandKeystrokes::open() {
         wl.bind(zwlr_foreign_toplevel_manager_v1_interface, 3));
     if (k->m_toplevels)
         zwlr_foreign_toplevel_manager_v1_add_listener(k->m_toplevels, &kManagerListener, k.get());
-    if (!wl.roundtrip()) return nullptr;
+    wl_seat_add_listener(wl.seat(), &kSeatListener, k.get());
+    // The second round trip sends the keyboard made meanwhile for a seat without one.
+    if (!wl.roundtrip() || !wl.roundtrip()) return nullptr;
     return k;
 }
 
-// Made at the first paste, not at start: sway makes a new keyboard the seat's keyboard, and
-// the focused window would get our keymap of three keys until the user next types.
+// A seat without a keyboard gets ours at once. Windows ask for their keyboard only when the seat
+// has one, and keys sent straight after making ours would reach no window. Where the seat has a
+// keyboard, ours is made at the first paste instead: sway makes a new keyboard the seat's
+// keyboard, and the focused window would get our US keymap instead of the user's layout until the
+// user next types.
+void WaylandKeystrokes::seatCapabilities(std::uint32_t caps) {
+    if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD)) makeKeyboard();
+}
+
 bool WaylandKeystrokes::makeKeyboard() {
     if (m_keyboard) return true;
     auto* manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
@@ -102,8 +115,7 @@ bool WaylandKeystrokes::makeKeyboard() {
     if (!manager) return false;
     m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, m_wl->seat());
     zwp_virtual_keyboard_manager_v1_destroy(manager);
-    // A compositor that refuses the keyboard ends the connection.
-    return uploadKeymap() && m_wl->roundtrip();
+    return uploadKeymap();
 }
 
 WaylandKeystrokes::~WaylandKeystrokes() {
@@ -143,7 +155,8 @@ Keystrokes::Sent WaylandKeystrokes::send(PasteKeys keys, const FocusedWindow& to
     if (!m_wl->ok()) return Sent::Refused;
     const std::optional<FocusedWindow> now = focused();
     if (!now || now->id != to.id || now->ours) return Sent::No;
-    if (!makeKeyboard()) return Sent::Refused;
+    // A compositor that refuses the keyboard ends the connection.
+    if (!makeKeyboard() || !m_wl->roundtrip()) return Sent::Refused;
     const std::uint32_t mods = kControlMask | (keys == PasteKeys::CtrlShiftV ? kShiftMask : 0);
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, mods, 0, 0, 0);
     zwp_virtual_keyboard_v1_key(m_keyboard, timestamp(), kKeyV, WL_KEYBOARD_KEY_STATE_PRESSED);

@@ -2,6 +2,7 @@
 
 #include "platform/Keystrokes.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,9 +16,9 @@ namespace snipvault::wayland {
 class WaylandConnection;
 
 // The paste keys through a virtual keyboard of our own (zwp_virtual_keyboard_manager_v1, sway
-// and other wlroots compositors), with a keymap of ours that holds only Ctrl, Shift and V, so
-// the layout the user types with does not matter. The keyboard is a device of its own: the keys
-// the user still holds on theirs are not merged into it. The focused window is the activated
+// and other wlroots compositors), with a US keymap of ours, so the layout the user types with
+// does not matter. The keyboard is a device of its own: the keys the user still holds on theirs
+// are not merged into it. The focused window is the activated
 // toplevel the compositor lists (wlr foreign toplevel management), when it lists them, and ours
 // while one of our windows has the toolkit's focus.
 class WaylandKeystrokes : public Keystrokes {
@@ -29,6 +30,9 @@ class WaylandKeystrokes : public Keystrokes {
     std::string way() const override { return "virtual-keyboard"; }
     std::optional<FocusedWindow> focused() override;
     Sent send(PasteKeys keys, const FocusedWindow& to) override;
+
+    // The seat's devices as the compositor tells them (wl_seat capabilities).
+    void seatCapabilities(std::uint32_t caps);
 
     struct Toplevel {
         std::string appId, pendingAppId;

@@ -10,7 +10,18 @@ desktop_start() {
     # The extension serves the watcher and registers the Shell as its host.
     wait_for 60 "$PY" "$HERE/snihost.py" host-ready 2>/dev/null || return 1
     # The Shell starts in its overview; the desktop itself is what a user works in.
-    timeout 10 "$PY" "$HERE/gnomeshell.py" keys Escape
+    wait_for "$LIMIT" hide_overview
+}
+
+# The overview's state as the Shell tells it: "true" while it is shown or still moving.
+overview_shown() {
+    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell \
+        -m org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive | grep -q true
+}
+hide_overview() {
+    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell \
+        -m org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' &&
+        ! overview_shown
 }
 
 screenshot() { "$PY" "$HERE/gnomeshell.py" screenshot "$1"; }

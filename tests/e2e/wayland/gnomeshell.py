@@ -7,8 +7,10 @@
                                              (the Shell's bar then shows its sharing mark, which
                                              moves the tray's icons); writes "ready" to LOG
 Clicks go through a remote desktop session of mutter; the pointer is moved there by relative
-steps from the screen's corner (absolute moves need a screen cast stream). The Shell gives its
-screenshots to a few programs by bus name only; this one takes such a name."""
+steps from the screen's bottom right corner (absolute moves need a screen cast stream). Never
+through the top left one: that is the Shell's hot corner, which opens the overview, and its
+pressure barrier now and then holds the pointer there, so the step after it is lost. The Shell
+gives its screenshots to a few programs by bus name only; this one takes such a name."""
 import sys
 import time
 
@@ -33,11 +35,24 @@ def hold(log):
     del s
 
 
+def screen_size(bus):
+    config = bus.get_object("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig")
+    _, monitors, _, _ = config.GetCurrentState(dbus_interface="org.gnome.Mutter.DisplayConfig")
+    for _, modes, _ in monitors:
+        for mode in modes:
+            if mode[6].get("is-current"):
+                return int(mode[1]), int(mode[2])
+    sys.exit("no monitor")
+
+
 def click(x, y, button, count):
-    s = session(dbus.SessionBus())
-    s.NotifyPointerMotionRelative(-5000.0, -5000.0)
+    bus = dbus.SessionBus()
+    width, height = screen_size(bus)
+    s = session(bus)
+    # The pointer stops on the last pixel of the screen.
+    s.NotifyPointerMotionRelative(float(width), float(height))
     time.sleep(0.1)
-    s.NotifyPointerMotionRelative(float(x), float(y))
+    s.NotifyPointerMotionRelative(float(x - width + 1), float(y - height + 1))
     time.sleep(0.3)
     # The clicks of a double click follow at once: the Shell counts them within its double-click
     # time.

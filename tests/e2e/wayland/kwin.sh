@@ -28,8 +28,8 @@ desktop_start() {
     focus_terminal
 }
 
-# KWin lets a client use its fake input only when a desktop file for its binary names the
-# interface; KWin reads them from the service cache built here.
+# KWin lets a client use its fake input (and its window list) only when a desktop file for its
+# binary names the interface; KWin reads them from the service cache built here.
 grant_fake_input() {
     cat >"$XDG_DATA_HOME/applications/snipvault-kwinkey.desktop" <<DESKTOP
 [Desktop Entry]
@@ -39,6 +39,9 @@ Exec=$TOOLS/kwinkey
 NoDisplay=true
 X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
 DESKTOP
+    # The program's own, as the package installs it, naming the binary under test.
+    sed "s|^Exec=.*|Exec=$PROGRAM|" "$HERE/../../../packaging/snipvault.desktop" \
+        >"$XDG_DATA_HOME/applications/snipvault.desktop"
     kbuildsycoca5 >"$SESSION/sycoca.log" 2>&1
 }
 
@@ -75,6 +78,14 @@ TERMINAL_CLASS=org.freedesktop.weston.wayland-terminal
 has_window() { windows | grep -q -- "^$1|"; }
 no_window() { ! has_window "$1"; }
 terminal_focused() { windows | grep -q "|$TERMINAL_CLASS|true$"; }
+focused_caption() { windows | grep -q -- "^$1|.*|true$"; }
+file_is() { [[ "$(cat "$1")" == "$2" ]]; }
+
+focus_caption() {
+    kwin_script "for (const c of workspace.clientList())
+  if (c.caption == '$1') workspace.activeClient = c;"
+    wait_for "$LIMIT" focused_caption "$1"
+}
 
 focus_terminal() {
     kwin_script "for (const c of workspace.clientList())

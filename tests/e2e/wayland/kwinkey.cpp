@@ -1,6 +1,8 @@
 // Presses keys and clicks through KWin's fake input, for the Wayland suite:
 //   kwinkey CODE...             evdev key codes, pressed in order and released in reverse
 //   kwinkey click X Y BUTTON    moves the pointer to X, Y and clicks (evdev 272 left, 273 right)
+//   kwinkey hold CODE...        presses them in order, releases the last at once and the others
+//                               once a line (or the end) comes on standard input
 // KWin lets only clients whose desktop file names the interface use it.
 
 #include "fake-input-client-protocol.h"
@@ -29,8 +31,9 @@ void globalRemove(void*, wl_registry*, uint32_t) {}
 
 int main(int argc, char** argv) {
     const bool click = argc == 5 && !std::strcmp(argv[1], "click");
+    const bool hold = argc > 2 && !std::strcmp(argv[1], "hold");
     std::vector<uint32_t> codes;
-    for (int i = click ? 2 : 1; i < argc; ++i)
+    for (int i = click || hold ? 2 : 1; i < argc; ++i)
         codes.push_back(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)));
     wl_display* d = wl_display_connect(nullptr);
     if (!d || codes.empty()) return 2;
@@ -56,6 +59,17 @@ int main(int argc, char** argv) {
         wl_display_roundtrip(d);
         usleep(100000);
         org_kde_kwin_fake_input_button(g_input, codes[2], WL_POINTER_BUTTON_STATE_RELEASED);
+    } else if (hold) {
+        for (uint32_t c : codes)
+            org_kde_kwin_fake_input_keyboard_key(g_input, c, WL_KEYBOARD_KEY_STATE_PRESSED);
+        org_kde_kwin_fake_input_keyboard_key(g_input, codes.back(), WL_KEYBOARD_KEY_STATE_RELEASED);
+        wl_display_roundtrip(d);
+        std::printf("held\n");
+        std::fflush(stdout);
+        for (int ch = std::getchar(); ch != EOF && ch != '\n'; ch = std::getchar()) {
+        }
+        for (auto it = codes.rbegin() + 1; it != codes.rend(); ++it)
+            org_kde_kwin_fake_input_keyboard_key(g_input, *it, WL_KEYBOARD_KEY_STATE_RELEASED);
     } else {
         for (uint32_t c : codes)
             org_kde_kwin_fake_input_keyboard_key(g_input, c, WL_KEYBOARD_KEY_STATE_PRESSED);

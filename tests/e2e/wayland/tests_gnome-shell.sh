@@ -1,11 +1,14 @@
 # GNOME Shell 43 with the AppIndicator extension: our item in the top bar. The extension never
 # sends ContextMenu: it shows the exported File menu for a right click and, for an item with a
-# menu, for a single left click as well. It sends Activate for a double click, but only when the
-# second press reaches the icon past the menu the first one opened, which the test cannot
-# make sure of.
+# menu, for a single left click as well (once the item has answered Activate, after the double
+# click time). A double click sends Activate: the second press reaches the icon past the menu
+# the first one opened, as both come at once.
 
 # The one question declined and the lines to bind shown already: no box at start.
 QUIET=$'\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt\\Desktop]\r\n"Add GNOME custom shortcuts"="False"\r\n"Key bindings hint shown"="1"\r\n'
+
+# A click that opened the overview went astray: the icon is in the bar of the desktop.
+overview_hidden() { ! overview_shown || fail "the overview is open"; }
 
 shot_shows_icon() { screenshot "$1" && bar_icon_point "$1" >/dev/null; }
 
@@ -36,6 +39,7 @@ test_shell_tray_clicks() {
     wait_for "$LIMIT" shot_shows_icon "$T/bar.png" || fail "no icon of ours in the top bar" || return 1
     local x y
     read -r x y <<<"$(bar_icon_point "$T/bar.png")"
+    overview_hidden || return 1
     shell_click "$x" "$y" 273 1 || fail "no remote desktop click" || return 1
     wait_for "$LIMIT" eval 'screenshot "$T/menu.png" && menu_drawn_below "$T/bar.png" "$T/menu.png" "$x" "$y"' ||
         fail "a right click at $x,$y drew no menu at the icon" || return 1
@@ -46,24 +50,19 @@ test_shell_tray_clicks() {
         screenshot "$T/still.png" && ! menu_drawn_below "$T/closed.png" "$T/still.png" "$x" "$y"' ||
         fail "the menu stayed" || return 1
     # A single left click shows the same menu; its first item, Open, brings the window back.
-    # Now and then the Shell lets a remote desktop's click pass unseen; a user clicks again.
-    local try shown=1
-    for try in 1 2 3 4 5; do
-        shell_click "$x" "$y" 272 1 || return 1
-        wait_for 5 eval 'screenshot "$T/left.png" && menu_drawn_below "$T/closed.png" "$T/left.png" "$x" "$y"' &&
-            shown=0 && break
-    done
-    if ((shown != 0)); then
-        # A fault still open: in some sessions the Shell draws nothing for the left click, while
-        # the right click works. Told as a known fault; Open is then reached by a right click.
-        echo "    KNOWN FAULT: a left click at $x,$y drew no menu"
-        shell_click "$x" "$y" 273 1 || return 1
-        wait_for "$LIMIT" eval 'screenshot "$T/left.png" && menu_drawn_below "$T/closed.png" "$T/left.png" "$x" "$y"' ||
-            fail "a right click at $x,$y drew no menu the second time" || return 1
-    fi
+    overview_hidden || return 1
+    shell_click "$x" "$y" 272 1 || return 1
+    wait_for "$LIMIT" eval 'screenshot "$T/left.png" && menu_drawn_below "$T/closed.png" "$T/left.png" "$x" "$y"' ||
+        fail "a left click at $x,$y drew no menu at the icon" || return 1
     cp "$T/left.png" "$OUT/shell-left-click.png"
     timeout 10 "$PY" "$HERE/gnomeshell.py" keys Down Return || return 1
-    wait_for "$LIMIT" has_window Snipvault || fail "the menu's Open did not bring the window back"
+    wait_for "$LIMIT" has_window Snipvault || fail "the menu's Open did not bring the window back" || return 1
+    # A double click: Activate, which brings the window back by itself.
+    "$PY" "$XHELPER" close "$(our_window Snipvault)" || fail "no window to close" || return 1
+    wait_for "$LIMIT" no_window Snipvault || fail "the window did not go to the tray again" || return 1
+    overview_hidden || return 1
+    shell_click "$x" "$y" 272 2 || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "a double click at $x,$y did not bring the window back"
 }
 
 # Hidden in the tray, the program records what a native program copies, within two seconds, and

@@ -3,8 +3,84 @@
 
 test_start_line_names_the_paths() {
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel; paste: none" ||
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel; paste: kwin-fake-input" ||
         fail "no start line naming the paths"
+}
+
+# "Paste after hotkey": Ctrl+Shift+K pressed with a native window focused leaves exactly the
+# saved text in it, typed through KWin's fake input: weston-terminal takes Ctrl+Shift+V (cat in
+# raw mode writes down every byte the terminal passes on, so a stray key would show), a GTK entry Ctrl+V (it
+# writes down its text at every change). A second press pastes again.
+test_paste_after_hotkey() {
+    prepare_store $'"Paste After Hotkey"="True"\r\n'
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "paste: kwin-fake-input" || fail "no fake input" || return 1
+    wait_for "$LIMIT" component_has_active_keys || fail "no keys registered" || return 1
+    hide_and_focus_terminal || return 1
+    local title out
+    while read -r title; do
+        out="$T/$title.out"
+        case "$title" in
+        pasteterm)
+            # The title by the escape sequence weston-terminal reads for it.
+            printf '#!/bin/sh\nprintf "\\033]0;pasteterm\\007"\nstty raw -echo\nexec cat >"%s"\n' \
+                "$out" >"$T/cat.sh" && chmod +x "$T/cat.sh" && weston-terminal --shell="$T/cat.sh"
+            ;;
+        pastefield) GDK_BACKEND=wayland "$PY" "$HERE/textfield.py" pastefield "$out" ;;
+        esac >>"$T/helpers.log" 2>&1 &
+        HELPERS+=($!)
+        wait_for "$LIMIT" has_window "$title" || fail "$title did not show" || return 1
+        focus_caption "$title" || fail "$title did not get the focus" || return 1
+        press_ctrl_shift "$KEY_K" || fail "kwinkey could not press" || return 1
+        wait_for "$LIMIT" clipboard_is "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+        press_ctrl_shift "$KEY_K" || return 1
+        wait_for "$LIMIT" file_is "$out" "saved for Ksaved for K" ||
+            fail "$title got '$(cat -v "$out")'" || return 1
+    done <<TARGETS
+pasteterm
+pastefield
+TARGETS
+}
+
+# Ctrl and Shift still held after the hotkey's K: KWin keeps one keyboard state, and the
+# program lets go of them first, so the GTK entry sees Ctrl+V, not Ctrl+Shift+V, and gets the
+# text while the user's keys are still down.
+test_paste_while_ctrl_and_shift_are_held() {
+    prepare_store $'"Paste After Hotkey"="True"\r\n'
+    start_and_wait || return 1
+    wait_for "$LIMIT" component_has_active_keys || fail "no keys registered" || return 1
+    hide_and_focus_terminal || return 1
+    local out="$T/field.out"
+    GDK_BACKEND=wayland "$PY" "$HERE/textfield.py" heldfield "$out" >>"$T/helpers.log" 2>&1 &
+    HELPERS+=($!)
+    wait_for "$LIMIT" has_window heldfield || fail "the field did not show" || return 1
+    focus_caption heldfield || fail "the field did not get the focus" || return 1
+    mkfifo "$T/release"
+    "$TOOLS/kwinkey" hold "$KEY_CTRL" "$KEY_SHIFT" "$KEY_K" <"$T/release" >"$T/hold.log" 2>&1 &
+    HELPERS+=($!)
+    exec {release}>"$T/release"
+    wait_for "$LIMIT" grep -qx held "$T/hold.log" || fail "kwinkey did not hold the keys" || return 1
+    wait_for "$LIMIT" file_is "$out" "saved for K"
+    local got=$?
+    echo >&$release
+    exec {release}>&-
+    ((got == 0)) || fail "the field got '$(cat -v "$out")' with Ctrl and Shift held"
+}
+
+# The same program at a path no desktop file names gets no fake input: the option is shown
+# disabled, and the key only copies.
+test_paste_refused_without_the_desktop_file() {
+    mkdir -p "$T/elsewhere" && cp "$PROGRAM" "$T/elsewhere/snipvault" || return 1
+    prepare_store $'"Paste After Hotkey"="True"\r\n'
+    PROGRAM="$T/elsewhere/snipvault" start_and_wait || return 1
+    wait_for "$LIMIT" logged "keys: kglobalaccel; paste: none" || fail "the fake input was given" || return 1
+    "$PY" "$HERE/snihost.py" open-menu >"$T/menu.txt" || return 1
+    grep -qP '^  Paste after hotkey\tTrue\tFalse' "$T/menu.txt" ||
+        fail "the option is not shown disabled: $(grep -i paste "$T/menu.txt")" || return 1
+    wait_for "$LIMIT" component_has_active_keys || fail "no keys registered" || return 1
+    hide_and_focus_terminal || return 1
+    press_ctrl_shift "$KEY_K" || return 1
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "Ctrl+Shift+K did not copy"
 }
 
 # A text copied by a native client is recorded while ours is hidden, within two seconds.

@@ -2,33 +2,68 @@
 # bound by the program itself through sway's IPC to "snipvault --hotkey KEY". Each test starts
 # with a fresh HOME.
 
-# A fault still open: in some sessions (most often after other tests) foot gets nothing at all,
-# though the program found foot focused and sent its keys. That case is reported as a known
-# fault and passes; anything foot gets must be exactly the text.
 # "Paste after hotkey": "--hotkey K", as a sway binding runs it with foot focused, leaves the
 # saved text in foot through our virtual keyboard (Ctrl+Shift+V, foot's paste); cat in raw mode
-# writes down every byte foot passes on, so a stray key would show.
-test_paste_after_hotkey_into_foot() {
-    local out="$T/foot.out"
+# writes down every byte foot passes on (into FOOT_OUT), so a stray key would show.
+file_is() { [[ "$(cat "$1")" == "$2" ]]; }
+foot_has() { file_is "$FOOT_OUT" "$1"; }
+
+# The program with the option ticked, our window hidden and a second foot focused.
+paste_into_foot_ready() {
+    FOOT_OUT="$T/foot.out"
     prepare_store $'"Paste After Hotkey"="True"\r\n'"$HINT_SHOWN"
     start_and_wait || return 1
     wait_for "$LIMIT" logged "paste: virtual-keyboard" || fail "no virtual keyboard" || return 1
-    foot --title=pastefoot sh -c "stty raw -echo; exec cat >'$out'" >>"$T/helpers.log" 2>&1 &
+    foot --title=pastefoot sh -c "stty raw -echo; exec cat >'$FOOT_OUT'" >>"$T/helpers.log" 2>&1 &
     HELPERS+=($!)
-    wait_for "$LIMIT" test -f "$out" || fail "the second foot did not start" || return 1
+    wait_for "$LIMIT" test -f "$FOOT_OUT" || fail "the second foot did not start" || return 1
     swaymsg '[title="^Snipvault$"] kill' >/dev/null
     wait_for "$LIMIT" no_window Snipvault || fail "the window did not hide" || return 1
     swaymsg '[title="pastefoot"] focus' >/dev/null
-    wait_for "$LIMIT" focused_is pastefoot || fail "foot did not get the focus" || return 1
+    wait_for "$LIMIT" focused_is pastefoot || fail "foot did not get the focus"
+}
+
+paste_k_gives() {
     "$PROGRAM" --hotkey K || fail "--hotkey K failed" || return 1
     wait_for "$LIMIT" clipboard_is "saved for K" || fail "--hotkey K did not copy" || return 1
-    if ! wait_for "$LIMIT" sh -c "[ \"\$(cat '$out')\" = 'saved for K' ]"; then
-        [[ -s "$out" ]] || { echo "    KNOWN FAULT: foot got nothing from the paste"; return 0; }
-        fail "foot got '$(cat -v "$out")'" || return 1
-    fi
+    wait_for "$LIMIT" foot_has "$1" || fail "foot got '$(cat -v "$FOOT_OUT")', not '$1'"
+}
+
+# The session has no keyboard but the ones wtype makes for a moment: ours is made at start, or
+# foot would take a keyboard only after the first paste's keys. A second paste comes after a key
+# typed on another keyboard.
+test_paste_after_hotkey_into_foot() {
+    paste_into_foot_ready || return 1
+    paste_k_gives "saved for K" || return 1
     press x
-    wait_for "$LIMIT" sh -c "[ \"\$(cat '$out')\" = 'saved for Kx' ]" ||
-        fail "foot got '$(cat -v "$out")' after the paste and an x"
+    wait_for "$LIMIT" foot_has "saved for Kx" || fail "foot got '$(cat -v "$FOOT_OUT")' after an x" || return 1
+    paste_k_gives "saved for Kxsaved for K"
+}
+
+# A keyboard on the seat from the start, as on a desktop with a real one: ours is made at the
+# first paste, and the seat switches between the two keyboards (and their keymaps) both ways.
+test_paste_beside_a_keyboard_of_the_seat() {
+    mkfifo "$T/keys"
+    "$TOOLS/wlkeyboard" <"$T/keys" >"$T/keyboard.log" 2>&1 &
+    HELPERS+=($!)
+    exec {keys}>"$T/keys"
+    wait_for "$LIMIT" grep -qx ready "$T/keyboard.log" || fail "no keyboard on the seat" || return 1
+    paste_into_foot_ready || return 1
+    local step want
+    while read -r step want; do
+        if [[ "$step" == x ]]; then
+            echo 45 >&$keys
+            wait_for "$LIMIT" foot_has "$want" || fail "foot got '$(cat -v "$FOOT_OUT")' after an x" || return 1
+        else
+            paste_k_gives "$want" || return 1
+        fi
+    done <<STEPS
+x     x
+paste xsaved for K
+x     xsaved for Kx
+paste xsaved for Kxsaved for K
+STEPS
+    exec {keys}>&-
 }
 
 test_start_line_names_the_paths() {

@@ -347,11 +347,12 @@ check_store_reads() { # LABEL SAVED0-BYTES RECENT1-BYTES MARK SAVED0 RECENT1
   write_store "$2" "$3" "kept current" "$4"
   clip_set "kept current"
   if ! start_sv; then fail "$1: the program starts"; return; fi
-  sleep 1.5
+  wait_for 20 control_shows Recent 1 "$6"
   focus_sv
   xdotool key --clearmodifiers ctrl+shift+F2
   check "$1: a recent text reads exactly" wait_for 20 clip_is "$6"
-  sleep 1.5
+  # The watcher takes that copy before the next hotkey replaces it.
+  wait_for 20 control_shows Recent 0 "$6"
   focus_sv
   xdotool key --clearmodifiers ctrl+shift+k
   check "$1: a saved text reads exactly" wait_for 20 clip_is "$5"
@@ -390,7 +391,7 @@ test_unicode_from_x11_survives_a_restart() {
   clip_set "between the runs"
   check "the program starts after the Unicode texts" start_sv
   wait_for 20 store_has "between the runs"
-  sleep 1.5
+  wait_for 20 control_shows Recent 1 "$text"
   focus_sv
   xdotool key --clearmodifiers ctrl+shift+F2
   check "Greek, CJK and an emoji come back exactly after a restart" wait_for 20 clip_is "$text"

@@ -171,7 +171,23 @@ start_sv() {
     (cd "$dir" && wine_env && exec "${WINE_AS[@]}" wine "$exe") >/dev/null 2>&1 &
     SV_PID=$!
     disown "$SV_PID"
-    wait_for 40 window_shown
+    wait_for 40 window_shown && return 0
+    start_trouble
+    return 1
+}
+
+# What a start whose window never showed left behind, for the suite's log.
+start_trouble() {
+    local w
+    {
+        sv_running && echo "the program still runs" || echo "the program has ended"
+        for w in $(xdotool search --name '^Snipvault' 2>/dev/null); do
+            echo "window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\":" \
+                "$(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *Map State: //p')"
+        done
+        pgrep -a -f '\.exe' | grep -v pgrep | sed 's/^[0-9]* //' | sort | uniq -c
+        kill -0 "${XS_PIDS[1]:-0}" 2>/dev/null || echo "the window manager has ended"
+    } 2>&1 | sed 's/^/    /'
 }
 
 # run_exe ARGS...: OUT and STATUS of a start of the program with these arguments.
