@@ -81,17 +81,15 @@ terminal_focused() { windows | grep -q "|$TERMINAL_CLASS|true$"; }
 focused_caption() { windows | grep -q -- "^$1|.*|true$"; }
 file_is() { [[ "$(cat "$1")" == "$2" ]]; }
 
-focus_caption() {
+# KWin may pass over an activation that comes while it is still settling the focus after a
+# window went (the shell's panel, a closing window): it is asked again until it took.
+focus_caption() { wait_for "$LIMIT" activated "c.caption == '$1'" focused_caption "$1"; }
+activated() { # CONDITION CHECK...: the window the script's condition picks made active, checked
     kwin_script "for (const c of workspace.clientList())
-  if (c.caption == '$1') workspace.activeClient = c;"
-    wait_for "$LIMIT" focused_caption "$1"
+  if ($1) workspace.activeClient = c;" && "${@:2}"
 }
 
-focus_terminal() {
-    kwin_script "for (const c of workspace.clientList())
-  if (c.resourceClass == '$TERMINAL_CLASS') workspace.activeClient = c;"
-    wait_for "$LIMIT" terminal_focused
-}
+focus_terminal() { wait_for "$LIMIT" activated "c.resourceClass == '$TERMINAL_CLASS'" terminal_focused; }
 
 start_and_wait() {
     start_program "$@"
