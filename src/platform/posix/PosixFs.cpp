@@ -6,10 +6,12 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace snipvault::posix {
@@ -68,6 +70,17 @@ constexpr std::time_t kStaleTempSeconds = 10;
 
 constexpr std::size_t kTempSuffixLength = 6; // the XXXXXX of mkstemp
 
+// Files whose folder held no leftover of theirs, old or young, at the last look. Only this
+// program's writes make them, and a write that finishes leaves none, so such a folder is not
+// looked at again until the next start.
+std::mutex cleanMutex;
+std::unordered_set<std::string> cleanTargets;
+
+bool knownClean(const std::string& target) {
+    std::lock_guard lock(cleanMutex);
+    return cleanTargets.contains(target);
+}
+
 } // namespace
 
 void removeLeftoverTemps(const std::string& path) {
@@ -75,6 +88,7 @@ void removeLeftoverTemps(const std::string& path) {
     const std::string folder = folderOf(target);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
+    bool young = false;
     const std::string prefix = "." + nameOf(target) + ".";
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
@@ -84,9 +98,16 @@ void removeLeftoverTemps(const std::string& path) {
         struct stat st {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (now - st.st_mtime >= kStaleTempSeconds) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (now - st.st_mtime < kStaleTempSeconds ||
+            ::unlinkat(::dirfd(dir), entry->d_name, 0) != 0)
+            young = true;
     }
     ::closedir(dir);
+    std::lock_guard lock(cleanMutex);
+    if (young)
+        cleanTargets.erase(target);
+    else
+        cleanTargets.insert(target);
 }
 
 bool isOwnRegularFile(const std::string& path) {
@@ -117,7 +138,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
         return false;
     }
     syncFolder(folder);
-    removeLeftoverTemps(target);
+    if (!knownClean(target)) removeLeftoverTemps(target);
     return true;
 }
 

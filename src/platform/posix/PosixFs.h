@@ -17,7 +17,8 @@ inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{64} << 20;
 // path, so a failure at any point leaves the old file whole. A symbolic link is followed, so the
 // file it names is the one replaced. Only the user's own is written: a link or a file of someone
 // else's, or a link to one, fails. False when anything failed; the temporary file is then gone.
-// After a success, the leftovers of earlier writes are removed (removeLeftoverTemps).
+// After a success, the leftovers of earlier writes are removed (removeLeftoverTemps), unless the
+// last look found none, not even one too young to remove.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // Whether path names a regular file of this user, and for a link, whether the link and the file

@@ -264,17 +264,59 @@ std::optional<std::size_t> RegFile::forEachValue(const std::string& keyPath, Vis
     return sectionEnd;
 }
 
+// Lower-cased key path and name; no line of the file holds a line feed, so it parts them.
+std::string RegFile::indexKey(std::string_view keyPath, std::string_view name) {
+    std::string key;
+    key.reserve(keyPath.size() + 1 + name.size());
+    for (char c : keyPath)
+        key += lower(c);
+    key += '\n';
+    for (char c : name)
+        key += lower(c);
+    return key;
+}
+
 std::optional<RegValue> RegFile::find(const std::string& keyPath, const std::string& name) const {
-    std::optional<RegValue> found;
-    forEachValue(keyPath, [&](const Entry& e) {
-        if (equalNoCase(e.name, name)) found = readData(e.data); // the last definition wins
-    });
-    return found;
+    if (!m_index) {
+        // One pass as forEachValue makes for each key, the last definition of a value winning.
+        m_index.emplace();
+        std::string section;
+        bool inSection = false;
+        for (std::size_t i = 0; i < m_lines.size();) {
+            std::string_view content = trimmed(withoutEol(m_lines[i]));
+            if (!content.empty() && content[0] == '[') {
+                inSection = content.back() == ']';
+                if (inSection) section = std::string(content.substr(1, content.size() - 2));
+                ++i;
+                continue;
+            }
+            if (!inSection || content.empty()) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            std::size_t pos = 0;
+            if (auto entryName = readName(content, pos)) {
+                std::string data(content.substr(pos));
+                if (startsWithNoCase(trimmed(data), "hex")) end = entryEnd(i);
+                for (std::size_t j = i + 1; j < end; ++j) {
+                    data.pop_back(); // the backslash that continued the line
+                    data += trimmed(withoutEol(m_lines[j]));
+                }
+                (*m_index)[indexKey(section, *entryName)] = std::move(data);
+            }
+            i = end;
+        }
+    }
+    auto it = m_index->find(indexKey(keyPath, name));
+    if (it == m_index->end()) return std::nullopt;
+    return readData(it->second);
 }
 
 bool RegFile::set(const std::string& keyPath, const std::string& name, std::uint32_t type,
                   const std::string& data) {
     if (name.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) return false;
+    m_index.reset();
     std::string line = name.empty() ? std::string("@") : quoted(name);
     line.append(1, '=').append(dataText(type, data)).append(m_eol);
     std::optional<Entry> last;

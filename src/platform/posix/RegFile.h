@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace snipvault::posix {
@@ -37,6 +38,11 @@ class RegFile {
     std::optional<std::size_t> forEachValue(const std::string& keyPath, Visit visit) const;
     std::size_t entryEnd(std::size_t line) const;
     void insertLines(std::size_t at, const std::vector<std::string>& lines);
+    static std::string indexKey(std::string_view keyPath, std::string_view name);
+
+    // Every key's values by key and name, made at the first look and dropped by a change: a save
+    // looks up every value of the file in turn and most saves change none.
+    mutable std::optional<std::unordered_map<std::string, std::string>> m_index;
 
     std::vector<std::string> m_lines; // each with its own line end, the last one maybe without
     std::string m_eol;

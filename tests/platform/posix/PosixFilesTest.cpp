@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -52,6 +54,25 @@ TEST_F(PosixFilesTest, ReplaceWritesAPrivateFileAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(files.replace(dir / "fresh.ini", ""));
     EXPECT_EQ(modeOf(dir / "fresh.ini"), 0600u);
     EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
+// Leftovers are looked for at start; one too young to be known as such then is removed by a
+// later save once it is old enough, and a save after that finds a clean folder.
+TEST_F(PosixFilesTest, ALeftoverTooYoungAtStartGoesAtALaterSave) {
+    const std::string leftover = dir / ".svlt.ini.Ab3dE9";
+    writeFile(dir / "svlt.ini", "old");
+    writeFile(leftover, "half");
+    ASSERT_EQ(files.readOrCreate(dir / "svlt.ini"), "old");
+    ASSERT_TRUE(std::filesystem::exists(leftover));
+    ASSERT_TRUE(files.replace(dir / "svlt.ini", "one"));
+    ASSERT_TRUE(std::filesystem::exists(leftover));
+    const timespec aMinuteAgo[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), aMinuteAgo, 0), 0);
+    ASSERT_TRUE(files.replace(dir / "svlt.ini", "two"));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    ASSERT_TRUE(files.replace(dir / "svlt.ini", "three"));
+    EXPECT_EQ(readFile(dir / "svlt.ini"), "three");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
 TEST_F(PosixFilesTest, ReplaceFollowsASymbolicLink) {
