@@ -8,6 +8,8 @@
 #                                 anything failed
 #   xs_start, xs_stop             a private X session: Xvfb, fluxbox and trayer (see xs_start)
 #   xs_check                      the display is still ours and its one tray host is our trayer
+#   x_search ARGS...              the windows `xdotool search ARGS` finds, looked for again when
+#                                 a window that went cut the search short
 #   suite_begin [LAYOUT_TOOL]     the layout read and xs_start, or the suite ends as failed
 #   layout_load TOOL, layout_centre FORM NAME [INDEX]   where the layout puts a control
 #   start_program, stop_program, start_helper, run_test, ...   the Linux program under test
@@ -199,6 +201,18 @@ xs_check_tray() {
     }
     [[ "$(xdotool search --classname '^trayer$' 2>/dev/null | wc -l)" == "$(wc -l <<<"$ours")" ]] ||
         { echo "another trayer runs on the display" >&2; return 1; }
+}
+
+# x_search ARGS...: the windows xdotool search finds. Its search ends with an X error when a
+# window of any client goes while it looks (ours makes and drops one as it starts): it looks
+# again then.
+x_search() {
+    local out try
+    for try in 1 2 3 4 5; do
+        out=$(xdotool search "$@" 2>&1)
+        [[ "$out" == *"X Error"* ]] || break
+    done
+    grep -x '[0-9]\+' <<<"$out"
 }
 
 # xs_windows_of PID SEARCH...: the windows xdotool search finds that the process PID made

@@ -41,16 +41,7 @@ shortcut_value() {
     gsettings get "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:$1" "$2"
 }
 
-# xdotool's search ends with an X error when a window of any client goes while it looks (ours
-# makes and drops one as it starts): it looks again then.
-our_window() {
-    local out try
-    for try in 1 2 3 4 5; do
-        out=$(xdotool search --onlyvisible --name "^$1\$" 2>&1)
-        [[ "$out" == *"X Error"* ]] || break
-    done
-    grep -m1 -x '[0-9]\+' <<<"$out"
-}
+our_window() { x_search --onlyvisible --name "^$1\$" | head -1; }
 has_window() { [[ -n "$(our_window "$1")" ]]; }
 no_window() { ! has_window "$1"; }
 

@@ -90,7 +90,7 @@ TWIPS=15
 CLIENT_HEIGHT=341
 click_at() {
     local win x y w h
-    win=$(xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null | head -1)
+    win=$(x_search --onlyvisible --name '^Snipvault$' | head -1)
     [[ -n "$win" ]] || return 1
     eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
     local bar=$((h - CLIENT_HEIGHT))

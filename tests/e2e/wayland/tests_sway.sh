@@ -263,7 +263,7 @@ test_idle_watcher_wakes_on_a_copy() {
 # The geometry "x y width height" of each of our visible windows but the main one.
 popup_geometry() {
     local w
-    for w in $(xdotool search --onlyvisible --class snipvault 2>/dev/null); do
+    for w in $(x_search --onlyvisible --class snipvault); do
         [[ "$(xdotool getwindowname "$w")" == Snipvault ]] && continue
         xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
             /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
