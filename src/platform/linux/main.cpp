@@ -28,6 +28,7 @@
 #include <QSocketNotifier>
 #include <QUrl>
 
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -39,6 +40,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -104,6 +107,31 @@ void printLine(bool error, const std::string& line) {
     std::fprintf(error ? stderr : stdout, "%s\n", line.c_str());
 }
 
+// fontconfig's configuration and caches take about 10 ms to load, and the main window's first
+// font use needs them. Loaded on a thread of their own, they come in beside Qt's start-up. FcInit
+// keeps one configuration for the process, so Qt's own FcInit then finds this one.
+class FontConfigPreload {
+  public:
+    FontConfigPreload() {
+        try {
+            thread_ = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // No thread: Qt loads the configuration itself, as it would without this.
+        }
+    }
+    ~FontConfigPreload() { wait(); }
+    FontConfigPreload(const FontConfigPreload&) = delete;
+    FontConfigPreload& operator=(const FontConfigPreload&) = delete;
+
+    // Until the configuration is loaded: two loads at once would both do the whole work.
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +155,8 @@ int main(int argc, char** argv) {
                      name && *name ? name : "(DISPLAY is not set)");
         return 1;
     }
+    // Started once the environment is set: the loader reads it.
+    FontConfigPreload fontConfig;
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("snipvault"));
@@ -177,6 +207,7 @@ int main(int argc, char** argv) {
     QObject::connect(&qapp, &QGuiApplication::commitDataRequest,
                      [&app](QSessionManager&) { app.quit(); });
 #endif
+    fontConfig.wait();
     if (!app.start() || app.ended()) return 0;
     sessionPorts.started(settings);
     // Only the instance that holds the lock answers other starts.
