@@ -114,7 +114,7 @@ class FontConfigPreload {
   public:
     FontConfigPreload() {
         try {
-            thread_ = std::thread([] { FcInit(); });
+            m_thread = std::thread([] { FcInit(); });
         } catch (const std::system_error&) {
             // No thread: Qt loads the configuration itself, as it would without this.
         }
@@ -125,11 +125,11 @@ class FontConfigPreload {
 
     // Until the configuration is loaded: two loads at once would both do the whole work.
     void wait() {
-        if (thread_.joinable()) thread_.join();
+        if (m_thread.joinable()) m_thread.join();
     }
 
   private:
-    std::thread thread_;
+    std::thread m_thread;
 };
 
 } // namespace
