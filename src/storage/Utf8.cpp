@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace snipvault {
 
 namespace {
@@ -86,13 +90,23 @@ void utf16ToUtf8(std::u16string_view text, std::string& out, bool& replaced) {
 }
 
 // The exact length first, so out grows once, within what its owner reserved where it could.
-// Appends the text's leading run of ASCII to out, narrowed four units at a time where the
-// machine's byte order allows, and returns its length.
+// Appends the text's leading run of ASCII to out, narrowed sixteen units at a time with SSE2 and
+// four at a time where the machine's byte order allows, and returns its length.
 std::size_t appendAsciiRun(std::u16string_view text, std::string& out) {
     const std::size_t start = out.size();
     out.resize(start + text.size()); // the most the run can take
     char* o = out.data() + start;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i beyondAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 8));
+        const __m128i high = _mm_and_si128(_mm_or_si128(a, b), beyondAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(a, b));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kBeyondAscii = 0xFF80FF80FF80FF80u;
         for (; i + 4 <= text.size(); i += 4) {

@@ -70,9 +70,9 @@ TEST(Utf8, EncodesEachLengthAndLoneSurrogatesAsReplacementCharacters) {
         {"DEL and U+0080", u"\u007f\u0080", "\x7f\xc2\x80"},
     };
     for (const auto& c : cases) {
-        // Alone, and after and before runs of ASCII that end on and off the units read four
-        // at a time.
-        for (std::size_t run : {0, 1, 3, 4, 5, 8, 11}) {
+        // Alone, and after and before runs of ASCII that end on and off the units read sixteen
+        // and four at a time.
+        for (std::size_t run : {0, 1, 3, 4, 5, 8, 11, 15, 16, 17, 31, 33}) {
             const std::string ascii(run, 'x');
             const std::u16string ascii16(run, u'x');
             bool replaced = false;
