@@ -34,7 +34,8 @@ deps:
 deps-wayland: deps
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(WAYLAND_PACKAGES)"
 
-LINUX_CONFIGURE := cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are built with every build, so a change of the ports they use shows at once.
+LINUX_CONFIGURE := cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIPVAULT_BENCHMARKS=ON
 
 # Every C++ file of ours as clang-format writes it with the repository's .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
