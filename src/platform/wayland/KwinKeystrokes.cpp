@@ -1,5 +1,6 @@
 #include "platform/wayland/KwinKeystrokes.h"
 
+#include "platform/wayland/ActiveWindow.h"
 #include "platform/wayland/WaylandConnection.h"
 
 #ifdef SNIPVAULT_KWIN_FAKE_INPUT
@@ -7,11 +8,7 @@
 #include "plasma-window-management-client-protocol.h"
 #endif
 
-#include <QGuiApplication>
-
 #include <wayland-client.h>
-
-#include <unistd.h>
 
 #include <vector>
 
@@ -36,7 +33,7 @@ void onAppId(void* data, org_kde_plasma_window* w, const char* appId) {
     self(data).windows[w].appId = appId ? appId : "";
 }
 void onState(void* data, org_kde_plasma_window* w, std::uint32_t flags) {
-    self(data).windows[w].active = flags & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE;
+    self(data).windows[w].activated = flags & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE;
 }
 void onDesktop(void*, org_kde_plasma_window*, std::int32_t) {}
 void onIconName(void*, org_kde_plasma_window*, const char*) {}
@@ -104,15 +101,7 @@ KwinKeystrokes::~KwinKeystrokes() {
 
 std::optional<FocusedWindow> KwinKeystrokes::focused() {
     m_wl->catchUp();
-    FocusedWindow window;
-    // Our windows are on XWayland; the toolkit knows when one of them has the focus.
-    window.ours = QGuiApplication::focusWindow() != nullptr;
-    for (const auto& [handle, w] : windows) {
-        if (!w.active) continue;
-        window.id = reinterpret_cast<std::uintptr_t>(handle);
-        window.appClass = w.appId;
-    }
-    return window;
+    return activeWindow(windows);
 }
 
 void KwinKeystrokes::key(std::uint32_t code, bool pressed) {

@@ -34,7 +34,7 @@ class KwinKeystrokes : public Keystrokes {
 
     struct Window {
         std::string appId;
-        bool active = false;
+        bool activated = false;
     };
     // Kept up to date by the compositor's events.
     std::map<org_kde_plasma_window*, Window> windows;

@@ -1,34 +1,18 @@
 #include "platform/wayland/WaylandKeystrokes.h"
 
+#include "platform/wayland/ActiveWindow.h"
+#include "platform/wayland/UsKeymap.h"
 #include "platform/wayland/WaylandConnection.h"
-#include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
-#include <QGuiApplication>
-
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstring>
 
 namespace snipvault::wayland {
 namespace {
 
-// Evdev codes (X keycodes less 8) and the real modifiers' masks of the keymap below.
+// Evdev codes (X keycodes less 8) and the real modifiers' masks of our US keymap.
 constexpr std::uint32_t kKeyV = 47;
 constexpr std::uint32_t kShiftMask = 1, kControlMask = 4;
-
-// A whole US keymap, not the user's: V is where we press it whatever layout the user types
-// with. Whole, because on a seat that has no other keyboard it is every window's keymap, and
-// XWayland's.
-constexpr char kKeymap[] = R"keymap(xkb_keymap {
-xkb_keycodes { include "evdev+aliases(qwerty)" };
-xkb_types { include "complete" };
-xkb_compatibility { include "complete" };
-xkb_symbols { include "pc+us+inet(evdev)" };
-};
-)keymap";
 
 std::uint32_t timestamp() {
     using namespace std::chrono;
@@ -115,7 +99,7 @@ bool WaylandKeystrokes::makeKeyboard() {
     if (!manager) return false;
     m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, m_wl->seat());
     zwp_virtual_keyboard_manager_v1_destroy(manager);
-    return uploadKeymap();
+    return giveUsKeymap(m_keyboard);
 }
 
 WaylandKeystrokes::~WaylandKeystrokes() {
@@ -126,29 +110,9 @@ WaylandKeystrokes::~WaylandKeystrokes() {
     if (m_wl && m_wl->ok()) m_wl->roundtrip();
 }
 
-bool WaylandKeystrokes::uploadKeymap() {
-    const int fd = ::memfd_create("snipvault-keymap", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written =
-        ::write(fd, kKeymap, sizeof kKeymap) == static_cast<ssize_t>(sizeof kKeymap);
-    if (written)
-        zwp_virtual_keyboard_v1_keymap(m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                       sizeof kKeymap);
-    ::close(fd);
-    return written;
-}
-
 std::optional<FocusedWindow> WaylandKeystrokes::focused() {
     m_wl->catchUp();
-    FocusedWindow window;
-    // Our windows are on XWayland; the toolkit knows when one of them has the focus.
-    window.ours = QGuiApplication::focusWindow() != nullptr;
-    for (const auto& [handle, t] : toplevels) {
-        if (!t.activated) continue;
-        window.id = reinterpret_cast<std::uintptr_t>(handle);
-        window.appClass = t.appId;
-    }
-    return window;
+    return activeWindow(toplevels);
 }
 
 Keystrokes::Sent WaylandKeystrokes::send(PasteKeys keys, const FocusedWindow& to) {

@@ -42,7 +42,6 @@ class WaylandKeystrokes : public Keystrokes {
   private:
     WaylandKeystrokes() = default;
     bool makeKeyboard();
-    bool uploadKeymap();
 
     std::unique_ptr<WaylandConnection> m_wl;
     zwp_virtual_keyboard_v1* m_keyboard = nullptr;

@@ -2,26 +2,15 @@
 // with a US keymap). Prints "ready" once it exists; then each line on standard input, an evdev
 // key code, is pressed and released on it, and "typed" printed. Ends with its input.
 
-#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "platform/wayland/UsKeymap.h"
 
 #include <wayland-client.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-constexpr char kKeymap[] = R"keymap(xkb_keymap {
-xkb_keycodes { include "evdev+aliases(qwerty)" };
-xkb_types { include "complete" };
-xkb_compatibility { include "complete" };
-xkb_symbols { include "pc+us+inet(evdev)" };
-};
-)keymap";
 
 struct State {
     wl_seat* seat = nullptr;
@@ -57,11 +46,7 @@ int main() {
     }
     zwp_virtual_keyboard_v1* keyboard =
         zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(s.manager, s.seat);
-    const int fd = memfd_create("wlkeyboard-keymap", MFD_CLOEXEC);
-    if (fd < 0 || write(fd, kKeymap, sizeof kKeymap) != static_cast<ssize_t>(sizeof kKeymap))
-        return 1;
-    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, sizeof kKeymap);
-    close(fd);
+    if (!snipvault::wayland::giveUsKeymap(keyboard)) return 1;
     if (wl_display_roundtrip(display) < 0) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
