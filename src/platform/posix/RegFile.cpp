@@ -225,17 +225,13 @@ std::size_t RegFile::entryEnd(std::size_t line) const {
     return line + 1;
 }
 
-template <class Visit>
-std::optional<std::size_t> RegFile::forEachValue(const std::string& keyPath, Visit visit) const {
-    std::optional<std::size_t> sectionEnd;
+template <class Section, class Visit> void RegFile::walk(Section section, Visit visit) const {
     bool inSection = false;
     for (std::size_t i = 0; i < m_lines.size();) {
         std::string_view content = trimmed(withoutEol(m_lines[i]));
         if (!content.empty() && content[0] == '[') {
             // A header without its closing bracket names no key at all.
-            inSection = content.back() == ']' &&
-                        equalNoCase(content.substr(1, content.size() - 2), keyPath);
-            if (inSection) sectionEnd = i + 1;
+            inSection = content.back() == ']' && section(content.substr(1, content.size() - 2), i);
             ++i;
             continue;
         }
@@ -256,11 +252,25 @@ std::optional<std::size_t> RegFile::forEachValue(const std::string& keyPath, Vis
                 e.data.pop_back(); // the backslash that continued the line
                 e.data += trimmed(withoutEol(m_lines[j]));
             }
-            visit(e);
         }
-        sectionEnd = e.end;
+        visit(e, name.has_value());
         i = e.end;
     }
+}
+
+template <class Visit>
+std::optional<std::size_t> RegFile::forEachValue(const std::string& keyPath, Visit visit) const {
+    std::optional<std::size_t> sectionEnd;
+    walk(
+        [&](std::string_view key, std::size_t header) {
+            if (!equalNoCase(key, keyPath)) return false;
+            sectionEnd = header + 1;
+            return true;
+        },
+        [&](const Entry& e, bool named) {
+            if (named) visit(e);
+            sectionEnd = e.end;
+        });
     return sectionEnd;
 }
 
@@ -278,35 +288,17 @@ std::string RegFile::indexKey(std::string_view keyPath, std::string_view name) {
 
 std::optional<RegValue> RegFile::find(const std::string& keyPath, const std::string& name) const {
     if (!m_index) {
-        // One pass as forEachValue makes for each key, the last definition of a value winning.
+        // One pass over every key, the last definition of a value winning.
         m_index.emplace();
         std::string section;
-        bool inSection = false;
-        for (std::size_t i = 0; i < m_lines.size();) {
-            std::string_view content = trimmed(withoutEol(m_lines[i]));
-            if (!content.empty() && content[0] == '[') {
-                inSection = content.back() == ']';
-                if (inSection) section = std::string(content.substr(1, content.size() - 2));
-                ++i;
-                continue;
-            }
-            if (!inSection || content.empty()) {
-                ++i;
-                continue;
-            }
-            std::size_t end = i + 1;
-            std::size_t pos = 0;
-            if (auto entryName = readName(content, pos)) {
-                std::string data(content.substr(pos));
-                if (startsWithNoCase(trimmed(data), "hex")) end = entryEnd(i);
-                for (std::size_t j = i + 1; j < end; ++j) {
-                    data.pop_back(); // the backslash that continued the line
-                    data += trimmed(withoutEol(m_lines[j]));
-                }
-                (*m_index)[indexKey(section, *entryName)] = std::move(data);
-            }
-            i = end;
-        }
+        walk(
+            [&](std::string_view key, std::size_t) {
+                section = key;
+                return true;
+            },
+            [&](Entry& e, bool named) {
+                if (named) (*m_index)[indexKey(section, e.name)] = std::move(e.data);
+            });
     }
     auto it = m_index->find(indexKey(keyPath, name));
     if (it == m_index->end()) return std::nullopt;

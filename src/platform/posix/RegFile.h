@@ -32,6 +32,9 @@ class RegFile {
         std::string name;
         std::string data; // everything after "=", continuation lines joined
     };
+    // Calls section(key, header line) for each section header that names a key, and for each
+    // line of a section it said yes to, visit(entry, whether the line names a value).
+    template <class Section, class Visit> void walk(Section section, Visit visit) const;
     // Calls visit(entry) for each value line of the sections named keyPath; also reports the
     // line after the last line of the last such section.
     template <class Visit>
