@@ -261,23 +261,23 @@ void MultiLineBox::showText(const std::u16string& text) {
     }
     QString q = forDisplay(text);
     if (!m_drawn && q == toPlainText()) return;
-    m_drawn = false;
-    m_line.reset();
-    m_showing = true;
-    setPlainText(q);
-    m_showing = false;
+    showInDocument(q);
 }
 
 bool MultiLineBox::fillDocument() {
     if (!m_drawn) return true;
     if (!m_box) return false;
+    showInDocument(forDisplay(m_box->text()));
+    return true;
+}
+
+void MultiLineBox::showInDocument(const QString& text) {
     m_drawn = false;
     m_line.reset();
     m_told.clear();
     m_showing = true;
-    setPlainText(forDisplay(m_box->text()));
+    setPlainText(text);
     m_showing = false;
-    return true;
 }
 
 QString MultiLineBox::wholeText() const {

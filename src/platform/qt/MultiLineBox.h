@@ -40,6 +40,8 @@ class MultiLineBox : public QPlainTextEdit {
 
   private:
     void edited();
+    // The document takes the text, not reported back as an edit, and the drawn line goes.
+    void showInDocument(const QString& text);
     bool oneLine() const;
     void copySelection();
     void paste();
