@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWatch.h"
 #include "platform/Files.h"
 #include "platform/Hotkeys.h"
 #include "platform/Instance.h"
@@ -22,6 +23,7 @@ struct Ports {
     SettingsBackend& settings;
     CodePage& codePage;
     Files& files;
+    FileWatch& fileWatch;
     Hotkeys& hotkeys;
     Tray& tray;
     WindowSystem& windows;

@@ -206,11 +206,31 @@ bool FakeFiles::writable(const std::string& fullPath) const {
 std::optional<std::string> FakeFiles::readOrCreate(const std::string& path) {
     std::string f = full(path);
     log.push_back("read " + path);
+    if (unreadable.count(f)) return std::nullopt;
     auto it = files.find(f);
     if (it != files.end()) return it->second;
     if (!writable(f)) return std::nullopt;
     files[f] = "";
     return std::string();
+}
+
+std::optional<std::string> FakeFiles::read(const std::string& path) {
+    std::string f = full(path);
+    log.push_back("read " + path);
+    auto it = files.find(f);
+    if (it == files.end() || unreadable.count(f)) return std::nullopt;
+    return it->second;
+}
+
+std::optional<FileStamp> FakeFiles::stamp(const std::string& path) {
+    std::string f = full(path);
+    auto it = files.find(f);
+    if (it == files.end()) return std::nullopt;
+    const auto touched = touches.find(f);
+    return FileStamp{it->second.size(),
+                     static_cast<std::int64_t>(std::hash<std::string>{}(it->second) >> 1) +
+                         (touched == touches.end() ? 0 : touched->second),
+                     0, std::hash<std::string>{}(f)};
 }
 
 bool FakeFiles::replace(const std::string& path, const std::string& bytes) {
@@ -243,6 +263,39 @@ void FakeFiles::remove(const std::string& path) {
     std::string f = full(path);
     log.push_back("remove " + path);
     if (writable(f) && !foreign.count(f)) files.erase(f);
+}
+
+bool FakeFiles::rename(const std::string& from, const std::string& to) {
+    std::string f = full(from), t = full(to);
+    log.push_back("rename " + from + " " + to);
+    auto it = files.find(f);
+    if (it == files.end() || files.count(t) || !writable(f) || foreign.count(f)) return false;
+    files[t] = std::move(it->second);
+    files.erase(f);
+    return true;
+}
+
+// Only the patterns the program asks for: a literal head, one "*", a literal tail.
+std::vector<std::string> FakeFiles::matching(const std::string& folder,
+                                             const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::string dir = full(folder + "x");
+    const std::string prefix = dir.substr(0, dir.size() - 1);
+    const std::size_t star = pattern.find('*');
+    const std::string head = pattern.substr(0, star);
+    const std::string tail = star == std::string::npos ? "" : pattern.substr(star + 1);
+    for (const auto& [name, bytes] : files) {
+        if (name.rfind(prefix, 0) != 0 || hidden.count(name)) continue;
+        const std::string leaf = name.substr(prefix.size());
+        if (leaf.find('\\') != std::string::npos) continue;
+        const bool match =
+            star == std::string::npos
+                ? leaf == pattern
+                : leaf.size() >= head.size() + tail.size() && leaf.rfind(head, 0) == 0 &&
+                      leaf.compare(leaf.size() - tail.size(), tail.size(), tail) == 0;
+        if (match) found.push_back(folder + leaf);
+    }
+    return found;
 }
 
 bool FakeFiles::sameFile(const std::string& a, const std::string& b) {

@@ -84,11 +84,16 @@ class FakeSettings : public SettingsBackend {
 class FakeFiles : public Files {
   public:
     std::optional<std::string> readOrCreate(const std::string& path) override;
+    std::optional<std::string> read(const std::string& path) override;
+    std::optional<FileStamp> stamp(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
     bool exists(const std::string& pattern) override;
     bool isOwnFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void remove(const std::string& path) override;
+    bool rename(const std::string& from, const std::string& to) override;
+    std::vector<std::string> matching(const std::string& folder,
+                                      const std::string& pattern) override;
     bool sameFile(const std::string& a, const std::string& b) override;
     std::string windowsDirectory() override { return windowsDir; }
     char separator() const override { return '\\'; }
@@ -101,6 +106,10 @@ class FakeFiles : public Files {
     // Sizes on disk where they differ from the content held (a sparse file of a terabyte).
     std::map<std::string, std::uint64_t> sizes;
     std::set<std::string> readOnlyFolders; // folder prefixes ("" for the current directory)
+    // Files that are there but cannot be read (no permission, an I/O error).
+    std::set<std::string> unreadable;
+    // Touches: a file's stamp changes by its count here, its bytes stay.
+    std::map<std::string, int> touches;
     std::string windowsDir = "C:\\WINDOWS";
     // When set, the current directory is this folder (so "x" and windowsDir + "\\x" are one file).
     std::string currentDir = "C:\\HOME";
@@ -110,6 +119,24 @@ class FakeFiles : public Files {
 
   private:
     bool writable(const std::string& fullPath) const;
+};
+
+// A watch that tells only when a test says the file changed.
+class FakeFileWatch : public FileWatch {
+  public:
+    bool watch(const std::string& path, std::function<void()> changed) override {
+        watched = path;
+        onChange = std::move(changed);
+        return !refuse;
+    }
+    // The system tells of a change of the watched file.
+    void changed() {
+        if (onChange) onChange();
+    }
+
+    std::string watched;
+    std::function<void()> onChange;
+    bool refuse = false;
 };
 
 class FakeHotkeys : public Hotkeys {
@@ -295,14 +322,15 @@ struct FakePlatform {
     FakeSettings settings;
     FakeCodePage codePage;
     FakeFiles files;
+    FakeFileWatch fileWatch;
     FakeHotkeys hotkeys;
     FakeTray tray;
     FakeDesktop desktop;
     FakeKeystrokes keystrokes;
 
     Ports ports() {
-        return {clipboard, settings, codePage, files,   hotkeys, tray,      desktop,
-                desktop,   desktop,  desktop,  desktop, desktop, keystrokes};
+        return {clipboard, settings, codePage, files,   fileWatch, hotkeys, tray,
+                desktop,   desktop,  desktop,  desktop, desktop,   desktop, keystrokes};
     }
 };
 

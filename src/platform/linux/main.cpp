@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "platform/linux/BusTray.h"
+#include "platform/linux/InotifyWatch.h"
 #include "platform/linux/InstanceChannel.h"
 #include "platform/linux/SessionPorts.h"
 #include "platform/linux/SessionTrayHost.h"
@@ -183,14 +184,15 @@ int main(int argc, char** argv) {
                                                 std::make_unique<session::SessionTrayHost>());
     Tray& tray = *trayPort;
     posix::PosixFiles files;
+    session::InotifyWatch fileWatch;
     posix::IconvCodePage codePage;
     posix::RegFileSettings settings;
     posix::AutostartEntry login;
     posix::ProcessLauncher launcher;
     posix::InstanceLock instanceLock;
 
-    App app(Ports{clipboard, settings, codePage, files, hotkeys, tray, desktop, desktop, desktop,
-                  launcher, instanceLock, login, sessionPorts.keystrokes()},
+    App app(Ports{clipboard, settings, codePage, files, fileWatch, hotkeys, tray, desktop, desktop,
+                  desktop, launcher, instanceLock, login, sessionPorts.keystrokes()},
             helpAddress(), updateAddress());
     SaveAtExit exitSave(app);
     // A child's end must not cut short a wait on a clipboard owner: only a quit does.

@@ -3,7 +3,9 @@
 #include "platform/posix/PosixFs.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,18 @@ std::optional<std::string> PosixFiles::readOrCreate(const std::string& path) {
     return std::string();
 }
 
+std::optional<std::string> PosixFiles::read(const std::string& path) {
+    return readWholeFile(path);
+}
+
+std::optional<FileStamp> PosixFiles::stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                     std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 bool PosixFiles::replace(const std::string& path, const std::string& bytes) {
     return writeFileAtomically(path, bytes);
 }
@@ -64,6 +78,30 @@ std::optional<std::uint64_t> PosixFiles::fileSize(const std::string& path) {
 void PosixFiles::remove(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid()) ::unlink(path.c_str());
+}
+
+bool PosixFiles::rename(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+    // link() refuses an existing name, where rename() would replace it. A file system without
+    // hard links (FAT, some shares) gets renameat2's own refusal instead.
+    if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0;
+    if (errno == EEXIST) return false;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+std::vector<std::string> PosixFiles::matching(const std::string& folder,
+                                              const std::string& pattern) {
+    std::vector<std::string> found;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string path = folder + entry->d_name;
+        if (::fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) == 0 && isOrdinaryFile(path))
+            found.push_back(path);
+    }
+    ::closedir(dir);
+    return found;
 }
 
 bool PosixFiles::sameFile(const std::string& a, const std::string& b) {

@@ -9,12 +9,18 @@ namespace snipvault::posix {
 class PosixFiles : public Files {
   public:
     std::optional<std::string> readOrCreate(const std::string& path) override;
+    std::optional<std::string> read(const std::string& path) override;
+    std::optional<FileStamp> stamp(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
     // Shell patterns (*, ?, [...]) are allowed. Names starting with "." count as hidden.
     bool exists(const std::string& pattern) override;
     bool isOwnFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void remove(const std::string& path) override;
+    // Only the user's own file is renamed, and never over another name: link() then unlink().
+    bool rename(const std::string& from, const std::string& to) override;
+    std::vector<std::string> matching(const std::string& folder,
+                                      const std::string& pattern) override;
     bool sameFile(const std::string& a, const std::string& b) override;
     // ${XDG_DATA_HOME:-$HOME/.local/share}/svlt, created when missing.
     std::string windowsDirectory() override;
