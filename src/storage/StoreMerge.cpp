@@ -16,10 +16,11 @@ bool holds(const std::vector<std::u16string>& list, const std::u16string& text) 
 std::array<std::u16string, kRecentCount> mergeRecent(const StoreTexts& base, const StoreTexts& ours,
                                                      const StoreTexts& theirs) {
     if (theirs.recent == base.recent) return ours.recent;
-    std::vector<std::u16string> list{ours.recent[0]};
+    std::vector<std::u16string> list;
     auto add = [&list](const std::u16string& text) {
         if (!text.empty() && list.size() < kRecentCount && !holds(list, text)) list.push_back(text);
     };
+    add(ours.recent[0]);
     const std::vector<std::u16string> known(base.recent.begin(), base.recent.end());
     for (const std::u16string& text : theirs.recent)
         if (!holds(known, text)) add(text);

@@ -31,8 +31,9 @@ struct MergedTexts {
 };
 
 // Three ways, against the copy both sides started from. A saved text changed on one side only
-// takes that side's; changed on both, ours stays. The recent list keeps our newest text first,
-// then their texts that are new to us, then our others, then theirs, without repeats.
+// takes that side's; changed on both, ours stays. The recent list changed on their side keeps
+// our newest text first (it is this machine's clipboard), then their texts that are new to us,
+// then our others, then theirs, without repeats or empty texts.
 MergedTexts mergeTexts(const StoreTexts& base, const StoreTexts& ours, const StoreTexts& theirs);
 
 } // namespace snipvault
