@@ -187,6 +187,12 @@ void App::tellAboutStore() {
         add(u"Your settings file is far larger than any settings Snipvault keeps, so it was not "
             u"read and is left as it is; Snipvault starts with its usual settings and saves none "
             u"until that file is moved away.");
+    const StorageLocation& location = m_parts->location;
+    if (m_startFolderNamed && !location.inStartFolder() &&
+        !m_ports.files.sameFile(kStoreName, location.storePath()))
+        add(u"There is no svlt.ini in the folder Snipvault was started for, not even after a few "
+            u"seconds' wait, so your texts are kept in the usual store, \"" +
+            utf8ToUtf16(location.storePath()) + u"\", until Snipvault is started again.");
     if (storage.storeUnreadable())
         add(u"Your svlt.ini is there but cannot be read (its permissions, or a fault of the disk), "
             u"so Snipvault started without its texts and saves nothing over it. Give yourself "

@@ -206,6 +206,32 @@ TEST_F(SharedStore, AStartBesideAnotherStoreKeepsTheUsualOnesTexts) {
     }
 }
 
+// --folder names the start folder; a store missing there sends the texts to the usual store.
+TEST(NamedStartFolder, AMissingStoreIsToldWithTheStoreUsed) {
+    struct Case {
+        const char* name;
+        bool named, storeHere, hereIsTheWindowsDirectory;
+        bool told;
+    };
+    const Case cases[] = {
+        {"named, store missing", true, false, false, true},
+        {"named, store there", true, true, false, false},
+        {"named, the usual folder itself", true, false, true, false},
+        {"not named, store missing", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakePlatform p;
+        if (c.hereIsTheWindowsDirectory) p.files.currentDir = "C:\\WINDOWS";
+        if (c.storeHere) p.files.files[p.files.full("svlt.ini")] = store({"here"});
+        App a(p.ports(), u"");
+        if (c.named) a.startFolderNamed();
+        ASSERT_TRUE(a.start());
+        EXPECT_EQ(toldIn(p.tray.messages, u"kept in the usual store, \"C:\\WINDOWS\\svlt.ini\""),
+                  c.told);
+    }
+}
+
 TEST_F(SharedStore, ConflictCopiesBesideTheStoreAreNamedAtStart) {
     file("C:\\WINDOWS\\svlt.sync-conflict-20270104-101010-ABCDEF.ini") = store({"x"});
     file("C:\\WINDOWS\\svlt (conflicted copy 2027-01-04 101010).ini") = store({"y"});
