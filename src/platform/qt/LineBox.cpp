@@ -4,6 +4,8 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace snipvault::qt {
 
 LineBox::LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
@@ -11,6 +13,7 @@ LineBox::LineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
     showText(box.text());
     setAcceptDrops(box.accepts(EditAction::Drop));
     connect(this, &QLineEdit::textEdited, [this] { edited(); });
+    installBoxAccessible();
 }
 
 // Until the user works in it, a box holds only the start of a long text, shown from its
@@ -151,6 +154,50 @@ void LineBox::mouseReleaseEvent(QMouseEvent* e) {
 void LineBox::mouseDoubleClickEvent(QMouseEvent* e) {
     QLineEdit::mouseDoubleClickEvent(e);
     if (m_box && m_box->DblClick) m_box->DblClick();
+}
+
+QString LineBox::readerText() const {
+    return m_partial && m_box ? toQt(m_box->text()) : text();
+}
+
+TextSpan LineBox::readerSelection() const {
+    if (!hasSelectedText()) return {};
+    return {selectionStart(), selectionEnd()};
+}
+
+void LineBox::readerSelect(qsizetype start, qsizetype end) {
+    showWhole();
+    const auto size = text().size();
+    start = std::clamp<qsizetype>(start, 0, size);
+    end = std::clamp<qsizetype>(end, 0, size);
+    setSelection(static_cast<int>(start), static_cast<int>(end - start));
+}
+
+// Measured from the caret, whose place Qt tells: the text before a position is as wide as it
+// is drawn.
+QRect LineBox::readerCharacterRect(qsizetype at) const {
+    const QString shown = text();
+    if (at < 0 || at >= shown.size()) return {};
+    const QFontMetrics m = fontMetrics();
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + m.horizontalAdvance(shown.left(at)) -
+                  m.horizontalAdvance(shown.left(cursorPosition()));
+    const QRect r(x, caret.top(), m.horizontalAdvance(shown.mid(at, 1)), caret.height());
+    return QRect(mapToGlobal(r.topLeft()), r.size());
+}
+
+qsizetype LineBox::readerPositionAt(const QPoint& global) {
+    return cursorPositionAt(mapFromGlobal(global));
+}
+
+void LineBox::readerReplace(qsizetype start, qsizetype end, const QString& text) {
+    if (readerReadOnly()) return;
+    showWhole();
+    QString q = QLineEdit::text();
+    start = std::clamp<qsizetype>(start, 0, q.size());
+    end = std::clamp<qsizetype>(end, start, q.size());
+    setText(q.replace(start, end - start, text));
+    edited();
 }
 
 void LineBox::copySelection() {

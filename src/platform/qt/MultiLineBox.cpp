@@ -1,7 +1,6 @@
 #include "platform/qt/MultiLineBox.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -89,118 +88,6 @@ LineCache& lineCache() {
     return cache;
 }
 
-// What a screen reader is told of a box: always its whole text, also while the box draws only
-// its first line and its document is empty.
-class BoxAccessible : public QAccessibleWidget,
-                      public QAccessibleTextInterface,
-                      public QAccessibleEditableTextInterface {
-  public:
-    explicit BoxAccessible(MultiLineBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = box()->isReadOnly();
-        s.editable = !s.readOnly;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return box()->wholeText();
-        return QAccessibleWidget::text(t);
-    }
-
-    QString text(int start, int end) const override {
-        const QString whole = box()->wholeText();
-        start = std::clamp<int>(start, 0, static_cast<int>(whole.size()));
-        end = end < 0 ? static_cast<int>(whole.size())
-                      : std::clamp<int>(end, start, static_cast<int>(whole.size()));
-        return whole.mid(start, end - start);
-    }
-    int characterCount() const override { return static_cast<int>(box()->wholeText().size()); }
-
-    int cursorPosition() const override {
-        return box()->drawn() ? 0 : box()->textCursor().position();
-    }
-    void setCursorPosition(int position) override { setSelection(0, position, position); }
-
-    int selectionCount() const override {
-        return !box()->drawn() && box()->textCursor().hasSelection() ? 1 : 0;
-    }
-    void selection(int index, int* start, int* end) const override {
-        *start = *end = 0;
-        if (index != 0 || selectionCount() == 0) return;
-        *start = box()->textCursor().selectionStart();
-        *end = box()->textCursor().selectionEnd();
-    }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override {
-        if (index != 0 || box()->drawn()) return;
-        QTextCursor c = box()->textCursor();
-        c.clearSelection();
-        box()->setTextCursor(c);
-    }
-    void setSelection(int index, int start, int end) override {
-        if (index != 0 || !box()->fillDocument()) return;
-        box()->setTextCursor(cursorOver(start, end));
-    }
-
-    QRect characterRect(int offset) const override {
-        if (box()->drawn()) return {};
-        QTextCursor c = cursorOver(offset, offset);
-        QRect r = box()->cursorRect(c);
-        r.moveTo(box()->viewport()->mapToGlobal(r.topLeft()));
-        return r;
-    }
-    int offsetAtPoint(const QPoint& point) const override {
-        if (box()->drawn()) return -1;
-        return box()->cursorForPosition(box()->viewport()->mapFromGlobal(point)).position();
-    }
-    void scrollToSubstring(int start, int end) override {
-        if (!box()->fillDocument()) return;
-        QTextCursor c = box()->textCursor();
-        box()->setTextCursor(cursorOver(start, end));
-        box()->ensureCursorVisible();
-        box()->setTextCursor(c);
-    }
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
-    }
-
-    void deleteText(int start, int end) override { replaceText(start, end, {}); }
-    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-    void replaceText(int start, int end, const QString& text) override {
-        if (box()->isReadOnly() || !box()->fillDocument()) return;
-        cursorOver(start, end).insertText(text);
-    }
-
-  private:
-    MultiLineBox* box() const { return static_cast<MultiLineBox*>(widget()); }
-
-    QTextCursor cursorOver(int start, int end) const {
-        const int size = characterCount();
-        QTextCursor c(box()->document());
-        c.setPosition(std::clamp(start, 0, size));
-        c.setPosition(std::clamp(end, 0, size), QTextCursor::KeepAnchor);
-        return c;
-    }
-};
-
-QAccessibleInterface* boxAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("QPlainTextEdit")) return nullptr;
-    auto* box = dynamic_cast<MultiLineBox*>(object);
-    return box ? new BoxAccessible(box) : nullptr;
-}
-
 } // namespace
 
 MultiLineBox::MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboard)
@@ -216,8 +103,7 @@ MultiLineBox::MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboar
         document()->setDocumentMargin(1);
     }
     setTabChangesFocus(true);
-    static const bool accessible = (QAccessible::installFactory(boxAccessible), true);
-    (void)accessible;
+    installBoxAccessible();
     showText(box.text());
     connect(this, &QPlainTextEdit::textChanged, [this] { edited(); });
 }
@@ -410,6 +296,59 @@ void MultiLineBox::copySelection() {
     QString s = c.selectedText();
     s.replace(QChar::ParagraphSeparator, u'\n');
     m_clipboard.setText(fromQt(s));
+}
+
+QTextCursor MultiLineBox::cursorOver(qsizetype start, qsizetype end) const {
+    const int size = document()->characterCount() - 1; // without the last paragraph's end
+    QTextCursor c(document());
+    c.setPosition(static_cast<int>(std::clamp<qsizetype>(start, 0, size)));
+    c.setPosition(static_cast<int>(std::clamp<qsizetype>(end, 0, size)), QTextCursor::KeepAnchor);
+    return c;
+}
+
+QString MultiLineBox::readerText() const {
+    return wholeText();
+}
+
+qsizetype MultiLineBox::readerCaret() const {
+    return m_drawn ? 0 : textCursor().position();
+}
+
+TextSpan MultiLineBox::readerSelection() const {
+    if (m_drawn) return {};
+    const QTextCursor c = textCursor();
+    return {c.selectionStart(), c.selectionEnd()};
+}
+
+void MultiLineBox::readerSelect(qsizetype start, qsizetype end) {
+    if (fillDocument()) setTextCursor(cursorOver(start, end));
+}
+
+QRect MultiLineBox::readerCharacterRect(qsizetype at) const {
+    if (m_drawn) return {};
+    QRect r = cursorRect(cursorOver(at, at));
+    const QRect next = cursorRect(cursorOver(at + 1, at + 1));
+    if (next.top() == r.top() && next.left() > r.left()) r.setRight(next.left() - 1);
+    r.moveTo(viewport()->mapToGlobal(r.topLeft()));
+    return r;
+}
+
+qsizetype MultiLineBox::readerPositionAt(const QPoint& global) {
+    if (m_drawn) return -1;
+    return cursorForPosition(viewport()->mapFromGlobal(global)).position();
+}
+
+void MultiLineBox::readerReplace(qsizetype start, qsizetype end, const QString& text) {
+    if (isReadOnly() || !fillDocument()) return;
+    cursorOver(start, end).insertText(text);
+}
+
+void MultiLineBox::readerScrollTo(qsizetype start, qsizetype end) {
+    if (!fillDocument()) return;
+    const QTextCursor c = textCursor();
+    setTextCursor(cursorOver(start, end));
+    ensureCursorVisible();
+    setTextCursor(c);
 }
 
 void MultiLineBox::paste() {

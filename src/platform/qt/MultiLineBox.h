@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/qt/BoxAccessible.h"
 #include "platform/qt/EditSupport.h"
 
 #include <QPlainTextEdit>
@@ -12,7 +13,7 @@ namespace snipvault::qt {
 
 // A multi-line text box. Lines are shown with "\n"; a text that the model holds with CR LF
 // line ends gets them back when the user edits it.
-class MultiLineBox : public QPlainTextEdit {
+class MultiLineBox : public QPlainTextEdit, public ReadableBox {
   public:
     MultiLineBox(QWidget* parent, TextBox& box, EditClipboard clipboard);
     ~MultiLineBox() override;
@@ -26,6 +27,17 @@ class MultiLineBox : public QPlainTextEdit {
     bool drawn() const { return m_drawn; }
     // Puts the whole text into the document if it is only drawn; false without a model.
     bool fillDocument();
+
+    QString readerText() const override;
+    bool readerReadOnly() const override { return isReadOnly(); }
+    bool readerMultiLine() const override { return true; }
+    qsizetype readerCaret() const override;
+    TextSpan readerSelection() const override;
+    void readerSelect(qsizetype start, qsizetype end) override;
+    QRect readerCharacterRect(qsizetype at) const override;
+    qsizetype readerPositionAt(const QPoint& global) override;
+    void readerReplace(qsizetype start, qsizetype end, const QString& text) override;
+    void readerScrollTo(qsizetype start, qsizetype end) override;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -45,6 +57,8 @@ class MultiLineBox : public QPlainTextEdit {
     bool oneLine() const;
     void copySelection();
     void paste();
+    // A cursor in the document from start to end, both kept inside it.
+    QTextCursor cursorOver(qsizetype start, qsizetype end) const;
 
     TextBox* m_box;
     EditClipboard m_clipboard;

@@ -125,6 +125,28 @@ test_screen_reader_reads_the_whole_text_of_a_box() {
     return $ok
 }
 
+# A reader moving by character, word, sentence or line asks each box for the stretch at the
+# caret, also at the text's end: every box answers at once with the right stretch, in
+# characters (AT-SPI's offsets), with the whole text in one run of attributes, while it draws
+# only its start and once it is worked in. A question that got no answer would leave the
+# program stuck, and --show tells whether it still answers.
+test_screen_reader_reads_every_box_by_every_boundary() {
+    mkdir -p "$(dirname "$STORE")"
+    $ACCESSIBLE samples "$STORE" "$T/shown.json" || return 1
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0
+    timeout 300 $ACCESSIBLE boundaries "$T/shown.json" || fail "a box answered wrong (above)" || ok=1
+    # Saved text 6 holds the 64 Ki text; worked in, its whole text is in its document.
+    click_text_box 5
+    wait_for "$LIMIT" focused_is "text | Saved text 6" || fail "the box did not take the focus" || ok=1
+    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); json.dump({k: d[k] for k in ("Saved text 6", "Current clipboard text")}, open(sys.argv[2], "w"))' \
+        "$T/shown.json" "$T/worked.json"
+    timeout 120 $ACCESSIBLE boundaries "$T/worked.json" || fail "the box worked in answered wrong (above)" || ok=1
+    timeout "$LIMIT" "$PROGRAM" --show >>"$LOG" 2>&1 || fail "the program does not answer --show after the questions" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
+
 # The About box and the save prompt: each read as an alert of its title, its text as a label
 # and every button by its caption (the icon is a picture a reader passes over).
 test_screen_reader_names_the_about_box_and_the_save_prompt() {
