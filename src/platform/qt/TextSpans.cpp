@@ -64,32 +64,15 @@ class Boundaries {
 };
 
 constexpr Finder::BoundaryReasons kStart = Finder::StartOfItem;
-constexpr Finder::BoundaryReasons kEnd = Finder::EndOfItem;
 
-// Words and sentences: the item that starts at the position, else the one that ends there,
-// else the one or the gap around it.
+// Words and sentences as AT-SPI's "start" boundaries have them: from the last start at or
+// before the position to the next start after it, so an item takes the gap after it along and
+// the text before the first item is one of its own.
 TextSpan itemAt(const QString& text, qsizetype at, Finder::BoundaryType type) {
     Boundaries b(type, text);
-    const Finder::BoundaryReasons here = b.reasonsAt(at);
-    if (here & kStart && at < text.size()) return {at, b.next(at, kEnd)};
-    if (here & kEnd) return {std::max<qsizetype>(0, b.previous(at, kStart)), at};
-    const qsizetype before = b.previous(at, kStart | kEnd);
-    if (before >= 0 && b.reasonsAt(before) & kStart) return {before, b.next(at, kEnd)};
-    return {std::max<qsizetype>(0, before), b.next(at, kStart)};
-}
-
-// The item or the gap that begins at a boundary.
-TextSpan itemFrom(const QString& text, qsizetype at, Finder::BoundaryType type) {
-    Boundaries b(type, text);
-    if (b.reasonsAt(at) & kStart) return {at, b.next(at, kEnd)};
-    return {at, b.next(at, kStart)};
-}
-
-// The item or the gap that ends at a boundary.
-TextSpan itemUntil(const QString& text, qsizetype at, Finder::BoundaryType type) {
-    Boundaries b(type, text);
-    if (b.reasonsAt(at) & kEnd) return {std::max<qsizetype>(0, b.previous(at, kStart)), at};
-    return {std::max<qsizetype>(0, b.previous(at, kStart | kEnd)), at};
+    const qsizetype start =
+        at < text.size() && b.reasonsAt(at) & kStart ? at : b.previous(at, kStart);
+    return {std::max<qsizetype>(0, start), b.next(at, kStart)};
 }
 
 TextSpan graphemeAt(const QString& text, qsizetype at) {
@@ -160,7 +143,7 @@ TextSpan spanBefore(const QString& text, qsizetype at, QAccessible::TextBoundary
         return graphemeUntil(text, here.start);
     case Unit::Word:
     case Unit::Sentence:
-        return itemUntil(text, here.start, finderType(u));
+        return itemAt(text, here.start - 1, finderType(u));
     case Unit::Line:
         return lineAt(text, here.start - 1);
     case Unit::Whole:
@@ -178,7 +161,7 @@ TextSpan spanAfter(const QString& text, qsizetype at, QAccessible::TextBoundaryT
         return graphemeAt(text, here.end);
     case Unit::Word:
     case Unit::Sentence:
-        return itemFrom(text, here.end, finderType(u));
+        return itemAt(text, here.end, finderType(u));
     case Unit::Line:
         return lineAt(text, here.end);
     case Unit::Whole:

@@ -16,7 +16,9 @@ struct TextSpan {
 // asks for them; positions outside the text are taken as its nearest end. Each answer costs a
 // walk over at most the stretch it returns and its neighbours, and always ends.
 // - a character is a whole grapheme; at the text's end there is none (an empty span there);
-// - a word is the word at or just before the position, else the gap between two words;
+// - a word runs from its start to the next word's, the gap after it included, as a reader
+//   moving by word expects; the text before the first word is one of its own;
+// - a sentence likewise, with the space after it;
 // - a line or paragraph runs to and with its line break; the lines are those of the text, not
 //   those a box happens to wrap it into, so a box reads the same while it draws only its start.
 TextSpan spanAt(const QString& text, qsizetype at, QAccessible::TextBoundaryType type);

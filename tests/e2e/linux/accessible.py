@@ -120,8 +120,14 @@ def stretch_faults(kind, whole, offset, got):
             return f"({start}, {end}) is not one line"
         if end < n and whole[end - 1] not in BREAKS:
             return f"({start}, {end}) stops inside a line"
-    if kind.startswith("word") and text.strip() and any(c.isspace() for c in text):
+    # A word takes the gap after it along, as AT-SPI's word start boundary has it (and signs
+    # such as emoji, which are no words).
+    if kind.startswith("word") and any(
+        whole[i - 1].isspace() and whole[i].isalnum() for i in range(start + 1, end)
+    ):
         return f"({start}, {end}) {text[:20]!r} is more than a word"
+    if kind.startswith("word") and end < n and (whole[end].isspace() or not whole[end - 1].isspace()):
+        return f"({start}, {end}) {text[:20]!r} does not end where the next word starts"
     if not text and n and offset < n:
         return "nothing"
     return None
