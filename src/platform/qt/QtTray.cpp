@@ -1,11 +1,14 @@
 #include "platform/qt/QtTray.h"
 
 #include "platform/qt/Artwork.h"
+#include "platform/qt/Balloon.h"
 #include "platform/qt/EditSupport.h"
 #include "platform/qt/QtDesktop.h"
 
 namespace snipvault::qt {
 namespace {
+
+constexpr int kBalloonMs = 10000; // as long as the system's tray balloons stay
 
 Picture shown(Picture p) {
     return p == Picture::None ? Picture::Normal : p;
@@ -91,8 +94,11 @@ void QtTray::hostChanged(bool there) {
     if (m_hostChanged) m_hostChanged(there);
 }
 
+// Qt's own balloon tells a screen reader nothing and has a close button without a name.
 void QtTray::showMessage(const std::u16string& title, const std::u16string& text) {
-    if (m_icon && m_shown) m_icon->showMessage(toQt(title), toQt(text));
+    if (!m_icon || !m_shown) return;
+    if (!m_balloon) m_balloon = std::make_unique<Balloon>();
+    m_balloon->showBeside(toQt(title), toQt(text), m_icon->geometry(), kBalloonMs);
 }
 
 } // namespace snipvault::qt

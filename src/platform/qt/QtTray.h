@@ -11,6 +11,7 @@
 namespace snipvault::qt {
 
 class Artwork;
+class Balloon;
 class QtDesktop;
 
 // The notification-area icon. A click reaches the program as the presses and releases the
@@ -42,6 +43,7 @@ class QtTray : public Tray {
     QtDesktop& m_desktop;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<TrayHost> m_host;
+    std::unique_ptr<Balloon> m_balloon;
     std::function<void(bool)> m_hostChanged;
     std::function<void(TrayClick)> m_clicked;
     Picture m_picture = Picture::None;

@@ -9,6 +9,9 @@
   accessible.py wait [TITLE]   exits 0 once the program's window of that title is on the bus
   accessible.py text NAME      the whole text of the main window's object of that name, as a
                                reader gets it through the object's text interface
+  accessible.py listen SECONDS  for that long, one JSON line per alert or notification of the
+                               program that shows ({"role", "name", "labels", "buttons"}), as a
+                               reader hears of it; "listening" first, once it hears
   accessible.py samples STORE FILE   writes a store whose boxes hold one text of each kind a
                                reader meets (one word, many, lines, right to left, emoji, 64 Ki)
                                and FILE, each box's name and the text a reader gets from it
@@ -205,6 +208,42 @@ def check_boundaries(path):
     return 1 if bad else 0
 
 
+def descendants(obj):
+    for i in range(obj.childCount):
+        child = obj.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def listen(seconds):
+    from gi.repository import GLib
+
+    def heard(event):
+        try:
+            source = event.source
+            role = source.getRole()
+            if not event.detail1 or role not in (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT):
+                return
+            if source.getApplication().name != "snipvault":
+                return
+            inner = list(descendants(source))
+            print(json.dumps({
+                "role": source.getRoleName(),
+                "name": source.name,
+                "labels": [c.name for c in inner if c.getRole() == pyatspi.ROLE_LABEL],
+                "buttons": [c.name for c in inner if c.getRole() == pyatspi.ROLE_PUSH_BUTTON],
+            }), flush=True)
+        except Exception as e:  # an object gone meanwhile
+            print(json.dumps({"error": str(e)}), flush=True)
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing")
+    GLib.timeout_add(seconds * 1000, pyatspi.Registry.stop)
+    GLib.idle_add(lambda: print("listening", flush=True) and False)
+    pyatspi.Registry.start()
+    return 0
+
+
 def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     title = argv[2] if len(argv) > 2 else "Snipvault"
@@ -222,6 +261,8 @@ def main(argv):
             return 1
         sys.stdout.write(found.queryText().getText(0, -1))
         return 0
+    if command == "listen" and len(argv) > 2:
+        return listen(int(argv[2]))
     if command == "samples" and len(argv) > 3:
         return write_samples(argv[2], argv[3])
     if command == "boundaries" and len(argv) > 2:

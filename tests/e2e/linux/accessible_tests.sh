@@ -183,3 +183,35 @@ test_screen_reader_names_the_about_box_and_the_save_prompt() {
     leave_accessibility_bus
     return $ok
 }
+
+# heard_notice FILE PYTHON-CONDITION: the listener heard an alert or notification (its JSON as n)
+# for which the condition holds.
+heard_notice() {
+    python3 -c 'import json, sys
+for line in open(sys.argv[1]):
+    if line.startswith("{"):
+        n = json.loads(line)
+        if "role" in n and eval(sys.argv[2]): sys.exit(0)
+sys.exit(1)' "$1" "$2"
+}
+
+# A save that fails is told in a balloon from the tray icon: a reader is told of it as a
+# notification as it shows, hears its words, and finds its close button by name.
+test_screen_reader_hears_a_failed_save() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 folder heard=$T/heard
+    wait_for "$LIMIT" tray_docked || fail "no tray icon" || ok=1
+    set_clipboard "saved-before" && wait_for "$LIMIT" stored "saved-before" || fail "the first text was not saved" || ok=1
+    start_helper_to "$heard" $ACCESSIBLE listen 120
+    wait_for "$LIMIT" grep -q listening "$heard" || fail "the listener did not start" || ok=1
+    folder=$(dirname "$STORE")
+    read_only_folder "$folder" || fail "could not make the folder read-only" || ok=1
+    set_clipboard "taken-while-read-only" || ok=1
+    wait_for "$LIMIT" heard_notice "$heard" '"Your texts could not be saved" in " ".join(n["labels"])' ||
+        fail "no notification with the message was heard: $(cat "$heard")" || ok=1
+    heard_notice "$heard" 'n["role"] == "notification" and n["name"] == "Snipvault" and n["buttons"] == ["Close"]' ||
+        fail "the notification is not one with a title and a named close button: $(cat "$heard")" || ok=1
+    writable_folder "$folder"
+    leave_accessibility_bus
+    return $ok
+}
