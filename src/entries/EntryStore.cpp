@@ -30,6 +30,8 @@ void EntryStore::Text_Change(int index) {
 void EntryStore::copyAndWatch(const TextBox& source) {
     if (!copyWithRetry(m_clipboard, source.text(), [this] { return m_watcher.Timer1_Timer(); }))
         m_tray.showMessage(kClipboardHeld);
+    else
+        announceCopy(source);
 }
 
 void EntryStore::TextBut_Click(int index) {
@@ -42,7 +44,10 @@ void EntryStore::RecentBut_Click(int index) {
 
 // The next timer tick takes the text.
 void EntryStore::mnuText_Click(int index) {
-    if (!copyWithRetry(m_clipboard, m_sv.Text[index]->text())) m_tray.showMessage(kClipboardHeld);
+    if (!copyWithRetry(m_clipboard, m_sv.Text[index]->text()))
+        m_tray.showMessage(kClipboardHeld);
+    else
+        announceCopy(*m_sv.Text[index]);
 }
 
 void EntryStore::putBackLastText() {

@@ -52,19 +52,42 @@ int HotkeyAssignment::upperCode(int code) {
 void HotkeyAssignment::Hot_KeyPress(int Index, std::int16_t& KeyAscii) {
     SvForm& sv = m_sv;
     const int c = upperCode(KeyAscii);
+    KeyAscii = 0;
     for (int j = 0; j < SvForm::kSaved; ++j) {
         const std::u16string& shown = sv.Hot[j]->text();
         if (shown.empty() || shown[0] != c) continue;
         // The box's own character again is a retry while another program holds its key.
         if (j == Index && m_savedTaken[Index]) break;
-        KeyAscii = 0;
+        if (j != Index) tellRefused(Index, refusedAsTaken(j, shown));
         return;
     }
-    if (!sv.noHotkeys->checked()) {
-        RegHotKey2(Index, KeyAscii);
-        if (m_savedTaken[Index]) tellTaken({sv.Hot[Index]->text()});
+    if (sv.noHotkeys->checked()) {
+        tellRefused(Index, {u"Hotkeys are off",
+                            u"\"Don't use hotkeys\" is ticked in File, Options; untick it to give "
+                            u"this text a hotkey."});
+        return;
     }
-    KeyAscii = 0;
+    if (!clears(c) && !assignable(c)) {
+        tellRefused(Index, {u"Not a hotkey", u"A hotkey is a letter A to Z or a digit 0 to 9, "
+                                             u"pressed with Ctrl+Shift. Backspace, Space or . "
+                                             u"removes one."});
+        return;
+    }
+    RegHotKey2(Index, c);
+    if (m_savedTaken[Index]) tellTaken({sv.Hot[Index]->text()});
+}
+
+HotkeyAssignment::Refusal HotkeyAssignment::refusedAsTaken(int owner,
+                                                           const std::u16string& character) {
+    return {character + u" is already a hotkey",
+            u"Saved text " + decimal(owner + 1) + u" has Ctrl+Shift+" + character +
+                u". Type another letter or digit here, or clear " + character +
+                u" there first (Backspace, Space or .)."};
+}
+
+// Said beside the box, where the user is looking, and to a screen reader.
+void HotkeyAssignment::tellRefused(int Index, const Refusal& why) {
+    m_sv.Hot[Index]->showHint(why.title, why.text);
 }
 
 void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {

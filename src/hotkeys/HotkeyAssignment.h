@@ -22,7 +22,8 @@ class HotkeyAssignment {
     HotkeyAssignment(Hotkeys& hotkeys, SvForm& sv, TrayIcon& tray);
 
     // Every typed character is consumed: the box shows only what RegHotKey2 writes. Typing the
-    // character of a box whose key is taken tries that key again.
+    // character of a box whose key is taken tries that key again. A character refused (another
+    // box has it, it is no letter or digit, hotkeys are off) is told beside the box.
     void Hot_KeyPress(int Index, std::int16_t& KeyAscii);
     // Backspace, Space or "." clear the entry's hotkey; A-Z, a-z, 0-9 assign it; else nothing.
     void RegHotKey2(int Index, int KeyAscii);
@@ -47,6 +48,13 @@ class HotkeyAssignment {
     static int upperCode(int code);
 
   private:
+    // Why a typed character did not become the box's hotkey.
+    struct Refusal {
+        std::u16string title;
+        std::u16string text;
+    };
+    static Refusal refusedAsTaken(int owner, const std::u16string& character);
+    void tellRefused(int Index, const Refusal& why);
     bool assign(int Index, int code);
     void registerSaved(std::vector<std::u16string>& taken);
     void registerRecent(std::vector<std::u16string>& taken);

@@ -28,6 +28,7 @@ const TextBox* HotkeyWindowProc::entryFor(int id) const {
 bool HotkeyWindowProc::copy(int id) {
     const TextBox* box = entryFor(id);
     if (!box || !copyWithRetry(m_clipboard, box->text())) return false;
+    announceCopy(*box);
     m_paste.afterCopy();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <string>
 
 namespace snipvault {
 
@@ -30,6 +31,12 @@ class FormView {
     // Give c the keyboard focus, activating the window when it is shown and not minimized;
     // otherwise c has it when the window is next activated.
     virtual void focusControl(Control& c) = 0;
+    // Tells the user why c did not take what they did, beside c, as the system tells of a
+    // character a box refuses: a balloon at c that a screen reader speaks; it goes by itself.
+    virtual void showHint(Control& c, const std::u16string& title, const std::u16string& text) = 0;
+    // Tells a screen reader, briefly, of something done that the screen does not show (a copy).
+    // Where the system has no way to, nothing is told.
+    virtual void announce(const std::u16string& text) = 0;
     // The native window handle (HWND on Windows, the X window id on Linux).
     virtual std::uintptr_t hWnd() = 0;
 };

@@ -35,6 +35,8 @@ class Control {
     // Gives the control the keyboard focus; its window is activated when it is shown and not
     // minimized, else the control gets the focus when the window next does.
     void setFocus();
+    // Tells the user, beside the control, why it did not take what they did.
+    void showHint(const std::u16string& title, const std::u16string& text);
 
     const Rect& rect() const { return m_rect; }
     virtual void setRect(const Rect& r);

@@ -41,6 +41,11 @@ void Control::setFocus() {
     if (form && form->view()) form->view()->focusControl(*this);
 }
 
+void Control::showHint(const std::u16string& title, const std::u16string& text) {
+    Form* form = m_kind == Kind::Form ? static_cast<Form*>(this) : m_owner;
+    if (form && form->view()) form->view()->showHint(*this, title, text);
+}
+
 void Control::setRect(const Rect& r) {
     if (m_rect == r) return;
     m_rect = r;

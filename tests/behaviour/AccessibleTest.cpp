@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <functional>
 #include <set>
 
 namespace snipvault::test {
@@ -115,6 +116,76 @@ TEST_F(Accessible, AnEntryOpenInTheEditorIsNamedAndGetsTheFocusBackOnClosing) {
             editor().Clos->click();
         }
     }
+}
+
+// A character a hotkey box does not take is told beside the box (and so to a reader), with why.
+TEST_F(Accessible, ARefusedHotkeySaysWhyBesideItsBox) {
+    struct Case {
+        const char* what;
+        int box;
+        int code;
+        bool hotkeysOff;
+        std::u16string says; // "" when nothing is refused
+    };
+    const Case cases[] = {
+        {"another box's key", 1, 'k', false,
+         u"K is already a hotkey: Saved text 1 has Ctrl+Shift+K"},
+        {"no letter or digit", 1, '!', false, u"Not a hotkey: A hotkey is a letter"},
+        {"hotkeys switched off", 1, 'm', true, u"Hotkeys are off: "},
+        {"the box's own key again", 0, 'K', false, u""},
+        {"a free key", 2, 'j', false, u""},
+        {"a key cleared", 2, 8, false, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sv().Hot[0]->keyPress('K');
+        if (c.hotkeysOff) sv().noHotkeys->click();
+        view(sv()).hints.clear();
+        sv().Hot[c.box]->keyPress(c.code);
+        if (c.says.empty()) {
+            EXPECT_TRUE(view(sv()).hints.empty());
+        } else {
+            ASSERT_EQ(view(sv()).hints.size(), 1u);
+            EXPECT_EQ(view(sv()).hints[0].control, sv().Hot[c.box]);
+            EXPECT_EQ(view(sv()).hints[0].words.rfind(c.says, 0), 0u)
+                << fake::utf8(view(sv()).hints[0].words);
+            EXPECT_EQ(sv().Hot[c.box]->text(), u"");
+        }
+        if (c.hotkeysOff) sv().noHotkeys->click();
+    }
+}
+
+// Which text a copy took is told to a reader, by every way of copying; a copy that failed is not.
+TEST_F(Accessible, ACopyIsToldWithItsEntryAndHowItsTextBegins) {
+    sv().Text[2]->setText(u"Kind regards, Ann\r\nsecond line");
+    sv().Hot[2]->keyPress('R');
+    sv().Recent[1]->setText(u"a long text that goes on and on past what a reader needs to hear");
+    struct Case {
+        const char* what;
+        std::function<void()> copy;
+        std::u16string heard;
+    };
+    const Case cases[] = {
+        {"the copy button", [&] { sv().TextBut[2]->click(); },
+         u"Copied saved text 3: Kind regards, Ann"},
+        {"the menu", [&] { sv().mnuText[2]->click(); }, u"Copied saved text 3: Kind regards, Ann"},
+        {"the hotkey", [&] { platform.hotkeys.pressHotkey(2); },
+         u"Copied saved text 3: Kind regards, Ann"},
+        {"a recent text, cut after a word", [&] { sv().RecentBut[1]->click(); },
+         u"Copied recent text 2: a long text that goes on and on past\u2026"},
+        {"a recent hotkey", [&] { platform.hotkeys.pressHotkey(21); },
+         u"Copied recent text 2: a long text that goes on and on past\u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view(sv()).announced.clear();
+        c.copy();
+        EXPECT_EQ(view(sv()).announced, std::vector<std::u16string>{c.heard});
+    }
+    view(sv()).announced.clear();
+    platform.clipboard.busy = 2;
+    sv().TextBut[2]->click();
+    EXPECT_TRUE(view(sv()).announced.empty()) << "a failed copy is told in a balloon instead";
 }
 
 } // namespace

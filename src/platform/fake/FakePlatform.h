@@ -241,6 +241,16 @@ class FakeView : public FormView {
     void setForeground() override { log.push_back("foreground"); }
     void setFocus() override { log.push_back("focus"); }
     void focusControl(Control& c) override;
+    void showHint(Control& c, const std::u16string& title, const std::u16string& text) override {
+        hints.push_back({&c, title + u": " + text});
+    }
+    void announce(const std::u16string& text) override { announced.push_back(text); }
+    struct Hint {
+        Control* control;
+        std::u16string words; // "title: text"
+    };
+    std::vector<Hint> hints;
+    std::vector<std::u16string> announced;
     // The control the program last gave the focus; nullptr before it gave any.
     Control* focused = nullptr;
     std::uintptr_t hWnd() override { return m_handle; }

@@ -1,6 +1,7 @@
 #include "platform/qt/FormWindow.h"
 
 #include "platform/qt/Artwork.h"
+#include "platform/qt/Balloon.h"
 #include "platform/qt/ClientArea.h"
 #include "platform/qt/FormControls.h"
 #include "platform/qt/FormMenus.h"
@@ -431,6 +432,19 @@ void FormWindow::setForeground() {
 
 void FormWindow::setFocus() {
     if (isVisible()) activateWindow();
+}
+
+void FormWindow::showHint(Control& c, const std::u16string& title, const std::u16string& text) {
+    constexpr int kHintMs = 8000;
+    QWidget* w = m_controls->widgetOf(c);
+    if (!w || !isVisible()) return;
+    if (!m_hint) m_hint = std::make_unique<Balloon>();
+    m_hint->showBeside(toQt(title), toQt(text), QRect(w->mapToGlobal(QPoint()), w->size()),
+                       kHintMs);
+}
+
+void FormWindow::announce(const std::u16string& text) {
+    qt::announce(toQt(text));
 }
 
 void FormWindow::focusControl(Control& c) {

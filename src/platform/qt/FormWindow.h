@@ -20,6 +20,7 @@ class QTimer;
 namespace snipvault::qt {
 
 class Artwork;
+class Balloon;
 class ClientArea;
 class FormControls;
 class FormMenus;
@@ -64,6 +65,8 @@ class FormWindow : public QWidget, public FormView {
     void setForeground() override;
     void setFocus() override;
     void focusControl(Control& c) override;
+    void showHint(Control& c, const std::u16string& title, const std::u16string& text) override;
+    void announce(const std::u16string& text) override;
     std::uintptr_t hWnd() override { return static_cast<std::uintptr_t>(winId()); }
     // Raises the window and makes it the active one, as the user's wish.
     void bringForward();
@@ -100,6 +103,7 @@ class FormWindow : public QWidget, public FormView {
     ClientArea* m_client = nullptr;
     std::unique_ptr<FormControls> m_controls;
     std::unique_ptr<FormMenus> m_menus;
+    std::unique_ptr<Balloon> m_hint;
     QTimer* m_timer = nullptr;
     QTimer* m_soonTimer = nullptr;
     // Looks at the frame while the window manager settles a placement, which may move nothing

@@ -5,6 +5,7 @@
 #include "platform/win32/Win32InstanceChannel.h"
 #include "platform/win32/Win32Pictures.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 namespace snipvault::win32 {
@@ -575,6 +576,20 @@ void Win32FormView::focusControl(Control& c) {
     if (!IsWindowVisible(m_hwnd) || IsIconic(m_hwnd)) return;
     SetForegroundWindow(m_hwnd);
     SetFocus(w);
+}
+
+// The edit control's own balloon, the one the system shows for a character a box refuses, which
+// screen readers speak.
+void Win32FormView::showHint(Control& c, const std::u16string& title, const std::u16string& text) {
+    HWND w = m_hwnd && m_children ? m_children->window(c) : nullptr;
+    if (!w || c.kind() != Kind::TextBox || !IsWindowVisible(m_hwnd)) return;
+    const std::wstring wideTitle = wide(title), wideText = wide(text);
+    EDITBALLOONTIP tip{};
+    tip.cbStruct = sizeof(tip);
+    tip.pszTitle = wideTitle.c_str();
+    tip.pszText = wideText.c_str();
+    tip.ttiIcon = TTI_WARNING;
+    SendMessageW(w, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
 }
 
 void Win32FormView::setFocus() {

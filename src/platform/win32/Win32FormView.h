@@ -33,6 +33,10 @@ class Win32FormView : public FormView {
     void setForeground() override;
     void setFocus() override;
     void focusControl(Control& c) override;
+    void showHint(Control& c, const std::u16string& title, const std::u16string& text) override;
+    // A plain window has no way to speak to a reader without a UI Automation provider of its
+    // own: nothing is told.
+    void announce(const std::u16string&) override {}
     std::uintptr_t hWnd() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
 
   private:

@@ -215,3 +215,20 @@ test_screen_reader_hears_a_failed_save() {
     leave_accessibility_bus
     return $ok
 }
+
+# A key another hotkey box holds leaves the box empty; why is told beside it, and a reader hears
+# it as a notification.
+test_screen_reader_hears_why_a_hotkey_is_refused() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 heard=$T/heard
+    click_hot_box 0 && xdotool type k
+    wait_for "$LIMIT" sh -c "[ \"\$($ACCESSIBLE text 'Hotkey for saved text 1')\" = K ]" ||
+        fail "the first box did not take K" || ok=1
+    start_helper_to "$heard" $ACCESSIBLE listen 120
+    wait_for "$LIMIT" grep -q listening "$heard" || fail "the listener did not start" || ok=1
+    click_hot_box 1 && xdotool type k
+    wait_for "$LIMIT" heard_notice "$heard" '"Saved text 1 has Ctrl+Shift+K" in " ".join(n["labels"]) and n["buttons"] == ["Close"]' ||
+        fail "no notification of why K was refused: $(cat "$heard")" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
