@@ -32,7 +32,7 @@ can_give_away() {
 
 # The instance lock belongs to the user and the store, not to the name of the display: neither
 # a second start under the display's other name nor one that cannot reach the first instance's
-# socket runs beside it.
+# socket runs beside it; the second says why.
 test_two_names_of_one_display_run_one_instance() {
     start_and_wait || return 1
     local first=$PID
@@ -49,7 +49,9 @@ test_two_names_of_one_display_run_one_instance() {
     DISPLAY=$DISPLAY.0 start_program
     wait_exit "$LIMIT" || fail "without the socket a start on $DISPLAY.0 ran beside the first" ||
         return 1
-    ((EXIT_STATUS == 0)) || fail "the start without the socket exited $EXIT_STATUS" || return 1
+    ((EXIT_STATUS == 3)) || fail "the start without the socket exited $EXIT_STATUS" || return 1
+    grep -q '^snipvault: Snipvault is running but cannot be reached$' "$LOG" ||
+        fail "the start without the socket did not say why it ended" || return 1
     PID=$first
     running || fail "the first instance ended" || return 1
     [[ "$(cat "$STORE" "$SETTINGS" | md5sum)" == "$before" ]] || fail "files changed"
