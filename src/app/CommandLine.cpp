@@ -89,7 +89,7 @@ std::string helpText() {
            "  --help        print this help and exit\n"
            "\n"
            "Exit status: 0 done, 1 no running program, the key is not assigned, the running\n"
-           "program did not answer within 2 seconds (30 for --quit) (or no display), 2 a wrong\n"
+           "program did not answer in time (2 seconds, 30 for --quit) or no display, 2 a wrong\n"
            "command line, 3 the program runs but cannot be reached.\n";
 }
 
