@@ -1,5 +1,7 @@
 #include "platform/qt/MultiLineBox.h"
 
+#include "platform/qt/FocusRing.h"
+
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -196,6 +198,16 @@ void MultiLineBox::paintEvent(QPaintEvent* e) {
 void MultiLineBox::focusInEvent(QFocusEvent* e) {
     fillDocument();
     QPlainTextEdit::focusInEvent(e);
+    update(); // the ring
+}
+
+// The style draws no focus on the frame of a box like this, and the caret blinks and then
+// stops: the ring shows the focus at every moment. Drawn over the frame, which the box's own
+// paint has just drawn.
+bool MultiLineBox::event(QEvent* e) {
+    const bool handled = QPlainTextEdit::event(e);
+    if (e->type() == QEvent::Paint && hasFocus()) drawFocusRing(*this);
+    return handled;
 }
 
 void MultiLineBox::dragEnterEvent(QDragEnterEvent* e) {
@@ -277,6 +289,7 @@ void MultiLineBox::resizeEvent(QResizeEvent* e) {
 
 void MultiLineBox::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
+    update();
     // A one-line box left by the user shows its text from the start again; its own context
     // menu leaves the text and the selection where they are.
     if (m_box && !m_box->scrollBars() && e->reason() != Qt::PopupFocusReason) {

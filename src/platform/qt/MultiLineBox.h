@@ -40,6 +40,7 @@ class MultiLineBox : public QPlainTextEdit, public ReadableBox {
     void readerScrollTo(qsizetype start, qsizetype end) override;
 
   protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
