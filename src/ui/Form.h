@@ -75,6 +75,10 @@ class Form : public Control {
     void setView(FormView* view) { m_view = view; }
 
     const std::vector<Control*>& controls() const { return m_controls; }
+    // Every control in the order Tab visits them (those that take no focus included).
+    const std::vector<Control*>& tabOrder() const {
+        return m_tabOrder.empty() ? m_controls : m_tabOrder;
+    }
     const std::vector<MenuItem*>& menuBar() const { return m_menuBar; }
 
     // Events, raised by the front end (or by the model where noted).
@@ -101,6 +105,7 @@ class Form : public Control {
         return raw;
     }
     void addMenu(MenuItem* item) { m_menuBar.push_back(item); }
+    void setTabOrder(std::vector<Control*> order) { m_tabOrder = std::move(order); }
 
   private:
     std::u16string m_caption;
@@ -115,6 +120,7 @@ class Form : public Control {
     FormView* m_view = nullptr;
     std::vector<std::unique_ptr<Control>> m_owned;
     std::vector<Control*> m_controls;
+    std::vector<Control*> m_tabOrder; // empty: the controls' order
     std::vector<MenuItem*> m_menuBar;
 };
 

@@ -156,8 +156,19 @@ constexpr MenuSpec kSvMenus[] = {
     {"mnuAbout2", 0, u"&About", "mnuHelp", 0},
 };
 
+// Row by row as the eye reads the window: each saved text with its copy button and hotkey box,
+// then each recent text with its button; the current text and the buttons under them last.
+constexpr TabRow kSvTabOrder[] = {
+    {{"TextBut", "Hot", "Text"}},
+    {{"RecentBut", "Recent"}},
+    {{"Current"}},
+    {{"cmdSave"}},
+    {{"Minimizer"}},
+};
+
 constexpr FormSpec kSv = {
-    "sv", u"Snipvault", {150, 720, 5940, 5130}, false, true, false, kSvControls, kSvMenus,
+    "sv",     u"Snipvault", {150, 720, 5940, 5130}, false, true, false, kSvControls,
+    kSvMenus, kSvTabOrder,
 };
 
 constexpr ControlSpec kTextEditControls[] = {

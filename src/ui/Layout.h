@@ -42,6 +42,12 @@ struct MenuSpec {
     unsigned flags;
 };
 
+// One row of the tab order: its controls from left to right. Where they are arrays, Tab visits
+// element 0 of each, then element 1 of each, and so on: one row of the window per element.
+struct TabRow {
+    const char* names[3];
+};
+
 struct FormSpec {
     const char* name;
     const char16_t* caption;
@@ -49,6 +55,9 @@ struct FormSpec {
     bool sizable, minButton, maxButton;
     std::span<const ControlSpec> controls;
     std::span<const MenuSpec> menus;
+    // The order Tab visits the controls in, read by both front ends; controls it leaves out come
+    // after, in the order of the control table. Empty: the order of the control table.
+    std::span<const TabRow> tabOrder = {};
 };
 
 const FormSpec& svLayout();

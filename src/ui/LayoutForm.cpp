@@ -2,6 +2,7 @@
 
 #include "ui/Decimal.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace snipvault {
@@ -45,6 +46,32 @@ LayoutForm::LayoutForm(const FormSpec& spec) : Form(spec.name, spec.rect, spec.c
                 addMenu(item);
         }
     }
+    orderTabs(spec);
+}
+
+void LayoutForm::orderTabs(const FormSpec& spec) {
+    if (spec.tabOrder.empty()) return;
+    auto countOf = [&spec](std::string_view name) {
+        for (const ControlSpec& c : spec.controls)
+            if (name == c.name) return c.count;
+        throw std::logic_error("tab order names no control: " + std::string(name));
+    };
+    std::vector<Control*> order;
+    auto visit = [&order](Control* c) {
+        if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+    };
+    for (const TabRow& row : spec.tabOrder) {
+        int elements = 1;
+        for (const char* name : row.names)
+            if (name) elements = std::max(elements, countOf(name));
+        for (int i = 0; i < elements; ++i)
+            for (const char* name : row.names)
+                if (name && (countOf(name) == 0 ? i == 0 : i < countOf(name)))
+                    visit(find(name, countOf(name) == 0 ? -1 : i));
+    }
+    for (Control* c : controls())
+        visit(c);
+    setTabOrder(std::move(order));
 }
 
 void LayoutForm::addControl(const ControlSpec& c, int index) {

@@ -27,6 +27,7 @@ class LayoutForm : public Form {
   private:
     [[noreturn]] void missing(std::string_view name, int index) const;
     void addControl(const ControlSpec& spec, int index);
+    void orderTabs(const FormSpec& spec);
     std::vector<MenuItem*> m_menus;
 };
 

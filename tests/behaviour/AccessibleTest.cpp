@@ -118,6 +118,35 @@ TEST_F(Accessible, AnEntryOpenInTheEditorIsNamedAndGetsTheFocusBackOnClosing) {
     }
 }
 
+// Tab goes row by row as the eye reads the window; every control is in the order once.
+TEST_F(Accessible, TabGoesRowByRow) {
+    std::vector<std::u16string> expected;
+    for (int i = 1; i <= 10; ++i)
+        for (const char16_t* what :
+             {u"Copy saved text #", u"Hotkey for saved text #", u"Saved text #"}) {
+            std::u16string name = what;
+            name.replace(name.find(u'#'), 1, fake::u16(std::to_string(i)));
+            expected.push_back(name);
+        }
+    for (int j = 1; j <= 8; ++j)
+        for (const char16_t* what : {u"Copy recent text #", u"Recent text #"}) {
+            std::u16string name = what;
+            name.replace(name.find(u'#'), 1, fake::u16(std::to_string(j)));
+            expected.push_back(name);
+        }
+    for (const char16_t* name : {u"Current clipboard text", u"&Save", u"&Minimize"})
+        expected.push_back(name);
+    std::vector<std::u16string> visited;
+    for (Control* c : sv().tabOrder())
+        if ((c->kind() == Kind::TextBox || c->kind() == Kind::CommandButton) && c->visible())
+            visited.push_back(spoken(*c));
+    EXPECT_EQ(visited, expected);
+    std::set<Control*> once(sv().tabOrder().begin(), sv().tabOrder().end());
+    EXPECT_EQ(once.size(), sv().controls().size());
+    EXPECT_EQ(sv().tabOrder().size(), sv().controls().size());
+    EXPECT_EQ(editor().tabOrder(), editor().controls()) << "the editor keeps its table's order";
+}
+
 // A character a hotkey box does not take is told beside the box (and so to a reader), with why.
 TEST_F(Accessible, ARefusedHotkeySaysWhyBesideItsBox) {
     struct Case {

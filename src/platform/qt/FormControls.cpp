@@ -32,6 +32,19 @@ void FormControls::build() {
     }
     for (auto& [c, w] : m_widgets)
         if (c->kind() == Kind::Label) fitLabel(*c, static_cast<QLabel*>(w));
+    orderTabs();
+}
+
+// Tab and Shift+Tab follow the form's tab order, not the order the widgets were made in.
+void FormControls::orderTabs() {
+    QWidget* previous = nullptr;
+    for (Control* c : m_form.tabOrder()) {
+        if (c->kind() != Kind::TextBox && c->kind() != Kind::CommandButton) continue;
+        auto it = m_widgets.find(c);
+        if (it == m_widgets.end()) continue;
+        if (previous) QWidget::setTabOrder(previous, it->second);
+        previous = it->second;
+    }
 }
 
 // A caption wider than its box in this font takes the free room to its right, then a smaller

@@ -44,6 +44,7 @@ class FormControls {
 
   private:
     QWidget* make(Control& c);
+    void orderTabs();
     QWidget* makeButton(CommandButton& b);
     void applyText(Control& c, QWidget* w);
     void showText(const TextBox& box, QWidget* w);

@@ -113,7 +113,8 @@ Win32Children::Win32Children(Form& form, HWND parent, const Win32Ui& ui, const W
         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_NOFADE | TTS_NOANIMATE, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, ui.instance, nullptr);
     if (m_toolTips) SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, 480);
-    for (Control* c : form.controls())
+    // The window order is the order Tab visits the controls in.
+    for (Control* c : form.tabOrder())
         create(*c);
     // Labels and lines lie on the window's surface, behind every box and button they touch.
     for (const Child& c : m_children)

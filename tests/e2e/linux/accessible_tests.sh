@@ -76,8 +76,9 @@ test_keyboard_opens_the_editor_and_comes_back_to_the_box() {
     win=$(main_window)
     xdotool windowactivate --sync "$win" >/dev/null 2>&1
     wait_for "$LIMIT" focused_is "text | Hotkey for saved text 1" || fail "the focus is not on the first box" || ok=1
-    # Tab order: ten hotkey boxes, then the saved texts.
-    xdotool key --delay 30 $(printf 'Tab %.0s' $(seq 12))
+    # Row by row: each hotkey box before its saved text (the copy buttons of empty texts are
+    # greyed and passed over).
+    xdotool key --delay 30 $(printf 'Tab %.0s' $(seq 5))
     wait_for "$LIMIT" focused_is "text | Saved text 3" || fail "Tab did not reach Saved text 3" || ok=1
     xdotool type --delay 20 "typed"
     xdotool key F2
@@ -105,6 +106,31 @@ test_keyboard_opens_the_editor_and_comes_back_to_the_box() {
         fail "Alt+M did not hide the window" || ok=1
     "$PROGRAM" --show >>"$T/program.log" 2>&1
     wait_for "$LIMIT" has_main_window || fail "--show did not bring the window back" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
+
+# Tab visits the window row by row as the eye reads it: each saved text's copy button, hotkey
+# box and text, then each recent text's button and text, then Current, Save and Minimize, and
+# round again; Shift+Tab goes back. Greyed buttons (their texts are empty) are passed over.
+test_keyboard_tab_goes_row_by_row() {
+    write_store "$STORE" "first saved" "last copied"
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 i expected=()
+    expected+=("push button | Copy saved text 1" "text | Hotkey for saved text 1" "text | Saved text 1")
+    for i in $(seq 2 10); do expected+=("text | Hotkey for saved text $i" "text | Saved text $i"); done
+    expected+=("push button | Copy recent text 1" "text | Recent text 1")
+    for i in $(seq 2 8); do expected+=("text | Recent text $i"); done
+    expected+=("text | Current clipboard text" "push button | Save" "push button | Minimize")
+    xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+    wait_for "$LIMIT" focused_is "${expected[0]}" || fail "the focus starts on: $($ACCESSIBLE focus)" || ok=1
+    for i in $(seq 1 ${#expected[@]}); do
+        local want=${expected[i % ${#expected[@]}]}
+        xdotool key Tab
+        wait_for 5 focused_is "$want" || { fail "Tab $i went to \"$($ACCESSIBLE focus)\", not \"$want\""; ok=1; break; }
+    done
+    xdotool key shift+Tab
+    wait_for 5 focused_is "push button | Minimize" || fail "Shift+Tab went to: $($ACCESSIBLE focus)" || ok=1
     leave_accessibility_bus
     return $ok
 }
