@@ -56,6 +56,9 @@ void Editor::Text_DblClick(int index) {
     m_editIndex = index;
     editor.setCaption(caption(false));
     editor.Show();
+    // Where the window had the focus when it closed (its Close button, from the keyboard) is no
+    // place to start: the user opened it to work in the text.
+    editor.Text1->setFocus();
     editor.setTopmost(sv.Topper->checked());
     sv.setEnabled(false);
 }

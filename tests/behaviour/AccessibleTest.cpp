@@ -118,6 +118,22 @@ TEST_F(Accessible, AnEntryOpenInTheEditorIsNamedAndGetsTheFocusBackOnClosing) {
     }
 }
 
+// However the editor was closed, it opens again with the focus in its text.
+TEST_F(Accessible, TheEditorOpensWithTheFocusInItsText) {
+    sv().Text[1]->setText(u"Entry");
+    for (Control* last : {static_cast<Control*>(editor().Clos), static_cast<Control*>(editor().Sav),
+                          static_cast<Control*>(editor().Text1)}) {
+        SCOPED_TRACE(last->name());
+        sv().Text[1]->DblClick();
+        last->setFocus();
+        editor().Clos->click();
+        ASSERT_FALSE(editor().visible());
+        sv().Text[1]->DblClick();
+        EXPECT_EQ(view(editor()).focused, editor().Text1);
+        editor().Clos->click();
+    }
+}
+
 // Tab goes row by row as the eye reads the window; every control is in the order once.
 TEST_F(Accessible, TabGoesRowByRow) {
     std::vector<std::u16string> expected;

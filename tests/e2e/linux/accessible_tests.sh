@@ -135,6 +135,33 @@ test_keyboard_tab_goes_row_by_row() {
     return $ok
 }
 
+# However the editor was closed, it opens again with the focus in its text: closed from the
+# keyboard (Tab to Close, Space), opened again by a double-click, what is typed goes into it.
+test_keyboard_closed_editor_takes_typing_when_opened_again() {
+    write_store "$STORE" "first saved" "last copied"
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0
+    xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+    click_text_box 0 && xdotool click --repeat 2 --delay 80 1
+    wait_for "$LIMIT" has_editor || fail "the editor did not open" || ok=1
+    wait_for "$LIMIT" focused_is "text | Saved text 1" || fail "the editor's text has no focus" || ok=1
+    xdotool key Tab
+    wait_for 5 focused_is "push button | Save" || fail "Tab went to: $($ACCESSIBLE focus)" || ok=1
+    xdotool key Tab
+    wait_for 5 focused_is "push button | Close" || fail "Tab went to: $($ACCESSIBLE focus)" || ok=1
+    xdotool key space
+    wait_for "$LIMIT" no_editor || fail "Space on Close did not close the editor" || ok=1
+    click_text_box 0 && xdotool click --repeat 2 --delay 80 1
+    wait_for "$LIMIT" has_editor || fail "the editor did not open again" || ok=1
+    wait_for "$LIMIT" focused_is "text | Saved text 1" ||
+        fail "the editor opened again with the focus on: $($ACCESSIBLE focus)" || ok=1
+    xdotool key ctrl+End && xdotool type --delay 20 " typed again"
+    wait_for "$LIMIT" sh -c "xdotool getwindowname $(editor_window) | grep -q '\*\$'" ||
+        fail "what was typed went nowhere" || ok=1
+    leave_accessibility_bus
+    return $ok
+}
+
 # A recent box draws only the start of a long text until it is worked in; a reader gets the
 # whole text all the same, before the box has the focus and while it has it.
 test_screen_reader_reads_the_whole_text_of_a_box() {
