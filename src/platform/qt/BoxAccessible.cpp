@@ -1,7 +1,11 @@
 #include "platform/qt/BoxAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace snipvault::qt {
 namespace {
@@ -145,6 +149,82 @@ QAccessibleInterface* boxAccessible(const QString&, QObject* object) {
 }
 
 } // namespace
+
+namespace {
+
+class FocusFirst {
+  public:
+    static void hold(QWidget& box) {
+        if (!s_installed) {
+            s_previous = QAccessible::installUpdateHandler(handle);
+            s_installed = true;
+        }
+        release();
+        s_focusing = &box;
+        QTimer::singleShot(0, [] { release(); });
+    }
+
+  private:
+    static void handle(QAccessibleEvent* e) {
+        if (s_focusing && e->object() == s_focusing) {
+            switch (e->type()) {
+            case QAccessible::TextCaretMoved:
+                s_caretHeld = true;
+                return;
+            case QAccessible::TextSelectionChanged:
+                s_selectionHeld = true;
+                return;
+            case QAccessible::Focus:
+                pass(e);
+                release();
+                return;
+            default:
+                break;
+            }
+        }
+        pass(e);
+    }
+
+    // On to the reader, as Qt would have sent it without us.
+    static void pass(QAccessibleEvent* e) {
+        if (s_previous) {
+            s_previous(e);
+            return;
+        }
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(e);
+        QAccessible::installUpdateHandler(handle);
+    }
+
+    // The news held back, told afresh: a reader asks the box for the caret itself.
+    static void release() {
+        QPointer<QObject> box = s_focusing;
+        s_focusing = nullptr;
+        const bool caret = std::exchange(s_caretHeld, false);
+        const bool selection = std::exchange(s_selectionHeld, false);
+        if (!box) return;
+        if (selection) {
+            QAccessibleTextSelectionEvent e(box, 0, 0);
+            pass(&e);
+        }
+        if (caret) {
+            QAccessibleTextCursorEvent e(box, 0);
+            pass(&e);
+        }
+    }
+
+    static inline bool s_installed = false;
+    static inline QAccessible::UpdateHandler s_previous = nullptr;
+    static inline QPointer<QObject> s_focusing;
+    static inline bool s_caretHeld = false;
+    static inline bool s_selectionHeld = false;
+};
+
+} // namespace
+
+void tellFocusFirst(QWidget& box) {
+    if (QAccessible::isActive()) FocusFirst::hold(box);
+}
 
 void installBoxAccessible() {
     static const bool installed = (QAccessible::installFactory(boxAccessible), true);

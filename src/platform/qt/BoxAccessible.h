@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPoint;
+class QWidget;
 
 namespace snipvault::qt {
 
@@ -38,5 +39,11 @@ class ReadableBox {
 
 // Makes Qt's accessibility ask our interface for every ReadableBox; once is enough.
 void installBoxAccessible();
+
+// Called first thing when a box takes the focus. Qt tells a reader of the focus only after the
+// box has told of its caret, and a reader that hears of the caret first takes the box for the
+// focus already and says nothing when the focus comes. The box's caret and selection news wait
+// until the focus has been told (or the event loop runs again), then follow it.
+void tellFocusFirst(QWidget& box);
 
 } // namespace snipvault::qt

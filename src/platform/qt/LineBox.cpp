@@ -36,6 +36,7 @@ void LineBox::showWhole() {
 }
 
 void LineBox::focusInEvent(QFocusEvent* e) {
+    tellFocusFirst(*this);
     showWhole();
     QLineEdit::focusInEvent(e);
 }
@@ -190,8 +191,9 @@ qsizetype LineBox::readerPositionAt(const QPoint& global) {
     return cursorPositionAt(mapFromGlobal(global));
 }
 
+// A box that takes only typed keys takes no text put in whole.
 void LineBox::readerReplace(qsizetype start, qsizetype end, const QString& text) {
-    if (readerReadOnly()) return;
+    if (readerReadOnly() || typedOnly()) return;
     showWhole();
     QString q = QLineEdit::text();
     start = std::clamp<qsizetype>(start, 0, q.size());

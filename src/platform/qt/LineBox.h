@@ -19,7 +19,8 @@ class LineBox : public QLineEdit, public ReadableBox {
     void detachModel() { m_box = nullptr; }
 
     QString readerText() const override;
-    bool readerReadOnly() const override { return isReadOnly() || !m_box || typedOnly(); }
+    // A hotkey box takes typing, one key at a time: no reader should call it read-only.
+    bool readerReadOnly() const override { return isReadOnly() || !m_box; }
     bool readerMultiLine() const override { return false; }
     qsizetype readerCaret() const override { return m_partial ? 0 : cursorPosition(); }
     TextSpan readerSelection() const override;

@@ -196,6 +196,7 @@ void MultiLineBox::paintEvent(QPaintEvent* e) {
 }
 
 void MultiLineBox::focusInEvent(QFocusEvent* e) {
+    tellFocusFirst(*this);
     fillDocument();
     QPlainTextEdit::focusInEvent(e);
     update(); // the ring
