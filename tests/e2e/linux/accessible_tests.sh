@@ -285,3 +285,100 @@ test_screen_reader_hears_why_a_hotkey_is_refused() {
     leave_accessibility_bus
     return $ok
 }
+
+# Orca itself, headless: what it would say is in its debug log's SPEECH OUTPUT lines (written
+# line by line, see orca_logged.py). It runs in a process namespace of its own, where it meets no other Orca of this user (it
+# refuses to start beside one, and its --replace ends them all).
+start_orca() {
+    ORCA_LOG=$T/orca.log
+    local isolate=(unshare --pid --fork --mount-proc --kill-child)
+    (($(id -u) == 0)) || isolate=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
+    "${isolate[@]}" true 2>/dev/null || { echo "    passed over: no process namespace for Orca here"; return 2; }
+    start_helper_to "$T/orca.out" "${isolate[@]}" /usr/bin/python3 "$HERE/orca_logged.py" "$ORCA_LOG"
+    ORCA_PID=${HELPERS[-1]}
+    wait_for 60 grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" && return 0
+    fail "Orca did not start: $(tail -3 "$T/orca.out")"
+    stop_orca
+    return 1
+}
+
+# unshare leaves a polite signal to its child, which it does not pass on: killed, it takes Orca.
+stop_orca() {
+    [[ -n "${ORCA_PID:-}" ]] && { kill -KILL "$ORCA_PID"; wait "$ORCA_PID"; } 2>/dev/null
+    ORCA_PID=""
+}
+
+# orca_says FROM TEXT: Orca spoke a line beginning with TEXT after line FROM of its log.
+orca_says() { tail -n +"$1" "$ORCA_LOG" | grep -qF "SPEECH OUTPUT: '$2"; }
+orca_mark() { wc -l <"$ORCA_LOG"; }
+orca_heard() {
+    tail -n +"$1" "$ORCA_LOG" | sed -n "s/.*SPEECH OUTPUT: '//p" | sed "s/' *{'established.*//" | tr '\n' '|'
+}
+
+# What Orca speaks as a keyboard user goes through the window: each box and button by its name
+# as the focus reaches it, a saved text whole (its last character too), and a copy.
+test_orca_speaks_the_boxes_buttons_and_a_copy() {
+    command -v orca >/dev/null || { echo "    passed over: no Orca"; return 0; }
+    write_store "$STORE" "first saved text" "last copied"
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 mark started=0
+    start_orca || { (($? == 2)) || ok=1; started=1; }
+    if ((started == 0)); then
+        xdotool windowactivate --sync "$(main_window)" >/dev/null 2>&1
+        wait_for "$LIMIT" orca_says 1 "Copy saved text 1 push button" ||
+            fail "the copy button was not spoken: $(orca_heard 1)" || ok=1
+        mark=$(orca_mark) && xdotool key Tab
+        wait_for "$LIMIT" orca_says "$mark" "Hotkey for saved text 1 text" ||
+            fail "Tab to the hotkey box spoke: $(orca_heard "$mark")" || ok=1
+        mark=$(orca_mark) && xdotool key Tab
+        wait_for "$LIMIT" orca_says "$mark" "Saved text 1 text" ||
+            fail "Tab to the saved box spoke: $(orca_heard "$mark")" || ok=1
+        wait_for "$LIMIT" orca_says "$mark" "first saved text" ||
+            fail "the saved box's text was not spoken: $(orca_heard "$mark")" || ok=1
+        mark=$(orca_mark) && xdotool key ctrl+End && wait_for 5 orca_says "$mark" "left control"
+        mark=$(orca_mark) && xdotool key ctrl+Home
+        wait_for "$LIMIT" orca_says "$mark" "first saved text'" ||
+            fail "Ctrl+Home read the line as: $(orca_heard "$mark")" || ok=1
+        mark=$(orca_mark) && xdotool key shift+Tab shift+Tab
+        wait_for "$LIMIT" orca_says "$mark" "Copy saved text 1 push button" ||
+            fail "Shift+Tab back to the copy button spoke: $(orca_heard "$mark")" || ok=1
+        mark=$(orca_mark) && xdotool key space
+        wait_for "$LIMIT" orca_says "$mark" "notification Copied saved text 1: first saved text" ||
+            fail "the copy was told as: $(orca_heard "$mark")" || ok=1
+        ((ok == 0)) || cp "$ORCA_LOG" /tmp/reader/orca-failed.log
+        stop_orca
+    fi
+    leave_accessibility_bus
+    return $ok
+}
+
+# box_shot NAME INDEX FILE: a screenshot of a box of sv with a few pixels around it.
+box_shot() {
+    local point w h
+    point=$(control_point "$1" "$2") || return 1
+    read -r w h <<<"$(layout_size sv "$1" "$2")"
+    import -window root -crop "$((w + 4))x$((h + 4))+$((${point% *} - w / 2 - 2))+$((${point#* } - h / 2 - 2))" +repage "$3"
+}
+layout_size() { "$TOOLS/layoutcentres" --size 2>/dev/null | awk -v f="$1" -v n="$2" -v i="$3" '$1 == f && $2 == n && $3 == i { print $4, $5 }'; }
+
+# A saved box with the focus is ringed while its caret shows and while it does not: the ring
+# stands out at least 3:1 from the window, and a box without the focus has none.
+test_focused_saved_box_shows_its_focus_in_both_caret_phases() {
+    start_and_wait || return 1
+    local ok=0 shots=() ring least digest seen=""
+    click_text_box 0 && xdotool type --delay 20 "focus"
+    shot_phase() {
+        box_shot Text 0 "$T/shot.png" || return 1
+        read -r ring least digest <<<"$(python3 "$HERE/focus_ring.py" "$T/shot.png")"
+        ((ring >= 100)) || { fail "a shot without the ring ($ring pixels of it)"; ok=1; return 0; }
+        python3 -c 'import sys; sys.exit(float(sys.argv[1]) < 3)' "$least" ||
+            { fail "the ring stands out only $least:1"; ok=1; return 0; }
+        grep -q "$digest" <<<"$seen" || { seen+=" $digest"; cp "$T/shot.png" "$T/phase-$digest.png"; }
+        (($(wc -w <<<"$seen") >= 2)) # the caret shown and not
+    }
+    wait_for "$LIMIT" shot_phase || fail "the caret was not seen in both phases (shots: $seen)" || ok=1
+    box_shot Text 1 "$T/other.png" &&
+        read -r ring least digest <<<"$(python3 "$HERE/focus_ring.py" "$T/other.png")"
+    ((ring < 20)) || fail "a box without the focus shows a ring ($ring pixels)" || ok=1
+    return $ok
+}
