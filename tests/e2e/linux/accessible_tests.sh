@@ -365,18 +365,20 @@ layout_size() { "$TOOLS/layoutcentres" --size 2>/dev/null | awk -v f="$1" -v n="
 # stands out at least 3:1 from the window, and a box without the focus has none.
 test_focused_saved_box_shows_its_focus_in_both_caret_phases() {
     start_and_wait || return 1
-    local ok=0 shots=() ring least digest seen=""
+    local ok=0 ring least digest seen="" bad=""
     click_text_box 0 && xdotool type --delay 20 "focus"
+    # One shot; true once the caret was seen both shown and not, or a shot lacks the ring.
     shot_phase() {
         box_shot Text 0 "$T/shot.png" || return 1
         read -r ring least digest <<<"$(python3 "$HERE/focus_ring.py" "$T/shot.png")"
-        ((ring >= 100)) || { fail "a shot without the ring ($ring pixels of it)"; ok=1; return 0; }
+        ((ring >= 100)) || { bad="a shot without the ring ($ring pixels of it)"; return 0; }
         python3 -c 'import sys; sys.exit(float(sys.argv[1]) < 3)' "$least" ||
-            { fail "the ring stands out only $least:1"; ok=1; return 0; }
-        grep -q "$digest" <<<"$seen" || { seen+=" $digest"; cp "$T/shot.png" "$T/phase-$digest.png"; }
-        (($(wc -w <<<"$seen") >= 2)) # the caret shown and not
+            { bad="the ring stands out only $least:1"; return 0; }
+        grep -q "$digest" <<<"$seen" || seen+=" $digest"
+        (($(wc -w <<<"$seen") >= 2))
     }
     wait_for "$LIMIT" shot_phase || fail "the caret was not seen in both phases (shots: $seen)" || ok=1
+    [[ -z "$bad" ]] || fail "$bad" || ok=1
     box_shot Text 1 "$T/other.png" &&
         read -r ring least digest <<<"$(python3 "$HERE/focus_ring.py" "$T/other.png")"
     ((ring < 20)) || fail "a box without the focus shows a ring ($ring pixels)" || ok=1
