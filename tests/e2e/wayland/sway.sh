@@ -27,6 +27,11 @@ CONF
     # XWayland of a fresh namespace takes the first display.
     export DISPLAY=:0
     wait_for "$LIMIT" test -S /tmp/.X11-unix/X0 || return 1
+    # As a sway session hands its environment to the services the bus starts (KDE's portal
+    # among them), so they reach the display.
+    [[ "$DESKTOP" == portal ]] ||
+        dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP=sway ||
+        return 1
     wait_for "$LIMIT" sway_tray_host
 }
 

@@ -41,8 +41,10 @@ answer_question() {
 test_start_line_names_the_paths() {
     prepare_store "$AGREED"
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts; paste: none" ||
-        fail "no start line naming the paths"
+    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts" ||
+        fail "no start line naming the paths" || return 1
+    grep -E -q '^snipvault: clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts( \(GNOME runs; the portal.s keys would never arrive; also offered: the portal\))?; paste: none$' "$LOG" ||
+        fail "the start line says: $(grep 'keys:' "$LOG")"
 }
 
 # After the one question is answered yes, Ctrl+Shift+K and F2 reach the program with a native

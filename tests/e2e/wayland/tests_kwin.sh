@@ -3,8 +3,10 @@
 
 test_start_line_names_the_paths() {
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel; paste: kwin-fake-input" ||
-        fail "no start line naming the paths"
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel" ||
+        fail "no start line naming the paths" || return 1
+    grep -E -q '^snipvault: clipboard: wlr-data-control; keys: kglobalaccel( \(KWin runs; the portal.s keys would never arrive; also offered: the portal\))?; paste: kwin-fake-input$' "$LOG" ||
+        fail "the start line says: $(grep 'keys:' "$LOG")"
 }
 
 # "Paste after hotkey": Ctrl+Shift+K pressed with a native window focused leaves exactly the
@@ -73,7 +75,7 @@ test_paste_refused_without_the_desktop_file() {
     mkdir -p "$T/elsewhere" && cp "$PROGRAM" "$T/elsewhere/snipvault" || return 1
     prepare_store $'"Paste After Hotkey"="True"\r\n'
     PROGRAM="$T/elsewhere/snipvault" start_and_wait || return 1
-    wait_for "$LIMIT" logged "keys: kglobalaccel; paste: none" || fail "the fake input was given" || return 1
+    wait_for "$LIMIT" grep -q 'keys: kglobalaccel.*; paste: none' "$LOG" || fail "the fake input was given" || return 1
     "$PY" "$HERE/snihost.py" open-menu >"$T/menu.txt" || return 1
     grep -qP '^  Paste after hotkey\tTrue\tFalse' "$T/menu.txt" ||
         fail "the option is not shown disabled: $(grep -i paste "$T/menu.txt")" || return 1

@@ -66,10 +66,26 @@ STEPS
     exec {keys}>&-
 }
 
+# Whether the GlobalShortcuts portal answers on the session bus (KDE's back end offers it on
+# any desktop).
+portal_offers_keys() {
+    timeout 10 dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+        /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.portal.GlobalShortcuts string:version >/dev/null 2>&1
+}
+
+# sway's IPC wins over an installed portal, and the line says why.
 test_start_line_names_the_paths() {
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: xwayland grabs and sway bindings; paste: virtual-keyboard" ||
-        fail "no start line naming the paths"
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: sway bindings" ||
+        fail "no start line naming the paths" || return 1
+    logged "paste: virtual-keyboard" || fail "no virtual keyboard in the start line" || return 1
+    if portal_offers_keys; then
+        logged "keys: sway bindings (sway runs; the portal's keys would never arrive; also offered: the portal)" ||
+            fail "the line does not say why the portal was passed over: $(grep 'keys:' "$LOG")"
+    else
+        echo "    no GlobalShortcuts portal on this bus"
+    fi
 }
 
 # A text copied in a native window is recorded while ours is hidden, within two seconds.
@@ -170,7 +186,7 @@ key_copies() {
 test_keys_work_with_nothing_added() {
     prepare_store
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "keys: xwayland grabs and sway bindings" || fail "no sway bindings" || return 1
+    wait_for "$LIMIT" logged "keys: sway bindings" || fail "no sway bindings" || return 1
     hide_and_focus_foot || return 1
     wl_copy "older from foot" && wait_for "$LIMIT" stored "older from foot" || return 1
     wl_copy "newer from foot" && wait_for "$LIMIT" stored "newer from foot" || return 1
