@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusArgument>
+#include <QDBusContext>
 #include <QDBusVariant>
 #include <QObject>
 #include <QStringList>
@@ -38,7 +39,7 @@ using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
 // The icon's menu as an exported menu object (com.canonical.dbusmenu), on the connection the
 // item uses. Items are numbered afresh, depth first, whenever the layout is built; a host that
 // is about to show the menu gets the layout as the program has it then.
-class ExportedMenu : public QObject {
+class ExportedMenu : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
     Q_PROPERTY(uint Version READ version)
@@ -64,6 +65,8 @@ class ExportedMenu : public QObject {
                                 snipvault::dbus::DBusMenuLayout& layout);
     Q_SCRIPTABLE snipvault::dbus::DBusMenuItemPropertiesList
     GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
+    // An id or a property the item does not have is answered with the menu's own errors
+    // (UnknownId, UnknownProperty), at once.
     Q_SCRIPTABLE QDBusVariant GetProperty(int id, const QString& name);
     Q_SCRIPTABLE void Event(int id, const QString& eventId, const QDBusVariant& data,
                             uint timestamp);

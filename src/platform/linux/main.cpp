@@ -218,6 +218,10 @@ int main(int argc, char** argv) {
     fontConfig.wait();
     if (!app.start() || app.ended()) return 0;
     sessionPorts.started(settings);
+    // Started by a key's own binding (--or-start): the key is done now.
+    if (invocation.action == Invocation::Action::Hotkey)
+        if (const std::string answer = app.request(requestFor(invocation)); answer != "ok")
+            printLine(true, "snipvault: " + answer.substr(answer.rfind("error ", 0) == 0 ? 6 : 0));
     // Only the instance that holds the lock answers other starts.
     session::InstanceChannel channel;
     channel.serve([&app](const std::string& line) { return app.request(line); });

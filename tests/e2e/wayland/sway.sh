@@ -12,6 +12,9 @@ desktop_start() {
 xwayland force
 output HEADLESS-1 resolution 1280x1024
 exec foot --app-id=foot sleep infinity
+# The user's own binding, on a key that also has a saved text in some tests.
+set \$hyper ctrl+shift
+bindsym \$hyper+j exec touch "$SESSION/user-j"
 bar {
     status_command true
     tray_output *

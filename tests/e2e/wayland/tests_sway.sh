@@ -350,3 +350,75 @@ menu_near() {
     ((mx <= $1 + 40 && mx + w >= $1 - 40)) && ((my + h >= $2 - 40 && my <= $2 + 40))
 }
 
+
+# A store with a saved text on J too, a key the user's sway config binds.
+prepare_store_with_j() {
+    prepare_store $'"Shortcut Key For Entry 1"="J"\r\n'"$HINT_SHOWN"
+    perl -0pi -e 's/(saved for K\r\n\[Begin new text entry\]\r\n)/$1saved for J/' "$STORE"
+}
+
+# Ctrl+Shift+J runs the user's command and copies nothing of ours.
+user_j_runs() {
+    rm -f "$SESSION/user-j"
+    wl_copy "$1" || return 1
+    press -M ctrl -M shift -k j -m shift -m ctrl
+    wait_for "$LIMIT" test -e "$SESSION/user-j" || fail "the user's Ctrl+Shift+J did not run ($2)" || return 1
+    stays_false 2 clipboard_is "saved for J" || fail "Ctrl+Shift+J copied our text ($2)"
+}
+
+# The user's binding of Ctrl+Shift+J stays theirs while the program runs and after it quits; the
+# program says so once, and --hotkey J still copies its text.
+test_user_binding_kept() {
+    prepare_store_with_j
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "Ctrl+Shift+J is bound in your sway config" || fail "the user was not told" || return 1
+    [[ $(grep -c "Ctrl+Shift+J is bound" "$LOG") == 1 ]] || fail "told more than once" || return 1
+    hide_and_focus_foot || return 1
+    user_j_runs "before j" "while the program runs" || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    "$PROGRAM" --hotkey J || fail "--hotkey J failed" || return 1
+    wait_for "$LIMIT" clipboard_is "saved for J" || fail "--hotkey J did not copy" || return 1
+    "$PROGRAM" --quit || fail "--quit failed" || return 1
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    user_j_runs "after quit j" "after quit" || return 1
+    ! grep -q "Overwriting binding" "$SESSION/sway.log" || fail "sway says a binding was overwritten"
+}
+
+# After swaymsg reload (which drops every binding made at run time) the keys are bound again and
+# the user's stays theirs.
+test_keys_bound_again_after_reload() {
+    prepare_store_with_j
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    swaymsg reload >/dev/null || fail "sway did not reload" || return 1
+    focus_foot || return 1
+    wl_copy "after reload" || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy after the reload" || return 1
+    user_j_runs "after reload j" "after the reload" || return 1
+    running || fail "the program ended"
+}
+
+# A binding left by a program killed outright starts the program, which then does the key; the
+# next quit leaves nothing bound.
+test_key_after_a_crash_starts_the_program() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    kill -9 "$PID" && wait "$PID" 2>/dev/null
+    PID=""
+    wait_for "$LIMIT" no_window Snipvault || return 1
+    focus_foot || return 1
+    wl_copy "after the crash" || return 1
+    press -M ctrl -M shift -k k -m shift -m ctrl
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "the key did nothing after the crash" || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "the key did not start the program" || return 1
+    "$PROGRAM" --quit || fail "--quit of the started program failed" || return 1
+    wait_for "$LIMIT" no_window Snipvault || fail "the started program did not end" || return 1
+    local combo
+    for combo in ctrl+shift+k ctrl+shift+F1 ctrl+shift+F8; do
+        ! sway_had_binding "$combo" || fail "$combo was left bound" || return 1
+    done
+    swaymsg reload >/dev/null
+}

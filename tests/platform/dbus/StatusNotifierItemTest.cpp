@@ -275,6 +275,48 @@ TEST_F(StatusNotifierItemTest, ExportedMenuFollowsTheProgram) {
     EXPECT_EQ(heard.chosen, 1);
 }
 
+// GetProperty answers every call: a value, or the menu's error for an id or a property the item
+// lacks (never silence, which leaves the caller a NoReply after its whole timeout), and nothing
+// is written for it.
+TEST_F(StatusNotifierItemTest, ExportedMenuPropertyAnswersEveryCall) {
+    Heard heard;
+    auto item = makeItem(heard);
+    ASSERT_TRUE(item->registerWithWatcher());
+    const QString service = s_watcher->registered;
+    const QString menuPath =
+        property(service, QStringLiteral("/StatusNotifierItem"), kItemIface, QStringLiteral("Menu"))
+            .value<QDBusObjectPath>()
+            .path();
+    hostCall(service, menuPath, kMenuIface, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString&) { ++warnings; });
+    const struct {
+        int id;
+        const char* name;
+        const char* error; // "" for a value
+    } cases[] = {
+        {1, "label", ""},
+        {0, "children-display", ""},
+        {1, "no-such-property", "com.canonical.dbusmenu.UnknownProperty"},
+        {999, "label", "com.canonical.dbusmenu.UnknownId"},
+        {-1, "label", "com.canonical.dbusmenu.UnknownId"},
+    };
+    for (const auto& c : cases) {
+        const QDBusMessage r = hostCall(service, menuPath, kMenuIface,
+                                        QStringLiteral("GetProperty"), {c.id, QString(c.name)});
+        if (*c.error) {
+            EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.id << " " << c.name;
+            EXPECT_EQ(r.errorName().toStdString(), c.error);
+        } else {
+            EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << c.id << " " << c.name;
+        }
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(warnings, 0) << "a call was answered with a warning";
+}
+
 // The watcher's coming and going is learnt from the bus's own word of its name: neither that nor
 // the item ever asks the bus for other programs' traffic.
 TEST_F(StatusNotifierItemTest, NoMatchRuleOverhears) {
