@@ -50,6 +50,7 @@ ExportedMenu::ExportedMenu(std::function<std::vector<MenuEntry>()> entries,
     qDBusRegisterMetaType<DBusMenuLayout>();
     qDBusRegisterMetaType<DBusMenuItemProperties>();
     qDBusRegisterMetaType<DBusMenuItemPropertiesList>();
+    qDBusRegisterMetaType<DBusMenuShortcut>();
     refresh();
 }
 
@@ -95,6 +96,12 @@ QVariantMap ExportedMenu::propertiesOf(int id) const {
         }
         if (!e.children.empty())
             p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
+        if (!e.shortcut.isEmpty()) {
+            QStringList press = e.shortcut.split(QLatin1Char('+'));
+            for (QString& part : press)
+                if (part == QLatin1String("Ctrl")) part = QStringLiteral("Control");
+            p.insert(QStringLiteral("shortcut"), QVariant::fromValue(DBusMenuShortcut{press}));
+        }
     }
     p.insert(QStringLiteral("enabled"), e.enabled);
     p.insert(QStringLiteral("visible"), e.visible);

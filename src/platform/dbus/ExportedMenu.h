@@ -22,6 +22,7 @@ struct MenuEntry {
     int check = -1; // -1: no check mark; else 0 or 1
     std::vector<MenuEntry> children;
     std::function<void()> chosen;
+    QString shortcut; // "Ctrl+Shift+K", shown beside the label; empty for none
 };
 
 // An item with its children as the menu's layout carries it.
@@ -35,6 +36,9 @@ struct DBusMenuItemProperties {
     QVariantMap properties;
 };
 using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
+// A shortcut as the menu protocol carries it: one list per key press, the modifiers
+// ("Control", "Shift", ...) then the key.
+using DBusMenuShortcut = QList<QStringList>;
 
 // The icon's menu as an exported menu object (com.canonical.dbusmenu), on the connection the
 // item uses. Items are numbered afresh, depth first, whenever the layout is built; a host that
@@ -103,3 +107,4 @@ const QDBusArgument& operator>>(const QDBusArgument& a, DBusMenuItemProperties& 
 
 Q_DECLARE_METATYPE(snipvault::dbus::DBusMenuLayout)
 Q_DECLARE_METATYPE(snipvault::dbus::DBusMenuItemProperties)
+Q_DECLARE_METATYPE(snipvault::dbus::DBusMenuShortcut)

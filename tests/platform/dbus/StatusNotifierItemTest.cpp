@@ -156,10 +156,11 @@ std::unique_ptr<StatusNotifierItem> makeItem(Heard& heard) {
     e.menuAt = [&heard](int x, int y) { heard.menuPoint = std::make_pair(x, y); };
     e.menuOpens = [&heard] { ++heard.opens; };
     e.menuEntries = [&heard] {
-        MenuEntry open{QStringLiteral("_Open"), true, heard.opens > 0, false, -1, {}, {}};
-        MenuEntry top{QStringLiteral("Keep On _Top"), true, true, false, 1, {}, {}};
+        MenuEntry open{QStringLiteral("_Open"), true, heard.opens > 0, false, -1, {}, {}, {}};
+        MenuEntry top{QStringLiteral("Keep On _Top"), true, true, false, 1, {}, {}, {}};
         top.chosen = [&heard] { ++heard.chosen; };
-        MenuEntry options{QStringLiteral("O_ptions"), true, true, false, -1, {top}, {}};
+        top.shortcut = QStringLiteral("Ctrl+Shift+K");
+        MenuEntry options{QStringLiteral("O_ptions"), true, true, false, -1, {top}, {}, {}};
         MenuEntry line;
         line.separator = true;
         return std::vector<MenuEntry>{open, options, line};
@@ -256,6 +257,11 @@ TEST_F(StatusNotifierItemTest, ExportedMenuFollowsTheProgram) {
     const DBusMenuLayout top = child(options, 0);
     EXPECT_EQ(top.properties.value("toggle-type").toString(), "checkmark");
     EXPECT_EQ(top.properties.value("toggle-state").toInt(), 1);
+    EXPECT_EQ(top.properties.value("label").toString(), "Keep On _Top");
+    DBusMenuShortcut shortcut;
+    top.properties.value("shortcut").value<QDBusArgument>() >> shortcut;
+    EXPECT_EQ(shortcut, (DBusMenuShortcut{{"Control", "Shift", "K"}}));
+    EXPECT_FALSE(open.properties.contains("shortcut"));
     EXPECT_EQ(child(root, 2).properties.value("type").toString(), "separator");
 
     const QDBusMessage shown =
