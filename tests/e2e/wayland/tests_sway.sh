@@ -254,6 +254,15 @@ test_tray_menu_and_activate() {
     wait_for "$LIMIT" has_window Snipvault || fail "Activate did not bring the window back"
 }
 
+# The host is told each saved text's key beside its caption, which stays the text's beginning.
+test_tray_menu_shows_the_keys() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    "$PY" "$HERE/snihost.py" open-menu >"$T/menu.txt" || fail "the menu did not open" || return 1
+    grep -qP '^\s*saved for \tTrue\tTrue\tControl\+Shift\+K$' "$T/menu.txt" ||
+        fail "no key beside the text: $(grep -a 'saved' "$T/menu.txt")"
+}
+
 store_written_since() { [[ $(stat -c %Y "$STORE") != "$1" ]]; }
 
 # Hidden and idle, the watcher rests until the compositor tells of a change: a text copied after
