@@ -296,13 +296,14 @@ popup_geometry() {
 }
 no_popup() { [[ -z "$(popup_geometry)" ]]; }
 
-# The File menu opens with a corner on the point, moved up no further than the screen needs.
+# The File menu opens with a corner on the point, moved up or left no further than the screen
+# needs (the keys beside the texts make it wide enough to meet the right edge from the bar).
 menu_at() {
-    local x y w h screen_h
+    local x y w h screen_w screen_h
     read -r x y w h <<<"$(popup_geometry | head -1)"
     [[ -n "$h" ]] && ((w > 20 && h > 20)) || return 1
-    screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
-    ((x == $1 || x + w == $1)) || return 1
+    read -r screen_w screen_h <<<"$(xdotool getdisplaygeometry)"
+    ((x == $1 || x + w == $1 || ($1 + w > screen_w && x + w == screen_w))) || return 1
     ((y == $2 || y + h == $2 || ($2 + h > screen_h && y + h == screen_h)))
 }
 
