@@ -145,6 +145,47 @@ test_screen_reader_names() {
         grep -qF -- "Copy saved text 10	disabled" <<<"$dump"
 }
 
+# The window order, which Tab follows and a reader walks, goes row by row as the eye reads the
+# window: each saved text's copy button, hotkey box and text, then each recent text's button
+# and text, then Current, Save and Minimize.
+test_screen_reader_tab_order() {
+    local expected=() i order
+    for i in $(seq 1 10); do expected+=("Copy saved text $i" "Hotkey for saved text $i" "Saved text $i"); done
+    for i in $(seq 1 8); do expected+=("Copy recent text $i" "Recent text $i"); done
+    expected+=("Current clipboard text" "Save" "Minimize")
+    order=$(wine "$ACCESS" controls 2>/dev/null | tr -d '\r' |
+        awk -F'\t' '$2 != "" && $2 !~ /:$/ { print $2 }' | paste -sd'|') # the labels end in ":"
+    if [[ "$order" == "$(printf '%s\n' "${expected[@]}" | paste -sd'|')" ]]; then
+        report_pass "the window order goes row by row"
+    else
+        report_fail "the window order goes row by row"
+        echo "    the order is: $order"
+    fi
+    focus_sv
+    click_control Hot 1
+    wait_for 10 access_focus_is "text	Hotkey for saved text 2	Snipvault"
+    xdotool key --clearmodifiers Tab
+    check "Tab goes from a hotkey box to its saved text" \
+        wait_for 10 access_focus_is "text	Saved text 2	Snipvault"
+}
+
+# A message box is the system's own: named by its title, with every button named (Wine's oleacc
+# calls its role "client", Windows "dialog").
+test_screen_reader_names_a_message_box() {
+    local title dump read
+    focus_sv
+    menu_pick h a
+    wait_for 20 about_shown || { report_fail "the About box shows"; return; }
+    title=$(xdotool getwindowname "$(about_window)")
+    read=$(wine "$ACCESS" window "$title" 2>/dev/null | tr -d '\r')
+    check "the About box is read by its title" test "${read#*	}" = "$title"
+    [[ "${read#*	}" == "$title" ]] || echo "    read as: $read"
+    dump=$(wine "$ACCESS" controls "$title" 2>/dev/null | tr -d '\r')
+    check "the About box's button is named" grep -qP '\tOK\t' <<<"$dump"
+    xdotool key Return
+    wait_for 10 about_hidden
+}
+
 access_focus() { wine "$ACCESS" focus 2>/dev/null | tr -d '\r'; }
 access_focus_is() { [[ "$(access_focus)" == "$1" ]]; }
 access_focus_is_not() { [[ "$(access_focus)" != "$1" ]]; }
@@ -523,7 +564,8 @@ run_checker encoding "$ENCODINGCHECK"
 check "the program starts and its window maps" start_sv
 if sv_running; then
     for part in test_clipboard_reaches_store test_copy_button test_recent_hotkey \
-        test_saved_hotkey test_enter_saves test_paste_into_notepad test_editor test_screen_reader_names test_keyboard_editor \
+        test_saved_hotkey test_enter_saves test_paste_into_notepad test_editor test_screen_reader_names test_screen_reader_tab_order \
+        test_screen_reader_names_a_message_box test_keyboard_editor \
         test_private_text take_screenshot \
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \
