@@ -5,6 +5,7 @@
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32FileWatch.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Hotkeys.h"
 #include "platform/win32/Win32InstanceChannel.h"
@@ -56,16 +57,27 @@ std::u16string helpAddress() {
     return utf16(address);
 }
 
-int runMessageLoop(Win32Desktop& desktop) {
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!desktop.preTranslate(msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+// The thread sleeps until a message comes or the store's folder changes: nothing else wakes it.
+void runMessageLoop(Win32Desktop& desktop, Win32FileWatch& fileWatch) {
+    for (;;) {
+        HANDLE watched = fileWatch.event();
+        const DWORD handles = watched ? 1 : 0;
+        const DWORD woken = MsgWaitForMultipleObjectsEx(handles, &watched, INFINITE, QS_ALLINPUT,
+                                                        MWMO_INPUTAVAILABLE);
+        if (handles && woken == WAIT_OBJECT_0) {
+            fileWatch.signalled();
+            desktop.collect();
         }
-        desktop.collect();
+        MSG msg{};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return;
+            if (!desktop.preTranslate(msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            desktop.collect();
+        }
     }
-    return 0;
 }
 
 std::vector<std::string> arguments() {
@@ -102,6 +114,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Clipboard clipboard(mainWindow);
     Win32Registry registry;
     Win32Files files(kStoreName);
+    Win32FileWatch fileWatch;
     Win32Hotkeys hotkeys(mainWindow);
     Win32Tray tray(desktop.pictures(), mainWindow);
     desktop.onTrayMessage([&tray](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -110,8 +123,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32RunEntry login;
     Win32Keystrokes keystrokes;
 
-    App app(Ports{clipboard, registry, codePage, files, hotkeys, tray, desktop, desktop, desktop,
-                  desktop, desktop, login, keystrokes},
+    App app(Ports{clipboard, registry, codePage, files, fileWatch, hotkeys, tray, desktop, desktop,
+                  desktop, desktop, desktop, login, keystrokes},
             helpAddress());
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
     desktop.onSessionEnd([&app] {
@@ -119,6 +132,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     });
     desktop.onRequest([&app](const std::string& line) { return app.request(line); });
     if (!app.start()) return 0;
-    runMessageLoop(desktop);
+    runMessageLoop(desktop, fileWatch);
     return 0;
 }
