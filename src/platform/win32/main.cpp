@@ -58,8 +58,10 @@ std::u16string helpAddress() {
 }
 
 // The thread sleeps until a message comes or the store's folder changes: nothing else wakes it.
+// It ends once the program has quit, also when a menu's or a box's own loop took the quit
+// message: the loop looks again after each message it handed on.
 void runMessageLoop(Win32Desktop& desktop, Win32FileWatch& fileWatch) {
-    for (;;) {
+    while (!desktop.quitting()) {
         HANDLE watched = fileWatch.event();
         const DWORD handles = watched ? 1 : 0;
         const DWORD woken = MsgWaitForMultipleObjectsEx(handles, &watched, INFINITE, QS_ALLINPUT,
@@ -69,7 +71,7 @@ void runMessageLoop(Win32Desktop& desktop, Win32FileWatch& fileWatch) {
             desktop.collect();
         }
         MSG msg{};
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (!desktop.quitting() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return;
             if (!desktop.preTranslate(msg)) {
                 TranslateMessage(&msg);
