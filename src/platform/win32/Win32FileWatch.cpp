@@ -83,13 +83,17 @@ void Win32FileWatch::signalled() {
     if (!m_folder) return;
     DWORD bytes = 0;
     if (!GetOverlappedResult(m_folder, &m_overlapped, &bytes, FALSE)) {
-        if (GetLastError() == ERROR_IO_INCOMPLETE) return;
-        // The folder went away or cannot be watched any more: one last word, then no watch, so
-        // a failure that repeats never keeps the loop awake. Saves still look at the file.
-        std::function<void()> changed = m_changed;
-        stop();
-        if (changed) changed();
-        return;
+        const DWORD error = GetLastError();
+        if (error == ERROR_IO_INCOMPLETE) return;
+        if (error != ERROR_NOTIFY_ENUM_DIR) {
+            // The folder went away or cannot be watched any more: one last word, then no watch,
+            // so a failure that repeats never keeps the loop awake. Saves still read the file.
+            std::function<void()> changed = m_changed;
+            stop();
+            if (changed) changed();
+            return;
+        }
+        bytes = 0;
     }
     // No records: more changes than the buffer holds, the watched name perhaps among them.
     bool ours = bytes == 0;
