@@ -58,18 +58,13 @@ std::u16string helpAddress() {
 }
 
 // The thread sleeps until a message comes or the store's folder changes: nothing else wakes it.
-// It ends once the program has quit, also when a menu's or a box's own loop took the quit
-// message: the loop looks again after each message it handed on.
+// The queue is emptied before each wait: a wait need not return for messages queued before it
+// began, such as the start's own (under Wine not even with MWMO_INPUTAVAILABLE, and the window
+// then missed keys).
+// The loop ends once the program has quit, also when a menu's or a box's own loop took the quit
+// message: it looks again after each message it handed on.
 void runMessageLoop(Win32Desktop& desktop, Win32FileWatch& fileWatch) {
     while (!desktop.quitting()) {
-        HANDLE watched = fileWatch.event();
-        const DWORD handles = watched ? 1 : 0;
-        const DWORD woken = MsgWaitForMultipleObjectsEx(handles, &watched, INFINITE, QS_ALLINPUT,
-                                                        MWMO_INPUTAVAILABLE);
-        if (handles && woken == WAIT_OBJECT_0) {
-            fileWatch.signalled();
-            desktop.collect();
-        }
         MSG msg{};
         while (!desktop.quitting() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return;
@@ -77,6 +72,15 @@ void runMessageLoop(Win32Desktop& desktop, Win32FileWatch& fileWatch) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }
+            desktop.collect();
+        }
+        if (desktop.quitting()) return;
+        HANDLE watched = fileWatch.event();
+        const DWORD handles = watched ? 1 : 0;
+        const DWORD woken = MsgWaitForMultipleObjectsEx(handles, &watched, INFINITE, QS_ALLINPUT,
+                                                        MWMO_INPUTAVAILABLE);
+        if (handles && woken == WAIT_OBJECT_0) {
+            fileWatch.signalled();
             desktop.collect();
         }
     }
