@@ -345,7 +345,6 @@ test_orca_speaks_the_boxes_buttons_and_a_copy() {
         mark=$(orca_mark) && xdotool key space
         wait_for "$LIMIT" orca_says "$mark" "notification Copied saved text 1: first saved text" ||
             fail "the copy was told as: $(orca_heard "$mark")" || ok=1
-        ((ok == 0)) || cp "$ORCA_LOG" /tmp/reader/orca-failed.log
         stop_orca
     fi
     leave_accessibility_bus
