@@ -83,8 +83,10 @@ bench: deps
 	build-bench/benchmarks/WatcherBench
 	build-bench/benchmarks/StorageBench
 
+# The suites of one copy, then two copies on two displays and two homes sharing one store.
 test-e2e-linux: build
 	tests/e2e/linux/run.sh build/snipvault
+	tests/e2e/linux/shared_store.sh build/snipvault
 
 # sway (and the GlobalShortcuts portal on a session bus of our own), KWin, the Plasma shell,
 # mutter and GNOME Shell with the AppIndicator extension, headless, as an unprivileged user in
