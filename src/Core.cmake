@@ -72,6 +72,8 @@ snipvault_layer(storage USES ui platform SOURCES
   src/storage/StoreEncoding.cpp
   src/storage/TextStore.cpp
   src/storage/StorageLocation.cpp
+  src/storage/StoreMerge.cpp
+  src/storage/StoreSync.cpp
   src/storage/Storage.cpp
   src/storage/Utf8.cpp
 )

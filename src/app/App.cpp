@@ -12,6 +12,7 @@
 #include "storage/Registry.h"
 #include "storage/Storage.h"
 #include "storage/StorageLocation.h"
+#include "storage/Utf8.h"
 #include "ui/About.h"
 #include "ui/Editor.h"
 #include "ui/LoginOption.h"
@@ -24,7 +25,8 @@ class Parts {
   public:
     Parts(const Ports& ports, Forms& forms, std::u16string helpAddress,
           std::u16string updateAddress, std::function<bool()> closing)
-        : sv(forms.sv()), registry(ports.settings, ports.codePage), location(ports.files),
+        : sv(forms.sv()), fileWatch(ports.fileWatch), ending(closing),
+          registry(ports.settings, ports.codePage), location(ports.files, ports.codePage),
           storage(ports.files, ports.codePage, registry, forms, location),
           trayIcon(ports.tray, forms.sv(), closing), report(ports.tray, trayIcon, ports.dialogs),
           watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
@@ -57,15 +59,32 @@ class Parts {
     }
     // Every save the user may hear of goes through here, so that its outcome is told by one rule
     // (SaveReport).
-    bool save(Asked asked) { return report.tell(saveData(), asked); }
+    bool save(Asked asked) { return tell(saveData(), asked); }
+    bool tell(const SaveResult& result, Asked asked) {
+        report.tellStore(storage.takeNews(), asked);
+        return report.tell(result, asked);
+    }
     // The save the location switch makes: the move is done once the texts reached the new place.
     bool saveTexts() {
         SaveResult result = saveData();
-        report.tell(result, Asked::ByUser);
+        tell(result, Asked::ByUser);
         return result.texts;
+    }
+    // From now on what another writer saves into the store shows in the windows.
+    void watchStore() {
+        const bool watched = fileWatch.watch(location.storePath(), [this] { storeChanged(); });
+        (void)watched; // unwatched, the store is still merged before every save
+    }
+    void storeChanged() {
+        if (ending()) return;                // the quit's own save merges what came
+        if (!storage.storeChanged()) return; // a copy it needed failed: the next save says so
+        showFilledEntries(sv);
+        report.tellStore(storage.takeNews(), Asked::Again);
     }
 
     SvForm& sv;
+    FileWatch& fileWatch;
+    std::function<bool()> ending;
     Registry registry;
     StorageLocation location;
     Storage storage;
@@ -152,7 +171,7 @@ bool App::start() {
 void App::tellAboutStore() {
     const Storage& storage = m_parts->storage;
     std::u16string text;
-    auto add = [&text](const char16_t* paragraph) {
+    auto add = [&text](const std::u16string& paragraph) {
         if (!text.empty()) text += u"\n\n";
         text += paragraph;
     };
@@ -168,6 +187,31 @@ void App::tellAboutStore() {
         add(u"Your settings file is far larger than any settings Snipvault keeps, so it was not "
             u"read and is left as it is; Snipvault starts with its usual settings and saves none "
             u"until that file is moved away.");
+    const StorageLocation& location = m_parts->location;
+    if (m_startFolderNamed && !location.inStartFolder() &&
+        !m_ports.files.sameFile(kStoreName, location.storePath()))
+        add(u"There is no svlt.ini in the folder Snipvault was started for, not even after a few "
+            u"seconds' wait, so your texts are kept in the usual store, \"" +
+            utf8ToUtf16(location.storePath()) + u"\", until Snipvault is started again.");
+    if (storage.storeUnreadable())
+        add(u"Your svlt.ini is there but cannot be read (its permissions, or a fault of the disk), "
+            u"so Snipvault started without its texts and saves nothing over it. Give yourself "
+            u"permission to read and write it, or move it away; then Save takes your texts in.");
+    if (!m_parts->location.keptAside().empty())
+        add(u"Snipvault now uses the svlt.ini in the folder it was started in. The store it used "
+            u"before held texts that this one does not, so it was kept as \"" +
+            utf8ToUtf16(m_parts->location.keptAside()) + u"\" instead of being deleted.");
+    const std::vector<std::string> copies = m_parts->location.conflictCopies();
+    if (!copies.empty()) {
+        std::u16string names;
+        for (const std::string& copy : copies)
+            names += (names.empty() ? u"\"" : u", \"") + utf8ToUtf16(copy) + u"\"";
+        add(u"Beside your svlt.ini are copies of it that a sync tool or another copy of Snipvault "
+            u"kept when two machines changed it at once: " +
+            names +
+            u". Their texts are not in your window; open them in a text editor to take "
+            u"back what you need, then delete them.");
+    }
     if (storage.loadedUnreadable())
         add(u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
             u"next save stores the texts as they show now.");
@@ -187,6 +231,7 @@ bool App::Form_Load() {
     p.location.chooseLocation();
     sv.mnuSameDir->setChecked(p.location.inStartFolder());
     p.loadData();
+    p.watchStore();
     p.login.refresh();
     p.paste.showAvailability();
     p.wndProc.install();
@@ -256,8 +301,9 @@ void App::mnuSameDir_Click() {
     const std::string from = p.location.storeDir();
     const bool toStartFolder = !item.checked();
     item.setChecked(toStartFolder);
-    if (p.location.moveStore(toStartFolder, [&p] { return p.saveTexts(); }))
-        p.login.storeMoved(from);
+    const bool moved = p.location.moveStore(toStartFolder, [&p] { return p.saveTexts(); });
+    p.watchStore();
+    if (moved) p.login.storeMoved(from);
 }
 
 void App::Form_Resize() {
@@ -276,7 +322,7 @@ void App::Form_Unload(bool& cancel) {
     SaveResult result = p.saveData();
     if (!result) result = p.saveData();
     using Asked = SaveReport::Asked;
-    p.report.tell(result, m_quietEnd ? Asked::AtEndQuietly : Asked::AtEnd);
+    p.tell(result, m_quietEnd ? Asked::AtEndQuietly : Asked::AtEnd);
     m_endFailure = SaveReport::failureText(result);
     m_endTextsSaved = result.texts;
     if (!result.texts) return;

@@ -23,6 +23,9 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
+    // The command line named the folder to start in (--folder), so a store missing there is
+    // told of. Before start().
+    void startFolderNamed() { m_startFolderNamed = true; }
     // Loads sv (its window, hidden, then Form_Load), then shows it as the start window.
     // False when another instance runs: nothing was loaded or touched, exit 0 at once.
     bool start();
@@ -75,6 +78,7 @@ class App {
     std::u16string m_endFailure;
     bool m_endTextsSaved = true;
     bool m_toldTrayGone = false;
+    bool m_startFolderNamed = false;
 };
 
 } // namespace snipvault

@@ -21,6 +21,11 @@ struct Invocation {
     std::string folder;
 };
 
+// A sync tool may have the store of the folder --folder names away for a moment (a rename in
+// progress): the start waits this long for it before it takes the usual store and says so.
+inline constexpr int kStoreWaitMs = 5000;
+inline constexpr int kStoreLookMs = 100;
+
 // args: the arguments after the program's name.
 Invocation parseCommandLine(const std::vector<std::string>& args);
 

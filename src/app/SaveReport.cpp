@@ -3,17 +3,27 @@
 #include "entries/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Tray.h"
+#include "storage/Utf8.h"
 
 namespace snipvault {
 
 namespace {
 constexpr char16_t kTriedAgain[] = u" Saving is tried again at the next change and the next Save.";
+
+// A file name as the program passed it (UTF-8), quoted for the user.
+std::u16string named(const std::string& path) {
+    return u"\"" + utf8ToUtf16(path) + u"\"";
 }
+} // namespace
 
 SaveReport::SaveReport(Tray& tray, TrayIcon& icon, Dialogs& dialogs)
     : m_tray(tray), m_icon(icon), m_dialogs(dialogs) {}
 
 std::u16string SaveReport::failureText(const SaveResult& result) {
+    if (result.unreadableStore)
+        return u"Your texts could not be saved: your svlt.ini is there but cannot be read, so "
+               u"nothing is saved over it. Give yourself permission to read and write it, or "
+               u"move it away.";
     if (!result.texts) return u"Your texts could not be saved. The last stored copy is kept.";
     if (!result.settings)
         return u"Your texts were saved, but your settings (hotkey characters, options and window "
@@ -49,6 +59,31 @@ bool SaveReport::tell(const SaveResult& result, Asked asked) {
         break;
     }
     return false;
+}
+
+void SaveReport::tellStore(const StoreNews& news, Asked asked) {
+    std::u16string text;
+    auto add = [&text](const std::u16string& paragraph) {
+        if (!text.empty()) text += u"\n\n";
+        text += paragraph;
+    };
+    if (news.tookIn && !m_toldTookIn)
+        add(u"Another copy of Snipvault, or a sync tool, saved texts into your svlt.ini; they are "
+            u"now in your window beside yours.");
+    m_toldTookIn = m_toldTookIn || news.tookIn;
+    for (const std::string& copy : news.conflictCopies)
+        add(u"Another copy of Snipvault, or a sync tool, changed saved texts in your svlt.ini "
+            u"that you had changed too. Yours are kept; its whole store is kept as " +
+            named(copy) + u", where you can take back what you need.");
+    if (!news.incompleteCopy.empty())
+        add(u"Your svlt.ini ended before its last text, as a file still being written does. "
+            u"Snipvault read what was there and kept the file as it was as " +
+            named(news.incompleteCopy) + u" before saving over it.");
+    if (text.empty()) return;
+    if (asked == Asked::AtEnd)
+        m_dialogs.MsgBox(text, kMbIconInformation, u"Snipvault");
+    else if (asked != Asked::AtEndQuietly)
+        show(text);
 }
 
 void SaveReport::show(const std::u16string& text) {

@@ -34,6 +34,9 @@ class SaveReport {
 
     // Tells what the user needs to hear of this save; returns whether all of it was written.
     bool tell(const SaveResult& result, Asked asked);
+    // Tells what became of the store on disk (another writer's texts taken in, copies kept beside
+    // it); that texts were taken in is told once a run, every copy kept each time.
+    void tellStore(const StoreNews& news, Asked asked);
     // What a failed save tells; "" for one that wrote everything.
     static std::u16string failureText(const SaveResult& result);
 
@@ -45,6 +48,7 @@ class SaveReport {
     Dialogs& m_dialogs;
     // The failure last told, until a save writes everything again.
     std::optional<std::u16string> m_failing;
+    bool m_toldTookIn = false;
 };
 
 } // namespace snipvault

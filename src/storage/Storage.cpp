@@ -7,6 +7,8 @@
 #include "storage/TextStore.h"
 #include "ui/Forms.h"
 
+#include <utility>
+
 namespace snipvault {
 
 namespace {
@@ -30,9 +32,17 @@ std::u16string trimBlanks(const std::u16string& s) {
 Storage::Storage(Files& files, const CodePage& codePage, Registry& registry, Forms& forms,
                  StorageLocation& location)
     : m_files(files), m_codePage(codePage), m_registry(registry), m_forms(forms),
-      m_location(location) {}
+      m_location(location), m_sync(files, codePage) {}
 
 SaveResult Storage::SaveData() {
+    const std::string path = m_location.storePath();
+    if (oversizedStore(m_files, path)) return {};
+    if (!catchUp(path)) return {false, false, m_storeUnreadable};
+    if (m_sync.incomplete()) {
+        if (!keepCopy("incomplete", m_sync.incompleteBytes(), m_news.incompleteCopy)) return {};
+        m_sync.keptIncomplete();
+    }
+
     SvForm& sv = m_forms.sv();
     TextStore store(m_codePage);
     for (int n = 0; n < SvForm::kSaved; ++n)
@@ -42,11 +52,64 @@ SaveResult Storage::SaveData() {
     store.writeSection(kLastMarker, sv.Recent[0]->text());
 
     // The settings follow only a complete store, so both always describe the same save.
-    const std::string path = m_location.storePath();
-    if (oversizedStore(m_files, path)) return {};
     const std::string bytes = store.takeBytes();
     if (bytes.size() > kMaxStoreBytes || !m_files.replace(path, bytes)) return {};
+    m_sync.seen(path, bytes, shownTexts(), false);
     return {true, saveSettings()};
+}
+
+bool Storage::storeChanged() {
+    const std::string path = m_location.storePath();
+    return oversizedStore(m_files, path) || catchUp(path);
+}
+
+StoreNews Storage::takeNews() {
+    return std::exchange(m_news, {});
+}
+
+// Takes in what another writer saved since this copy last saw the file. Their saved texts that
+// clash with ours are never dropped: their whole file is kept beside the store first.
+bool Storage::catchUp(const std::string& path) {
+    const StoreSync::State state = m_sync.look(path);
+    m_storeUnreadable = state == StoreSync::State::Unreadable;
+    if (state != StoreSync::State::Changed) return !m_storeUnreadable;
+    const StoreSync::Change& change = m_sync.change();
+    const StoreTexts ours = shownTexts();
+    const MergedTexts merged = mergeTexts(m_sync.base(), ours, change.texts);
+    if (merged.conflict) {
+        std::string name;
+        if (!keepCopy("conflict", change.bytes, name)) return false;
+        m_news.conflictCopies.push_back(std::move(name));
+    }
+    m_news.tookIn = m_news.tookIn || merged.texts != ours;
+    show(merged.texts);
+    m_sync.seen(path, change.bytes, change.texts, change.incomplete);
+    return true;
+}
+
+bool Storage::keepCopy(const char* kind, const std::string& bytes, std::string& name) {
+    const std::optional<std::string> free = freeStoreName(m_files, m_location.storeDir(), kind);
+    if (!free || !m_files.replace(*free, bytes)) return false;
+    name = *free;
+    return true;
+}
+
+StoreTexts Storage::shownTexts() const {
+    const SvForm& sv = m_forms.sv();
+    StoreTexts texts;
+    for (int n = 0; n < SvForm::kSaved; ++n)
+        texts.saved[n] = sv.Text[n]->text();
+    for (int n = 0; n < SvForm::kRecent; ++n)
+        texts.recent[n] = sv.Recent[n]->text();
+    return texts;
+}
+
+void Storage::show(const StoreTexts& texts) {
+    SvForm& sv = m_forms.sv();
+    for (int n = 0; n < SvForm::kSaved; ++n)
+        if (sv.Text[n]->text() != texts.saved[n]) sv.Text[n]->setText(texts.saved[n]);
+    for (int n = 0; n < SvForm::kRecent; ++n)
+        if (sv.Recent[n]->text() != texts.recent[n]) sv.Recent[n]->setText(texts.recent[n]);
 }
 
 // Every value is written even after one failed, so as many as can be are kept.
@@ -83,8 +146,11 @@ bool Storage::LoadData() {
     m_storeTooLarge = oversizedStore(m_files, path);
     if (!m_storeTooLarge) {
         auto bytes = m_files.readOrCreate(path);
-        if (!bytes) return false; // no store can be had: nothing is loaded, settings included
-        if (!bytes->empty()) loadTexts(*bytes);
+        // A store that is there but cannot be read keeps its texts: none are loaded, none saved
+        // over it; the settings are the program's own and load as ever.
+        m_storeUnreadable = !bytes && m_files.stamp(path);
+        if (!bytes && !m_storeUnreadable) return false; // no store: nothing is loaded at all
+        if (bytes) loadTexts(path, *bytes);
     }
     m_settingsTooLarge = m_registry.storeTooLarge();
     loadHotkeys();
@@ -93,9 +159,10 @@ bool Storage::LoadData() {
     return true;
 }
 
-void Storage::loadTexts(const std::string& bytes) {
+void Storage::loadTexts(const std::string& path, const std::string& bytes) {
     SvForm& sv = m_forms.sv();
     StoreSlots slots = TextStore(m_codePage).read(bytes);
+    m_sync.seen(path, bytes, textsOf(slots, {}), StoreSync::isIncomplete(bytes, slots));
     m_loadedUnreadable = slots.unreadable;
     for (int n = 0; n < SvForm::kSaved; ++n)
         if (slots.saved[n]) sv.Text[n]->setText(*slots.saved[n]);

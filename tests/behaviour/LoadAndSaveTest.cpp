@@ -3,6 +3,8 @@
 // buttons follow the texts; the "Keep ini in same folder" mark is the store's location.
 #include "AppFixture.h"
 
+#include <algorithm>
+
 namespace snipvault::test {
 namespace {
 
@@ -160,7 +162,11 @@ TEST(SameFolderMark, IsTheStoreInUse) {
         item.click();
         EXPECT_EQ(item.checked(), !c.ticked);
         const std::string written = c.ticked ? kWinStore : "svlt.ini";
-        EXPECT_EQ(platform.files.log.front(), "replace " + written);
+        const auto firstWrite =
+            std::find_if(platform.files.log.begin(), platform.files.log.end(),
+                         [](const std::string& line) { return line.rfind("read ", 0) != 0; });
+        ASSERT_NE(firstWrite, platform.files.log.end());
+        EXPECT_EQ(*firstWrite, "replace " + written);
 
         platform.files.readOnlyFolders = {"", "C:\\WINDOWS"};
         item.click();

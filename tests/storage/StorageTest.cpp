@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace snipvault {
 namespace {
 
@@ -32,7 +35,7 @@ const std::string kEmptyStore = repeat("[Begin new text entry]\r\n\r\n", 10) +
 // The storage parts on a platform: sv loaded, no other subsystem wired.
 struct StorageParts {
     explicit StorageParts(fake::FakePlatform& p)
-        : forms(p.desktop), registry(p.settings, p.codePage), location(p.files),
+        : forms(p.desktop), registry(p.settings, p.codePage), location(p.files, p.codePage),
           storage(p.files, p.codePage, registry, forms, location) {
         forms.loadSv();
     }
@@ -246,7 +249,10 @@ TEST_F(StorageTest, SwitchWritesTheNewStoreBeforeDeletingTheOld) {
     EXPECT_NE(p.files.files[kHereStore].find("moved"), std::string::npos);
     std::vector<std::string> expected = {"replace svlt.ini", "remove " + kWinStore,
                                          "remove " + kWinPrefs};
-    EXPECT_EQ(p.files.log, expected);
+    std::vector<std::string> writes;
+    std::copy_if(p.files.log.begin(), p.files.log.end(), std::back_inserter(writes),
+                 [](const std::string& line) { return line.rfind("read ", 0) != 0; });
+    EXPECT_EQ(writes, expected);
 
     p.files.files[kHerePrefs] = "p";
     switchFolder();

@@ -275,25 +275,27 @@ bool FakeFiles::rename(const std::string& from, const std::string& to) {
     return true;
 }
 
-// Only the patterns the program asks for: a literal head, one "*", a literal tail.
+namespace {
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    if (pattern.empty()) return name.empty();
+    if (pattern[0] == '*')
+        return wildcardMatch(pattern.substr(1), name) ||
+               (!name.empty() && wildcardMatch(pattern, name.substr(1)));
+    return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0]) &&
+           wildcardMatch(pattern.substr(1), name.substr(1));
+}
+} // namespace
+
 std::vector<std::string> FakeFiles::matching(const std::string& folder,
                                              const std::string& pattern) {
     std::vector<std::string> found;
     const std::string dir = full(folder + "x");
     const std::string prefix = dir.substr(0, dir.size() - 1);
-    const std::size_t star = pattern.find('*');
-    const std::string head = pattern.substr(0, star);
-    const std::string tail = star == std::string::npos ? "" : pattern.substr(star + 1);
     for (const auto& [name, bytes] : files) {
         if (name.rfind(prefix, 0) != 0 || hidden.count(name)) continue;
         const std::string leaf = name.substr(prefix.size());
-        if (leaf.find('\\') != std::string::npos) continue;
-        const bool match =
-            star == std::string::npos
-                ? leaf == pattern
-                : leaf.size() >= head.size() + tail.size() && leaf.rfind(head, 0) == 0 &&
-                      leaf.compare(leaf.size() - tail.size(), tail.size(), tail) == 0;
-        if (match) found.push_back(folder + leaf);
+        if (leaf.find('\\') == std::string::npos && wildcardMatch(pattern, leaf))
+            found.push_back(folder + leaf);
     }
     return found;
 }

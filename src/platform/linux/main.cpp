@@ -20,6 +20,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtTray.h"
 #include "platform/x11/WmState.h"
+#include "storage/StorageLocation.h"
 #include "storage/Utf8.h"
 
 #include <QApplication>
@@ -146,6 +147,10 @@ int main(int argc, char** argv) {
                      invocation.folder.c_str(), std::strerror(errno));
         return 2;
     }
+    for (int waited = 0;
+         !invocation.folder.empty() && waited < kStoreWaitMs && ::access(kStoreName, F_OK) != 0;
+         waited += kStoreLookMs)
+        ::usleep(kStoreLookMs * 1000);
     // The windows stay on X11 (XWayland on a Wayland session): only there can a window keep on
     // top and be placed where the program puts it. The clipboard and the keys pick their own
     // path (SessionPorts).
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
     App app(Ports{clipboard, settings, codePage, files, fileWatch, hotkeys, tray, desktop, desktop,
                   desktop, launcher, instanceLock, login, sessionPorts.keystrokes()},
             helpAddress(), updateAddress());
+    if (!invocation.folder.empty()) app.startFolderNamed();
     SaveAtExit exitSave(app);
     // A child's end must not cut short a wait on a clipboard owner: only a quit does.
     session::SignalPipe signalPipe({SIGTERM, SIGINT, SIGHUP}, {SIGCHLD}, [&app](int s) {

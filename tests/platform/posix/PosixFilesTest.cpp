@@ -230,5 +230,50 @@ TEST_F(PosixFilesTest, AFileFarTooLargeIsNotRead) {
     EXPECT_EQ(files.fileSize(dir / "missing"), std::nullopt);
 }
 
+// What tells another writer's save from none: the stamp moves with a write, a replacement and
+// a touch, and stays while nothing happens.
+TEST_F(PosixFilesTest, AStampMovesWithEveryWriteAndOnlyThen) {
+    const std::string store = dir / "svlt.ini";
+    EXPECT_EQ(files.stamp(store), std::nullopt);
+    writeFile(store, "one");
+    const auto first = files.stamp(store);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(files.stamp(store), first);
+    EXPECT_EQ(files.read(store), "one");
+
+    ASSERT_TRUE(files.replace(store, "one")); // the same bytes, another file
+    EXPECT_NE(files.stamp(store), first);
+    const auto replaced = files.stamp(store);
+    const timespec later[2] = {{0, UTIME_OMIT}, {first->modified / 1000000000 + 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, store.c_str(), later, 0), 0);
+    EXPECT_NE(files.stamp(store), replaced);
+    EXPECT_EQ(files.read(dir / "missing"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing")) << "a read creates nothing";
+}
+
+TEST_F(PosixFilesTest, RenameNeverReplacesAFile) {
+    writeFile(dir / "svlt.ini", "store");
+    writeFile(dir / "svlt-kept-1.ini", "kept before");
+    EXPECT_FALSE(files.rename(dir / "svlt.ini", dir / "svlt-kept-1.ini"));
+    EXPECT_EQ(readFile(dir / "svlt-kept-1.ini"), "kept before");
+    EXPECT_TRUE(files.rename(dir / "svlt.ini", dir / "svlt-kept-2.ini"));
+    EXPECT_EQ(readFile(dir / "svlt-kept-2.ini"), "store");
+    EXPECT_FALSE(std::filesystem::exists(dir / "svlt.ini"));
+    EXPECT_FALSE(files.rename(dir / "missing", dir / "svlt-kept-3.ini"));
+}
+
+TEST_F(PosixFilesTest, MatchingListsTheFolderOrdinaryFilesByPattern) {
+    for (const char* name : {"svlt.sync-conflict-1.ini", "svlt (conflicted copy).ini", "svlt.ini",
+                             ".svlt-conflict-1.ini", "svlt-conflict-2.ini.tmp"})
+        writeFile(dir / name, "x");
+    std::filesystem::create_directory(dir / "svlt.sync-conflict-dir.ini");
+    auto found = files.matching(dir.path() + "/", "svlt.sync-conflict-*.ini");
+    EXPECT_EQ(found, std::vector<std::string>{dir / "svlt.sync-conflict-1.ini"});
+    found = files.matching(dir.path() + "/", "svlt (*onflict*).ini");
+    EXPECT_EQ(found, std::vector<std::string>{dir / "svlt (conflicted copy).ini"});
+    EXPECT_TRUE(files.matching(dir.path() + "/", "svlt-conflict-*.ini").empty());
+    EXPECT_TRUE(files.matching(dir / "missing/", "*").empty());
+}
+
 } // namespace
 } // namespace snipvault

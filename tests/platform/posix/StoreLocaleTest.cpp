@@ -71,7 +71,7 @@ class InLocale {
 struct LinuxRun {
     explicit LinuxRun(const TempFolder& dir)
         : settings(dir / "svlt.reg"), forms(p.desktop), registry(settings, codePage),
-          location(files), storage(files, codePage, registry, forms, location) {
+          location(files, codePage), storage(files, codePage, registry, forms, location) {
         forms.loadSv();
         location.setStoreDir(dir.path() + "/");
     }
