@@ -33,12 +33,12 @@ machine_up() {
     give "$dir"
     local base=(PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$dir" XDG_RUNTIME_DIR="$dir/run"
         DISPLAY="$DISPLAY")
-    as_user "${base[@]}" dbus-daemon --session --nofork --address="unix:path=$dir/run/bus" \
+    "${AS_USER[@]}" "${base[@]}" dbus-daemon --session --nofork --address="unix:path=$dir/run/bus" \
         --print-address=3 3>"$dir/bus" >>"$dir/bus.log" 2>&1 &
     XS_PIDS+=($!)
     wait_for 30 test -s "$dir/bus" || { echo "machine $m: no session bus" >&2; return 1; }
     M_BUS[$m]=$(head -1 "$dir/bus")
-    as_user "${base[@]}" DBUS_SESSION_BUS_ADDRESS="${M_BUS[$m]}" \
+    "${AS_USER[@]}" "${base[@]}" DBUS_SESSION_BUS_ADDRESS="${M_BUS[$m]}" \
         /usr/libexec/at-spi-bus-launcher --launch-immediately >>"$dir/bus.log" 2>&1 &
     XS_PIDS+=($!)
     wait_for 30 sh -c 'xprop -root AT_SPI_BUS | grep -q unix' ||
@@ -86,17 +86,28 @@ as_m() {
     as_user "${ENV[@]}" "$@"
 }
 
-# m_start M [ARGS...]: the program on M with ARGS, started in M's start folder; what it tells
-# its user goes to T/M.told.
-m_start() {
+# m_launch M [ARGS...]: the program on M with ARGS, started in M's start folder; what it tells
+# its user goes to T/M.told. m_start does the same and waits for its window.
+m_launch() {
     local m=$1
     shift
     on "$m"
     m_env "$m"
     (cd "$T/$m/cwd" && exec "${AS_USER[@]}" "${ENV[@]}" "$APP" "$@") >>"$T/$m.log" 2>&1 &
     M_PID[$m]=$!
-    start_helper_to "$T/$m.told.log" as_m "$m" /usr/bin/python3 "$APPDIR/told.py" "$T/$m.told"
-    wait_for "$LIMIT" has_main_window || fail "the window did not show on $m"
+    m_helper "$m" /usr/bin/python3 "$APPDIR/told.py" "$T/$m.told"
+}
+
+# m_helper M COMMAND...: COMMAND beside the program, as M's user, until the test ends; its words
+# go to T/helpers.log.
+m_helper() {
+    m_env "$1"
+    "${AS_USER[@]}" "${ENV[@]}" "${@:2}" >>"$T/helpers.log" 2>&1 &
+    HELPERS+=($!)
+}
+m_start() {
+    m_launch "$@"
+    wait_for "$LIMIT" has_main_window || fail "the window did not show on $1"
 }
 
 m_running() { [[ -n "${M_PID[$1]:-}" ]] && kill -0 "${M_PID[$1]}" 2>/dev/null; }
@@ -169,6 +180,7 @@ told_anything() { [[ -s "$T/$1.told" ]]; }
 # fixture FILE WORD: a store as a copy of the program writes it, saved texts "WORD saved 1" to
 # "WORD saved 10", no recent texts, the last text "WORD last"; the standard user's file.
 fixture() {
+    local i
     mkdir -p "$(dirname "$1")"
     {
         for i in $(seq 10); do printf '[Begin new text entry]\r\n%s saved %d\r\n' "$2" "$i"; done
@@ -192,7 +204,7 @@ kept_files() {
 
 # all_kept FOLDER...: every text saved on either machine (SAVED_A, SAVED_B) and every text of
 # the start that nobody changed (KEEP) is a line of a store or of a copy beside it in those
-# folders. Adds the case's row to the suite's table: texts saved on each side, found in a store,
+# folders, and each copy the program keeps was named to the user on one machine or the other. Adds the case's row to the suite's table: texts saved on each side, found in a store,
 # found only in a copy, and the texts whose save failed with the user told (NOT_SAVED).
 all_kept() {
     local files text in_store=0 in_copy=0 missing=() f where
@@ -213,8 +225,16 @@ all_kept() {
     printf '| %s | %d | %d | %d | %d | %d | %d | %d |\n' "${CASE:-?}" ${#SAVED_A[@]} ${#SAVED_B[@]} \
         ${#KEEP[@]} "$in_store" "$in_copy" ${#NOT_SAVED[@]} ${#missing[@]} >>"$TABLE"
     ROW_DONE=1
-    ((${#missing[@]} == 0)) && return 0
-    fail "lost: $(printf "'%s' " "${missing[@]}")"
+    local untold=()
+    for f in "${files[@]}"; do
+        case $(basename "$f") in
+        svlt-conflict-*.ini | svlt-kept-*.ini | svlt-incomplete-*.ini)
+            told A "$(basename "$f")" || told B "$(basename "$f")" || untold+=("$(basename "$f")") ;;
+        esac
+    done
+    ((${#untold[@]} == 0)) || fail "copies nobody was told of: ${untold[*]}"
+    ((${#missing[@]} == 0)) || fail "lost: $(printf "'%s' " "${missing[@]}")"
+    ((${#missing[@]} + ${#untold[@]} == 0)) && return 0
     for f in "${files[@]}"; do echo "    $f:"; tr -d '\r' <"$f" | sed 's/^/    | /'; done
     return 1
 }

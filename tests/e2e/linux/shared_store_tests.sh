@@ -163,7 +163,7 @@ sync_case() {
     cp -p "$d1/svlt.ini" "$d2/svlt.ini"
     give "$d1" "$d2"
     keep_fixture base 6 7 8
-    start_helper as_m A /usr/bin/python3 "$APPDIR/syncloop.py" "$1" "$d1" "$d2" "$T/sync.log"
+    m_helper A /usr/bin/python3 "$APPDIR/syncloop.py" "$1" "$d1" "$d2" "$T/sync.log"
     start_both "$d1" "$d2" || return 1
     m_saves A 6 "slot 6 from A over $1" || return 1
     wait_for "$LIMIT" has_line "$d2/svlt.ini" "slot 6 from A over $1" || fail "the loop did not copy" ||
@@ -206,9 +206,9 @@ test_sync_loop_by_rename() { sync_case rename; }
 test_sync_loop_in_place() { sync_case inplace; }
 
 # The store is still being written when both start: it ends in the middle of saved text 6,
-# before the recent texts and the last text; the writer finishes it a moment later, through the
-# file it holds open. Both load what is there, take the rest when it comes, and lose nothing of
-# it.
+# before the recent texts and the last text; the writer, a process of its own, finishes it a
+# moment later through the file it holds open. Both load what is there, take the rest when it
+# comes, and lose nothing of it.
 test_store_half_written_at_start() {
     SHARED=$T/shared
     mkdir -p "$SHARED"
@@ -217,21 +217,30 @@ test_store_half_written_at_start() {
     cut=$(grep -bo 'base saved 6' "$T/whole" | cut -d: -f1)
     head -c $((cut + 7)) "$T/whole" >"$T/first"
     tail -c +$((cut + 8)) "$T/whole" >"$T/rest"
+    give "$SHARED" "$T/first" "$T/rest"
     keep_fixture base 2 3
     KEEP+=("base last")
-    local fd
-    exec {fd}>"$SHARED/svlt.ini"
-    give "$SHARED"
-    cat "$T/first" >&"$fd"
-    local ok=0
+    m_helper A /usr/bin/python3 -c '
+import os, sys, time
+first, rest, path, go = sys.argv[1:]
+with open(path, "wb") as f:
+    f.write(open(first, "rb").read())
+    f.flush()
+    open(go + ".begun", "w").close()
+    while not os.path.exists(go):
+        time.sleep(0.05)
+    f.write(open(rest, "rb").read())
+' "$T/first" "$T/rest" "$SHARED/svlt.ini" "$T/A/go"
+    local writer=${HELPERS[-1]} ok=0
+    wait_for "$LIMIT" test -f "$T/A/go.begun" || fail "the writer did not begin" || return 1
     start_both "$SHARED" || ok=1
     ((ok == 0)) && { wait_for "$LIMIT" m_shows B 5 "base saved 5" || fail "B did not load the part there was" || ok=1; }
-    cat "$T/rest" >&"$fd"
-    exec {fd}>&-
+    as_m A touch "$T/A/go"
+    wait_for "$LIMIT" sh -c "! kill -0 $writer 2>/dev/null" || fail "the writer did not finish" || return 1
     ((ok == 0)) || return 1
     cmp -s "$T/whole" "$SHARED/svlt.ini" || fail "a copy wrote over the store while it was written" ||
         return 1
-    wait_for "$LIMIT" m_shows A 6 "base saved 6" || fail "A did not take the rest of the store" || return 1
+    wait_for "$LIMIT" m_shows A 6 "base saved 6" || fail "A did not take the rest of the store: slot 6 shows '$(m_box A "Saved text 6")', 10 '$(m_box A "Saved text 10")'" || return 1
     wait_for "$LIMIT" m_shows B 10 "base saved 10" || fail "B did not take the rest of the store" ||
         return 1
     m_saves A 2 "slot 2 from A after the rest came" || return 1
@@ -249,24 +258,53 @@ test_store_half_written_at_start() {
     all_kept "$SHARED"
 }
 
-# B's copy of the synced folder has no store yet when B starts: B works on its usual store. The
-# sync tool brings the store a moment later; both save; B's next start in the folder keeps its
-# usual store's texts as svlt-kept-1.ini, and says so.
-test_store_missing_at_start() {
+# B's copy of the synced folder has no store yet when B starts; the sync tool brings it a moment
+# later, while B waits for it: B works on the synced store, and nothing either saves is lost.
+test_store_missing_at_start_comes_a_moment_later() {
+    local d1=$T/A/synced d2=$T/B/synced
+    mkdir -p "$d1" "$d2"
+    fixture "$d1/svlt.ini" base
+    fixture "$STORE_B" usual
+    give "$d1" "$d2"
+    keep_fixture base 2 3
+    local k=("${KEEP[@]}")
+    keep_fixture usual
+    KEEP+=("${k[@]}")
+    m_start A --folder "$d1" || return 1
+    m_launch B --folder "$d2"
+    m_helper A /usr/bin/python3 "$APPDIR/syncloop.py" rename "$d1" "$d2" "$T/sync.log"
+    wait_for "$LIMIT" has_main_window || fail "the window did not show on B" || return 1
+    wait_for "$LIMIT" m_shows B 1 "base saved 1" || fail "B did not use the synced store" || return 1
+    m_saves A 2 "slot 2 from A" || return 1
+    wait_for "$LIMIT" m_shows B 2 "slot 2 from A" || fail "B did not take A's text" || return 1
+    m_saves B 3 "slot 3 from B" || return 1
+    wait_for "$LIMIT" has_line "$d1/svlt.ini" "slot 3 from B" || fail "B's save did not reach A's folder" ||
+        return 1
+    m_quit A || return 1
+    wait_for "$LIMIT" cmp -s "$d1/svlt.ini" "$d2/svlt.ini" || fail "the folders did not come equal" || return 1
+    m_quit B || return 1
+    ((QUIT_STATUS[A] == 0 && QUIT_STATUS[B] == 0)) || fail "--quit: ${QUIT_OUT[A]} ${QUIT_OUT[B]}" || return 1
+    all_kept "$d1" "$d2" "$(dirname "$STORE_B")"
+}
+
+# B's copy of the synced folder has no store when B starts, nor a few seconds later: B works on
+# its usual store and says which. The sync tool brings the store afterwards; both save; B's next
+# start in the folder keeps its usual store's texts as svlt-kept-1.ini, and says so.
+test_store_missing_at_start_for_good() {
     local d1=$T/A/synced d2=$T/B/synced usual
     usual=$(dirname "$STORE_B")
     mkdir -p "$d1" "$d2"
     fixture "$d1/svlt.ini" base
     fixture "$STORE_B" usual
     give "$d1" "$d2"
-    cp "$STORE_B" "$T/usual-before"
     keep_fixture base 2
     local k=("${KEEP[@]}")
     keep_fixture usual 2
     KEEP+=("${k[@]}")
     start_both "$d1" "$d2" || return 1
     wait_for "$LIMIT" m_shows B 1 "usual saved 1" || fail "B did not load its usual store" || return 1
-    start_helper as_m A /usr/bin/python3 "$APPDIR/syncloop.py" rename "$d1" "$d2" "$T/sync.log"
+    wait_for "$LIMIT" told B "$STORE_B" || fail "B did not say which store it uses" || return 1
+    m_helper A /usr/bin/python3 "$APPDIR/syncloop.py" rename "$d1" "$d2" "$T/sync.log"
     wait_for "$LIMIT" cmp -s "$d1/svlt.ini" "$d2/svlt.ini" || fail "the loop did not bring the store" ||
         return 1
     m_saves A 2 "slot 2 from A" || return 1
