@@ -171,70 +171,11 @@ m_copy() {
     wait_for "$LIMIT" m_current_is "$1" "$2" || fail "$1 did not take '$2' from its clipboard"
 }
 
-# told M WORDS: the program on M has told its user something that holds WORDS.
+# told M WORDS: the program on M has told its user something that holds WORDS; told_of NAME:
+# one of the two has (kept_texts.sh asks it of each copy the program keeps).
 told() { grep -qiF -- "$2" "$T/$1.told"; }
 told_anything() { [[ -s "$T/$1.told" ]]; }
+told_of() { told A "$1" || told B "$1"; }
 
-# --- the stores ----------------------------------------------------------------------------
-
-# fixture FILE WORD: a store as a copy of the program writes it, saved texts "WORD saved 1" to
-# "WORD saved 10", no recent texts, the last text "WORD last"; the standard user's file.
-fixture() {
-    local i
-    mkdir -p "$(dirname "$1")"
-    {
-        for i in $(seq 10); do printf '[Begin new text entry]\r\n%s saved %d\r\n' "$2" "$i"; done
-        for i in $(seq 7); do printf '[Begin new recent entry]\r\n\r\n'; done
-        printf '[Last text on clipboard]\r\n%s last\r\n' "$2"
-    } >"$1"
-    give "$(dirname "$1")"
-}
-
-has_line() { [[ -f "$1" ]] && tr -d '\r' <"$1" | grep -qxF -- "$2"; } # FILE TEXT
-
-# The files in FOLDER... that keep texts: the store, and the copies the program or a sync tool
-# set beside it.
-kept_files() {
-    local f
-    for f in "$@"; do
-        ls -d "$f"/svlt.ini "$f"/svlt-conflict-*.ini "$f"/svlt-kept-*.ini "$f"/svlt-incomplete-*.ini \
-            "$f"/svlt.sync-conflict-*.ini "$f"/svlt\ \(*conflict*\).ini 2>/dev/null
-    done
-}
-
-# all_kept FOLDER...: every text saved on either machine (SAVED_A, SAVED_B) and every text of
-# the start that nobody changed (KEEP) is a line of a store or of a copy beside it in those
-# folders, and each copy the program keeps was named to the user on one machine or the other. Adds the case's row to the suite's table: texts saved on each side, found in a store,
-# found only in a copy, and the texts whose save failed with the user told (NOT_SAVED).
-all_kept() {
-    local files text in_store=0 in_copy=0 missing=() f where
-    mapfile -t files < <(kept_files "$@")
-    for text in "${SAVED_A[@]}" "${SAVED_B[@]}" "${KEEP[@]}"; do
-        where=""
-        for f in "${files[@]}"; do
-            has_line "$f" "$text" || continue
-            [[ "$(basename "$f")" == svlt.ini ]] && { where=store; break; }
-            where=copy
-        done
-        case $where in
-        store) in_store=$((in_store + 1)) ;;
-        copy) in_copy=$((in_copy + 1)) ;;
-        *) missing+=("$text") ;;
-        esac
-    done
-    printf '| %s | %d | %d | %d | %d | %d | %d | %d |\n' "${CASE:-?}" ${#SAVED_A[@]} ${#SAVED_B[@]} \
-        ${#KEEP[@]} "$in_store" "$in_copy" ${#NOT_SAVED[@]} ${#missing[@]} >>"$TABLE"
-    ROW_DONE=1
-    local untold=()
-    for f in "${files[@]}"; do
-        case $(basename "$f") in
-        svlt-conflict-*.ini | svlt-kept-*.ini | svlt-incomplete-*.ini)
-            told A "$(basename "$f")" || told B "$(basename "$f")" || untold+=("$(basename "$f")") ;;
-        esac
-    done
-    ((${#untold[@]} == 0)) || fail "copies nobody was told of: ${untold[*]}"
-    ((${#missing[@]} == 0)) || fail "lost: $(printf "'%s' " "${missing[@]}")"
-    ((${#missing[@]} + ${#untold[@]} == 0)) && return 0
-    for f in "${files[@]}"; do echo "    $f:"; tr -d '\r' <"$f" | sed 's/^/    | /'; done
-    return 1
-}
+# user_fixture FILE WORD [FILLED]: fixture (kept_texts.sh), the standard user's file.
+user_fixture() { fixture "$@" && give "$(dirname "$1")"; }

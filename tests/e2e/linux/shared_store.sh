@@ -13,6 +13,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 LIMIT=20
 source "$HERE/../lib.sh"
 source "$HERE/steps.sh"
+source "$HERE/../kept_texts.sh"
 source "$HERE/machines.sh"
 source "$HERE/shared_store_tests.sh"
 
@@ -51,8 +52,7 @@ shared_test() {
     ((result == 0)) && { "$name" || result=1; }
     stop_machines
     end_helpers
-    ((ROW_DONE)) || printf '| %s | %d | %d | %d | the test ended before the count | | | |\n' "$CASE" \
-        ${#SAVED_A[@]} ${#SAVED_B[@]} ${#KEEP[@]} >>"$TABLE"
+    table_row_if_none
     if ((result == 0)); then
         report_pass "$name"
     else
@@ -71,9 +71,5 @@ SELECTED=("$@")
 for t in "${SELECTED[@]}"; do
     shared_test "$t"
 done
-if [[ -s "$TABLE" ]]; then
-    echo "| case | saved on A | saved on B | kept from the start | found in a store | only in a copy | not saved, told | lost |"
-    echo "|---|---|---|---|---|---|---|---|"
-    cat "$TABLE"
-fi
+print_table
 report_summary

@@ -7,18 +7,8 @@
 # One folder both copies start in with --folder, holding the store "base".
 shared_folder() {
     SHARED=$T/shared
-    fixture "$SHARED/svlt.ini" base
-}
-
-# keep_fixture WORD [SLOT...]: KEEP gets the fixture's saved texts but those of the slots the
-# test changes.
-keep_fixture() {
-    local word=$1 i
-    shift
-    KEEP=()
-    for i in $(seq 10); do
-        [[ " $* " == *" $i "* ]] || KEEP+=("$word saved $i")
-    done
+    user_fixture "$SHARED/svlt.ini" base
+    give "$SHARED"
 }
 
 # start_both FOLDER_A [FOLDER_B]: each copy started with --folder on its folder; both show the
@@ -159,7 +149,7 @@ test_recent_texts_on_both_sides() {
 sync_case() {
     local d1=$T/A/synced d2=$T/B/synced
     mkdir -p "$d1" "$d2"
-    fixture "$d1/svlt.ini" base
+    user_fixture "$d1/svlt.ini" base
     cp -p "$d1/svlt.ini" "$d2/svlt.ini"
     give "$d1" "$d2"
     keep_fixture base 6 7 8
@@ -263,8 +253,8 @@ with open(path, "wb") as f:
 test_store_missing_at_start_comes_a_moment_later() {
     local d1=$T/A/synced d2=$T/B/synced
     mkdir -p "$d1" "$d2"
-    fixture "$d1/svlt.ini" base
-    fixture "$STORE_B" usual
+    user_fixture "$d1/svlt.ini" base
+    user_fixture "$STORE_B" usual
     give "$d1" "$d2"
     keep_fixture base 2 3
     local k=("${KEEP[@]}")
@@ -294,8 +284,8 @@ test_store_missing_at_start_for_good() {
     local d1=$T/A/synced d2=$T/B/synced usual
     usual=$(dirname "$STORE_B")
     mkdir -p "$d1" "$d2"
-    fixture "$d1/svlt.ini" base
-    fixture "$STORE_B" usual
+    user_fixture "$d1/svlt.ini" base
+    user_fixture "$STORE_B" usual
     give "$d1" "$d2"
     keep_fixture base 2
     local k=("${KEEP[@]}")
@@ -364,7 +354,7 @@ test_conflict_copies_at_start_are_named() {
         "svlt (Laptop's conflicted copy 2025-01-02).ini" "svlt-conflict-1.ini") n i=0
     for n in "${names[@]}"; do
         i=$((i + 1))
-        fixture "$SHARED/$n" "copy$i"
+        user_fixture "$SHARED/$n" "copy$i"
         KEEP+=("copy$i saved 1")
     done
     (cd "$SHARED" && sha1sum "${names[@]}") >"$T/copies.sha1"
@@ -399,8 +389,8 @@ test_conflict_copies_at_start_are_named() {
 test_usual_store_kept_at_a_start_in_another_folder() {
     local folder=$T/A/elsewhere usual
     usual=$(dirname "$STORE_A")
-    fixture "$STORE_A" usual
-    fixture "$folder/svlt.ini" folder
+    user_fixture "$STORE_A" usual
+    user_fixture "$folder/svlt.ini" folder
     cp "$STORE_A" "$T/usual-before"
     keep_fixture folder 3
     local k=("${KEEP[@]}")
@@ -427,7 +417,7 @@ test_usual_store_kept_at_a_start_in_another_folder() {
 # the file's bytes and mode are as they were.
 test_unreadable_store_is_never_saved_over() {
     ((RUN_AS != 0)) || { echo "    passed over: root reads any file"; return 0; }
-    fixture "$STORE_A" unreadable
+    user_fixture "$STORE_A" unreadable
     local before
     before=$(sha1sum <"$STORE_A")
     chmod 000 "$STORE_A"
