@@ -110,11 +110,13 @@ test-package: package
 	tests/package/installer.sh build-win/packages/snipvault-3.0.19-setup.exe
 
 # As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way; then every
-# save path in every store location, as root and as a standard user.
+# save path in every store location, as root and as a standard user; then two prefixes sharing
+# one store.
 test-e2e-wine: build-win layout-tool
 	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
 	tests/e2e/wine/users.sh build-win/snipvault.exe build/tools/layoutcentres
 	tests/e2e/wine/crossing.sh build-win/snipvault.exe build/tools/layoutcentres
+	tests/e2e/wine/shared.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) format-check
