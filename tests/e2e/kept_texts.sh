@@ -48,7 +48,8 @@ kept_files() {
 # the start that nobody changed (KEEP) is a line of a store or of a copy beside it in those
 # folders, and each copy the program keeps was named to the user on one machine or the other.
 # Adds the case's row to the table: texts saved on each side, kept from the start, found in a
-# store, found only in a copy, not saved (the user told), lost.
+# store, found only in a copy, not saved (the user told), lost, and stores that took in a cut
+# marker as part of a text.
 all_kept() {
     local files text in_store=0 in_copy=0 missing=() f where
     mapfile -t files < <(kept_files "$@")
@@ -65,9 +66,6 @@ all_kept() {
         *) missing+=("$text") ;;
         esac
     done
-    printf '| %s | %d | %d | %d | %d | %d | %d | %d |\n' "${CASE:-?}" ${#SAVED_A[@]} ${#SAVED_B[@]} \
-        ${#KEEP[@]} "$in_store" "$in_copy" ${#NOT_SAVED[@]} ${#missing[@]} >>"$TABLE"
-    ROW_DONE=1
     local untold=()
     for f in "${files[@]}"; do
         case $(basename "$f") in
@@ -77,20 +75,36 @@ all_kept() {
     done
     ((${#untold[@]} == 0)) || fail "copies nobody was told of: ${untold[*]}"
     ((${#missing[@]} == 0)) || fail "lost: $(printf "'%s' " "${missing[@]}")"
-    ((${#missing[@]} + ${#untold[@]} == 0)) && return 0
+    local bad=()
+    for f in "${files[@]}"; do
+        [[ "$(basename "$f")" == svlt.ini ]] && ! one_line_texts "$f" && bad+=("$f")
+    done
+    ((${#bad[@]} == 0)) || fail "a text of more lines than any saved, a marker cut short in it: ${bad[*]}"
+    printf '| %s | %d | %d | %d | %d | %d | %d | %d | %d |\n' "${CASE:-?}" ${#SAVED_A[@]} \
+        ${#SAVED_B[@]} ${#KEEP[@]} "$in_store" "$in_copy" ${#NOT_SAVED[@]} ${#missing[@]} ${#bad[@]} \
+        >>"$TABLE"
+    ROW_DONE=1
+    ((${#missing[@]} + ${#untold[@]} + ${#bad[@]} == 0)) && return 0
     for f in "${files[@]}"; do echo "    $f:"; tr -d '\r' <"$f" | sed 's/^/    | /'; done
     return 1
 }
 
+# Every text the cases save is one line: a store whose section holds two lines took in
+# something that is no text (a marker of a file cut short).
+one_line_texts() {
+    tr -d '\r' <"$1" | awk '/^\[(Begin new text entry|Begin new recent entry|Last text on clipboard)\]$/ { n = 0; next }
+        { if (++n > 1) bad = 1 } END { exit bad }'
+}
+
 # A case that ended before all_kept still gets its row.
 table_row_if_none() {
-    ((ROW_DONE)) || printf '| %s | %d | %d | %d | the case ended before the count | | | |\n' "$CASE" \
+    ((ROW_DONE)) || printf '| %s | %d | %d | %d | the case ended before the count | | | | |\n' "$CASE" \
         ${#SAVED_A[@]} ${#SAVED_B[@]} ${#KEEP[@]} >>"$TABLE"
 }
 
 print_table() {
     [[ -s "$TABLE" ]] || return 0
-    echo "| case | saved on A | saved on B | kept from the start | found in a store | only in a copy | not saved, told | lost |"
-    echo "|---|---|---|---|---|---|---|---|"
+    echo "| case | saved on A | saved on B | kept from the start | found in a store | only in a copy | not saved, told | lost | stores with a text cut in |"
+    echo "|---|---|---|---|---|---|---|---|---|"
     cat "$TABLE"
 }

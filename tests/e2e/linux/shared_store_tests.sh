@@ -143,9 +143,13 @@ test_recent_texts_on_both_sides() {
     all_kept "$SHARED"
 }
 
+# synced_with TEXT: the loop has brought TEXT to both folders and is done writing.
+synced_with() { cmp -s "$d1/svlt.ini" "$d2/svlt.ini" && has_line "$d1/svlt.ini" "$1"; }
+
 # sync_case MODE: two folders that the sync loop keeps equal (syncloop.py MODE); a change on
 # either side reaches the other's window through the loop, with a saved text, a copied text and
-# the same slot changed on both.
+# the same slot changed on both. Each step waits until the loop is done, so no save meets a
+# copy half made (the cases after this one do that on purpose).
 sync_case() {
     local d1=$T/A/synced d2=$T/B/synced
     mkdir -p "$d1" "$d2"
@@ -156,29 +160,29 @@ sync_case() {
     m_helper A /usr/bin/python3 "$APPDIR/syncloop.py" "$1" "$d1" "$d2" "$T/sync.log"
     start_both "$d1" "$d2" || return 1
     m_saves A 6 "slot 6 from A over $1" || return 1
-    wait_for "$LIMIT" has_line "$d2/svlt.ini" "slot 6 from A over $1" || fail "the loop did not copy" ||
+    wait_for "$LIMIT" synced_with "slot 6 from A over $1" || fail "the loop did not copy" ||
         return 1
     wait_for "$LIMIT" m_shows B 6 "slot 6 from A over $1" || fail "B's window did not take A's change" ||
         return 1
     m_saves B 7 "slot 7 from B over $1" || return 1
-    wait_for "$LIMIT" has_line "$d1/svlt.ini" "slot 7 from B over $1" || fail "B's save did not reach A's folder" ||
+    wait_for "$LIMIT" synced_with "slot 7 from B over $1" || fail "B's save did not reach A's folder" ||
         return 1
     wait_for "$LIMIT" m_shows A 7 "slot 7 from B over $1" || fail "A's window did not take B's change" ||
         return 1
     has_line "$d1/svlt.ini" "slot 6 from A over $1" || fail "B's save dropped A's text" || return 1
     m_copied A "copied on A over $1" || return 1
-    wait_for "$LIMIT" has_line "$d2/svlt.ini" "copied on A over $1" || fail "A's copied text did not reach B's folder" ||
+    wait_for "$LIMIT" synced_with "copied on A over $1" || fail "A's copied text did not reach B's folder" ||
         return 1
     m_copied B "copied on B over $1" || return 1
-    wait_for "$LIMIT" has_line "$d1/svlt.ini" "copied on B over $1" || fail "B's copied text did not reach A's folder" ||
+    wait_for "$LIMIT" synced_with "copied on B over $1" || fail "B's copied text did not reach A's folder" ||
         return 1
     m_type A 8 "slot 8 as A wrote it over $1" || return 1
     m_type B 8 "slot 8 as B wrote it over $1" || return 1
     m_save A && saved A "slot 8 as A wrote it over $1"
-    wait_for "$LIMIT" has_line "$d2/svlt.ini" "slot 8 as A wrote it over $1" || fail "A's text did not reach B's folder" ||
+    wait_for "$LIMIT" synced_with "slot 8 as A wrote it over $1" || fail "A's text did not reach B's folder" ||
         return 1
     m_save B && saved B "slot 8 as B wrote it over $1"
-    wait_for "$LIMIT" has_line "$d1/svlt.ini" "slot 8 as B wrote it over $1" || fail "B's text did not reach A's folder" ||
+    wait_for "$LIMIT" synced_with "slot 8 as B wrote it over $1" || fail "B's text did not reach A's folder" ||
         return 1
     wait_for "$LIMIT" told B svlt-conflict-1.ini || fail "B did not name a conflict copy" || return 1
     m_quit A || return 1
@@ -246,6 +250,90 @@ with open(path, "wb") as f:
         told A "$(basename "$copy")" || told B "$(basename "$copy")" || fail "$copy was not told" || return 1
     done
     all_kept "$SHARED"
+}
+
+# m_writer M FILE BYTES GO CUT: a tool of M's that writes BYTES over FILE in place (the same
+# file), its first CUT bytes, then waits until the file GO exists to write the rest; WRITER is
+# its process.
+m_writer() {
+    m_helper "$1" /usr/bin/python3 -c '
+import os, sys, time
+path, data, go, cut = sys.argv[1], open(sys.argv[2], "rb").read(), sys.argv[3], int(sys.argv[4])
+with open(path, "r+b") as f:
+    f.truncate(0)
+    f.write(data[:cut])
+    f.flush()
+    open(go + ".begun", "w").close()
+    while not os.path.exists(go):
+        time.sleep(0.05)
+    f.write(data[cut:])
+' "$2" "$3" "$4" "$5"
+    WRITER=${HELPERS[-1]}
+    wait_for "$LIMIT" test -f "$4.begun" || fail "the writer did not begin"
+}
+
+# A third machine's store comes in through a tool that writes in place, and B saves while the
+# file is written as far as the middle of saved text 7: B first keeps the part it found as
+# svlt-incomplete-1.ini and says so, then saves; what A and B saved, what the part brought and
+# the texts it had not reached yet (saved text 7 whole among them) are kept.
+test_save_meets_a_store_half_written() {
+    shared_folder
+    keep_fixture base 2 4 9
+    start_both "$SHARED" || return 1
+    m_saves A 9 "slot 9 from A" || return 1
+    wait_for "$LIMIT" m_shows B 9 "slot 9 from A" || fail "B did not take A's text" || return 1
+    tr -d '\r' <"$SHARED/svlt.ini" | sed 's/^base saved 2$/slot 2 from C/' | sed 's/$/\r/' >"$T/from-C"
+    give "$T/from-C"
+    KEEP+=("slot 2 from C") # in the half that reached the disk
+    m_type B 4 "slot 4 from B" || return 1
+    local cut
+    cut=$(grep -bo 'base saved 7' "$T/from-C" | cut -d: -f1)
+    m_writer A "$SHARED/svlt.ini" "$T/from-C" "$T/A/go" $((cut + 7)) || return 1
+    cp "$SHARED/svlt.ini" "$T/half"
+    m_save B && saved B "slot 4 from B"
+    local ok=0
+    wait_for "$LIMIT" test -f "$SHARED/svlt-incomplete-1.ini" || fail "no svlt-incomplete-1.ini" || ok=1
+    as_m A touch "$T/A/go"
+    ((ok == 0)) || return 1
+    wait_for "$LIMIT" sh -c "! kill -0 $WRITER 2>/dev/null" || fail "the writer did not finish" || return 1
+    cmp -s "$T/half" "$SHARED/svlt-incomplete-1.ini" ||
+        fail "svlt-incomplete-1.ini is not the half as it was on disk" || return 1
+    wait_for "$LIMIT" told B svlt-incomplete-1.ini || fail "B did not name svlt-incomplete-1.ini" ||
+        return 1
+    wait_for "$LIMIT" has_line "$SHARED/svlt.ini" "slot 4 from B" || fail "B did not save" || return 1
+    quit_both || return 1
+    all_kept "$SHARED"
+}
+
+# The sync tool copies A's save into B's folder in place, and B saves while that copy is half
+# done: B keeps the half as svlt-incomplete-1.ini and says so. A's text lies in the half not yet
+# written when B saved; it must not be lost when B's store comes back to A.
+test_save_meets_the_sync_tool_half_way() {
+    local d1=$T/A/synced d2=$T/B/synced
+    mkdir -p "$d1" "$d2"
+    user_fixture "$d1/svlt.ini" base
+    cp -p "$d1/svlt.ini" "$d2/svlt.ini"
+    give "$d1" "$d2"
+    keep_fixture base 4 9
+    m_helper A /usr/bin/python3 "$APPDIR/syncloop.py" inplace "$d1" "$d2" "$T/sync.log" "$T/A/go"
+    start_both "$d1" "$d2" || return 1
+    m_type B 4 "slot 4 from B" || return 1
+    m_saves A 9 "slot 9 from A" || return 1
+    wait_for "$LIMIT" grep -qx half "$T/sync.log" || fail "the loop did not begin its copy" || return 1
+    m_save B && saved B "slot 4 from B"
+    local ok=0
+    wait_for "$LIMIT" test -f "$d2/svlt-incomplete-1.ini" || fail "no svlt-incomplete-1.ini" || ok=1
+    as_m A touch "$T/A/go"
+    ((ok == 0)) || return 1
+    wait_for "$LIMIT" told B svlt-incomplete-1.ini || fail "B did not name svlt-incomplete-1.ini" ||
+        return 1
+    wait_for "$LIMIT" has_line "$d1/svlt.ini" "slot 4 from B" || fail "B's save did not reach A's folder" ||
+        return 1
+    m_quit A || return 1
+    wait_for "$LIMIT" cmp -s "$d1/svlt.ini" "$d2/svlt.ini" || fail "the folders did not come equal" || return 1
+    m_quit B || return 1
+    wait_for "$LIMIT" cmp -s "$d1/svlt.ini" "$d2/svlt.ini" || fail "the folders did not come equal" || return 1
+    all_kept "$d1" "$d2"
 }
 
 # B's copy of the synced folder has no store yet when B starts; the sync tool brings it a moment

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Keeps the store of two folders equal, as a file sync tool does:
 
-  syncloop.py rename|inplace FOLDER1 FOLDER2 LOG
+  syncloop.py rename|inplace FOLDER1 FOLDER2 LOG [HOLD]
 
 Looks at FOLDER1/svlt.ini and FOLDER2/svlt.ini twenty times a second. A file that changed on
 one side only since the last copy is copied to the other: `rename` writes a temporary file
@@ -10,7 +10,9 @@ halves a moment apart, so the other side can meet it half written. When both cha
 last copy, the newer wins and the older is set aside in both folders as
 svlt.sync-conflict-<time>-<id>.ini, as Syncthing does. LOG gets one line per copy
 ("copy 1>2 SIZE") or conflict ("conflict NAME"); the line "idle" is written once both files are
-equal again after a copy. Runs until it is ended.
+equal again after a copy. With HOLD (inplace only), the first write stops half done, logs
+"half", and goes on once the file HOLD exists, so a test can act while the file is half written.
+Runs until it is ended.
 """
 import hashlib
 import os
@@ -40,7 +42,7 @@ def write_by_rename(folder, data, name=NAME):
     os.replace(temp, os.path.join(folder, name))
 
 
-def write_in_place(folder, data):
+def write_in_place(folder, data, hold=None, log=None):
     path = os.path.join(folder, NAME)
     fd = os.open(path, os.O_WRONLY | os.O_CREAT, 0o600)
     with os.fdopen(fd, "wb") as f:
@@ -48,7 +50,12 @@ def write_in_place(folder, data):
         half = len(data) // 2
         f.write(data[:half])
         f.flush()
-        time.sleep(HALF_PAUSE)
+        if hold:
+            log.write("half\n")
+            while not os.path.exists(hold):
+                time.sleep(0.05)
+        else:
+            time.sleep(HALF_PAUSE)
         f.write(data[half:])
         f.flush()
         os.fsync(f.fileno())
@@ -63,12 +70,20 @@ def set_aside(folders, data):
 
 
 def main(argv):
-    if len(argv) != 5 or argv[1] not in ("rename", "inplace"):
+    if len(argv) not in (5, 6) or argv[1] not in ("rename", "inplace"):
         print(__doc__, file=sys.stderr)
         return 2
-    write = write_by_rename if argv[1] == "rename" else write_in_place
     folders = [argv[2], argv[3]]
     log = open(argv[4], "a", buffering=1, encoding="utf-8")
+    hold = [argv[5] if len(argv) == 6 else None]
+
+    def write(folder, data):
+        if argv[1] == "rename":
+            write_by_rename(folder, data)
+        else:
+            write_in_place(folder, data, hold[0], log)
+            hold[0] = None
+
     synced = None
     busy = False
     while True:
