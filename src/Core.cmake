@@ -86,6 +86,7 @@ snipvault_layer(app USES storage hotkeys entries ui platform SOURCES
   src/app/App.cpp
   src/app/SaveReport.cpp
   src/app/CommandLine.cpp
+  src/app/RequestGate.cpp
 )
 
 add_custom_target(snipvault_layers DEPENDS ${SNIPVAULT_LAYER_STAMPS})

@@ -215,7 +215,10 @@ void App::tellAboutStore() {
     if (storage.loadedUnreadable())
         add(u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
             u"next save stores the texts as they show now.");
-    if (text.empty()) return;
+    if (!text.empty()) tell(text);
+}
+
+void App::tell(const std::u16string& text) {
     if (m_ports.tray.available())
         m_ports.tray.showMessage(u"Snipvault", text);
     else

@@ -43,6 +43,9 @@ class App {
     // hotkeys and the tray went with the display. Does nothing after the quit. False when the
     // save failed; nothing could show it, so the caller says endFailure() where it can.
     bool saveBeforeExit();
+    // Tells the user what went amiss, as start-up does: in a balloon from the tray icon, else in
+    // a box. For a front end's own trouble once start() has returned.
+    void tell(const std::u16string& text);
     // What the failed save at the end was, for the user; "" when it wrote everything.
     const std::u16string& endFailure() const { return m_endFailure; }
     // One request from another start of the program: "show", "quit" or "hotkey KEY". The answer

@@ -89,7 +89,8 @@ std::string helpText() {
            "  --help        print this help and exit\n"
            "\n"
            "Exit status: 0 done, 1 no running program, the key is not assigned, the running\n"
-           "program did not answer within 2 seconds (or no display), 2 a wrong command line.\n";
+           "program did not answer in time (2 seconds, 30 for --quit) or no display, 2 a wrong\n"
+           "command line, 3 the program runs but cannot be reached.\n";
 }
 
 std::string versionText() {
@@ -138,6 +139,11 @@ std::string answerLine(Answer answer, const std::string& request) {
     case Answer::SettingsNotSaved:
         return "error Snipvault ended with your texts saved, but your settings could not be "
                "written; the last stored ones are kept";
+    case Answer::Starting:
+        return "error Snipvault is still starting; try again once it has started";
+    case Answer::QuitOnceStarted:
+        return "error Snipvault is still starting (a message of its start may wait for an "
+               "answer); it saves and ends once it has started";
     }
     return {};
 }
@@ -151,6 +157,11 @@ int answerNumber(const std::string& line, const std::string& request) {
 std::string answerForNumber(int number, const std::string& request) {
     if (number < static_cast<int>(Answer::Ok) || number > static_cast<int>(kLastAnswer)) return {};
     return answerLine(static_cast<Answer>(number), request);
+}
+
+bool answerEnds(const std::string& request, const std::string& answer) {
+    return request == "quit" && (answer == answerLine(Answer::Ok, request) ||
+                                 answer == answerLine(Answer::QuitOnceStarted, request));
 }
 
 namespace {
@@ -178,8 +189,12 @@ Outcome outcomeOfAnswer(const std::string& answer) {
 
 std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& reply) {
     using Kind = Reply::Kind;
+    const bool heldUntilStarted =
+        reply.answer == answerLine(Answer::QuitOnceStarted, requestFor(invocation));
     switch (reply.kind) {
     case Kind::Answered:
+        // It ended once started; a save that failed there was told by the program itself.
+        if (heldUntilStarted) return Outcome{};
         return outcomeOfAnswer(reply.answer);
     case Kind::NotRunning:
         if (invocation.action == Invocation::Action::Quit ||
@@ -195,7 +210,10 @@ std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& rep
     case Kind::Closed:
         return failed("Snipvault ended before it answered");
     case Kind::NotEnded:
+        if (heldUntilStarted) return outcomeOfAnswer(reply.answer);
         return failed("Snipvault was asked to quit but has not ended after " + seconds(kEndMs));
+    case Kind::Unreachable:
+        return Outcome{kUnreachableStatus, "snipvault: Snipvault is running but cannot be reached"};
     }
     return failed("no answer from the running Snipvault");
 }

@@ -61,27 +61,35 @@ enum class Answer {
     Busy,
     TextsNotSaved, // a quit that ended without its texts on disk
     SettingsNotSaved,
+    Starting,        // asked before start-up was done: nothing done, ask again
+    QuitOnceStarted, // a quit asked before start-up was done: carried out once it is
 };
-inline constexpr Answer kLastAnswer = Answer::SettingsNotSaved;
+inline constexpr Answer kLastAnswer = Answer::QuitOnceStarted;
 std::string answerLine(Answer answer, const std::string& request);
 // For a channel that carries only a number: the answer line's number, 0 for a line that is none
 // of the answers, and back ("" for a number that is none).
 int answerNumber(const std::string& line, const std::string& request);
 std::string answerForNumber(int number, const std::string& request);
+// Whether the instance that gave this answer ends: the caller then waits for its end (kEndMs).
+bool answerEnds(const std::string& request, const std::string& answer);
 
 // How a request to the running instance went, as the caller's end of the channel saw it.
 struct Reply {
     enum class Kind {
-        Answered,   // `answer` holds the answer line
-        NotRunning, // nobody serves the channel: none, a stale one left behind, another user's
-        NotTaken,   // the instance did not take the request within kConnectMs
-        NoAnswer,   // it took the request but gave no answer within kAnswerMs
-        Closed,     // it ended the exchange without an answer: it ended meanwhile
-        NotEnded,   // it answered a quit but had not ended after kEndMs
+        Answered,    // `answer` holds the answer line
+        NotRunning,  // nobody serves the channel: none, a stale one left behind, another user's
+        NotTaken,    // the instance did not take the request within kConnectMs
+        NoAnswer,    // it took the request but gave no answer within kAnswerMs
+        Closed,      // it ended the exchange without an answer: it ended meanwhile
+        NotEnded,    // it answered a quit but had not ended after kEndMs
+        Unreachable, // its instance lock is held, yet nobody answered on the channel in kConnectMs
     };
     Kind kind = Kind::NotRunning;
     std::string answer;
 };
+
+// The exit status of a caller that found the program running but could not reach it.
+inline constexpr int kUnreachableStatus = 3;
 
 // What a start of the program that asked the running instance does next: exit with `status`,
 // printing `message` (one line for standard error; "" when there is nothing to say).

@@ -112,6 +112,31 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
          {Kind::NotEnded, "ok"},
          1,
          "snipvault: Snipvault was asked to quit but has not ended after 30 seconds"},
+        // Asked while it was still starting.
+        {&hotkey,
+         {Kind::Answered, answerLine(Answer::Starting, "hotkey Q")},
+         1,
+         "snipvault: Snipvault is still starting; try again once it has started"},
+        {&quit, {Kind::Answered, answerLine(Answer::QuitOnceStarted, "quit")}, 0, ""},
+        {&quit,
+         {Kind::NotEnded, answerLine(Answer::QuitOnceStarted, "quit")},
+         1,
+         "snipvault: Snipvault is still starting (a message of its start may wait for an "
+         "answer); it saves and ends once it has started"},
+        // Its lock is held, yet nobody answers: whatever was asked, no second program starts.
+        {&run, {Kind::Unreachable, ""}, 3, "snipvault: Snipvault is running but cannot be reached"},
+        {&show,
+         {Kind::Unreachable, ""},
+         3,
+         "snipvault: Snipvault is running but cannot be reached"},
+        {&quit,
+         {Kind::Unreachable, ""},
+         3,
+         "snipvault: Snipvault is running but cannot be reached"},
+        {&hotkey,
+         {Kind::Unreachable, ""},
+         3,
+         "snipvault: Snipvault is running but cannot be reached"},
     };
     for (const Case& c : cases) {
         const std::optional<Outcome> outcome = outcomeFor(*c.invocation, c.reply);
@@ -129,6 +154,11 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
 // A channel that carries only a number gives back exactly the line that was answered.
 TEST(CommandLine, AnswersTravelAsNumbers) {
     for (const char* request : {"show", "quit", "hotkey F2", "hotkey K"}) {
+        EXPECT_EQ(answerEnds(request, answerLine(Answer::Ok, request)),
+                  std::string(request) == "quit");
+        EXPECT_EQ(answerEnds(request, answerLine(Answer::QuitOnceStarted, request)),
+                  std::string(request) == "quit");
+        EXPECT_FALSE(answerEnds(request, answerLine(Answer::TextsNotSaved, request)));
         for (int n = static_cast<int>(Answer::Ok); n <= static_cast<int>(kLastAnswer); ++n) {
             const std::string line = answerLine(static_cast<Answer>(n), request);
             EXPECT_EQ(answerNumber(line, request), n) << line;
@@ -173,6 +203,12 @@ TEST(CommandLine, AnswerPrintsAndExits) {
          "hotkey Q",
          "",
          "snipvault: Ctrl+Shift+Q is not assigned to a text\n"},
+        {{},
+         {Kind::Unreachable, ""},
+         kUnreachableStatus,
+         "show",
+         "",
+         "snipvault: Snipvault is running but cannot be reached\n"},
     };
     for (const Case& c : cases) {
         std::string out, err, sent;

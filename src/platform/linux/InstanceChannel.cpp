@@ -46,6 +46,32 @@ bool ownSocket(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid();
 }
 
+std::string folderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+// A folder only its owner, this user, can put anything into.
+bool privateFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Makes room for the socket: a socket left behind is ours to replace, since this process holds
+// the instance lock, and so is any other file of the user's in a folder nobody else may write.
+// "" once the name is free, else why it is not.
+std::string clearWay(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (st.st_uid != ::getuid()) return path + " belongs to another user";
+    if (S_ISDIR(st.st_mode)) return "a folder is in the way at " + path;
+    if (!S_ISSOCK(st.st_mode) && !privateFolder(folderOf(path)))
+        return "a file is in the way at " + path + ", in a folder others may write";
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return path + " cannot be removed: " + std::strerror(errno);
+    return {};
+}
+
 bool sameUser(int fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
@@ -120,8 +146,16 @@ InstanceChannel::~InstanceChannel() {
     }
     if (m_fd >= 0) {
         ::close(m_fd);
-        if (ownSocket(m_path)) ::unlink(m_path.c_str());
+        // Only the socket this channel made: whatever took its name since is left alone.
+        struct stat st {};
+        if (ownSocket(m_path) && ::lstat(m_path.c_str(), &st) == 0 && st.st_ino == m_socketId)
+            ::unlink(m_path.c_str());
     }
+}
+
+bool InstanceChannel::refused(const std::string& why) {
+    m_failure = why;
+    return false;
 }
 
 // Beside the instance lock and named after the same store, so the socket answers for exactly
@@ -132,8 +166,10 @@ std::string InstanceChannel::socketPath() {
     return path.substr(0, path.size() - std::string_view(".lock").size()) + ".sock";
 }
 
-Reply InstanceChannel::request(const std::string& line) {
-    const std::string path = socketPath();
+namespace {
+
+// One try at the whole exchange.
+Reply exchange(const std::string& path, const std::string& line) {
     sockaddr_un addr{};
     if (!fillAddress(path, addr) || !ownSocket(path)) return {};
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -150,7 +186,7 @@ Reply InstanceChannel::request(const std::string& line) {
     if (got == Read::Late) reply.kind = Reply::Kind::NoAnswer;
     if (got == Read::End) reply.kind = Reply::Kind::Closed;
     // A quitting instance keeps the connection until its process ends.
-    if (got == Read::Line && line == "quit" && reply.answer == "ok") {
+    if (got == Read::Line && answerEnds(line, reply.answer)) {
         std::string rest;
         if (readAnswer(fd, Clock::now() + std::chrono::milliseconds(kEndMs), rest) == Read::Late)
             reply.kind = Reply::Kind::NotEnded;
@@ -159,27 +195,41 @@ Reply InstanceChannel::request(const std::string& line) {
     return reply;
 }
 
+} // namespace
+
+// Nobody at the socket while the instance lock is held: an instance that is only now making its
+// socket, or one that could not make it. The first is waited for, up to kConnectMs.
+Reply InstanceChannel::request(const std::string& line) {
+    const std::string path = socketPath();
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectMs);
+    while (true) {
+        const Reply reply = exchange(path, line);
+        if (reply.kind != Reply::Kind::NotRunning || !posix::InstanceLock::heldNow()) return reply;
+        if (msLeft(deadline) == 0) return Reply{Reply::Kind::Unreachable, ""};
+        ::usleep(50000);
+    }
+}
+
 bool InstanceChannel::serve(std::function<std::string(const std::string&)> handler) {
     m_path = socketPath();
     sockaddr_un addr{};
-    if (!fillAddress(m_path, addr)) return false;
-    // This process holds the instance lock, so a socket already there is a stale one of ours;
-    // anything else by that name is left alone and not served over.
-    struct stat st {};
-    if (::lstat(m_path.c_str(), &st) == 0) {
-        if (!ownSocket(m_path)) return false;
-        ::unlink(m_path.c_str());
-    }
+    if (m_path.empty()) return refused("there is no private folder for its socket");
+    if (!fillAddress(m_path, addr)) return refused("the name of its socket is too long");
+    if (std::string why = clearWay(m_path); !why.empty()) return refused(why);
     m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (m_fd < 0) return false;
+    if (m_fd < 0) return refused(std::strerror(errno));
     const mode_t old = ::umask(0177);
     const bool bound = ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     ::umask(old);
-    if (!bound || ::chmod(m_path.c_str(), 0600) != 0 || ::listen(m_fd, SOMAXCONN) != 0) {
+    struct stat st {};
+    if (!bound || ::chmod(m_path.c_str(), 0600) != 0 || ::listen(m_fd, SOMAXCONN) != 0 ||
+        ::lstat(m_path.c_str(), &st) != 0) {
+        const std::string why = m_path + ": " + std::strerror(errno);
         ::close(m_fd);
         m_fd = -1;
-        return false;
+        return refused(why);
     }
+    m_socketId = st.st_ino;
     m_handler = std::move(handler);
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { acceptAll(); });
@@ -269,7 +319,7 @@ void InstanceChannel::serveLine(int fd, const std::string& line) {
     const std::string answer = m_handler(line);
     sendLine(fd, answer);
     // The caller of a quit waits for the end of this process, which closes the connection.
-    if (line == "quit" && answer == answerLine(Answer::Ok, line)) return;
+    if (answerEnds(line, answer)) return;
     ::close(fd);
 }
 

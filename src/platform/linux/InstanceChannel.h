@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class QSocketNotifier;
@@ -29,12 +30,16 @@ class InstanceChannel {
     static std::string socketPath();
 
     // Caller side, without Qt or a display; each step has its limit (kConnectMs, kAnswerMs,
-    // kEndMs). For "quit" it returns once the instance has ended.
+    // kEndMs). For "quit" it returns once the instance has ended. Unreachable when the instance
+    // lock stays held for kConnectMs with nobody serving the socket.
     static Reply request(const std::string& line);
 
-    // Server side, in the running instance: replaces a stale socket and answers each request
-    // with `handler` from the event loop. False when the socket could not be made.
+    // Server side, in the instance that holds the instance lock: makes the socket, in place of
+    // a stale one or any other file of the user's there (not a folder; in a folder others may
+    // write, only a socket), and answers each request with `handler` from the event loop. False
+    // when the socket could not be made; failure() then says why.
     bool serve(std::function<std::string(const std::string&)> handler);
+    const std::string& failure() const { return m_failure; }
 
   private:
     // A connected caller whose request line is still being read.
@@ -53,9 +58,12 @@ class InstanceChannel {
     void serveLine(int fd, const std::string& line);
     void refuse(int fd, Answer why);
     bool release(int fd);
+    bool refused(const std::string& why);
 
     int m_fd = -1;
     std::string m_path;
+    ino_t m_socketId = 0;
+    std::string m_failure;
     std::function<std::string(const std::string&)> m_handler;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QTimer> m_sweep;  // drops callers past their deadline

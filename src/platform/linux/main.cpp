@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/RequestGate.h"
 #include "platform/linux/BusTray.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/InstanceChannel.h"
@@ -134,6 +135,14 @@ class FontConfigPreload {
     std::thread m_thread;
 };
 
+// Other starts cannot reach this one: --show, --quit and --hotkey will say so, and here is why.
+void tellUnreachable(App& app, const std::string& why) {
+    std::fprintf(stderr, "snipvault: no socket for other starts: %s\n", why.c_str());
+    app.tell(u"Snipvault could not make its socket (" + utf8ToUtf16(why) +
+             u"), so \"snipvault --show\", \"--quit\" and \"--hotkey\" cannot reach it while it "
+             u"runs. Use its window or tray icon instead.");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -216,11 +225,19 @@ int main(int argc, char** argv) {
                      [&app](QSessionManager&) { app.quit(); });
 #endif
     fontConfig.wait();
-    if (!app.start() || app.ended()) return 0;
-    sessionPorts.started(settings);
-    // Only the instance that holds the lock answers other starts.
+    // Only the instance that holds the lock answers other starts, and from before its start-up,
+    // whose boxes wait for the user; until start-up is done the gate answers for it.
+    RequestGate requests;
     session::InstanceChannel channel;
-    channel.serve([&app](const std::string& line) { return app.request(line); });
+    const bool served =
+        !instanceLock.heldElsewhere() &&
+        channel.serve([&requests](const std::string& line) { return requests.take(line); });
+    if (!app.start() || app.ended()) return 0;
+    requests.open([&app](const std::string& line) { return app.request(line); },
+                  [&app] { app.quit(); });
+    if (app.ended()) return 0;
+    if (!served) tellUnreachable(app, channel.failure());
+    sessionPorts.started(settings);
     qapp.exec();
     return 0;
 }

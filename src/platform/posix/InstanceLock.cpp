@@ -44,6 +44,25 @@ std::string storeKey() {
     return hex;
 }
 
+// A start that only asks (heldNow) holds the lock, shared, for a moment; a holder of the lock
+// holds it for its whole life. So a lock taken is tried again over this long before it counts
+// as another instance's.
+constexpr int kTries = 20;
+constexpr useconds_t kTryGapMicroseconds = 10000;
+
+int lockFile(int fd, int how) {
+    int r;
+    do
+        r = ::flock(fd, how | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+}
+
+bool ownRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 } // namespace
 
 InstanceLock::~InstanceLock() {
@@ -65,22 +84,32 @@ bool InstanceLock::heldElsewhere() {
     if (name.empty()) return false;
     m_fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) return false;
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (!ownRegularFile(m_fd)) {
         ::close(m_fd);
         m_fd = -1;
         return false;
     }
-    int r;
-    do
-        r = ::flock(m_fd, LOCK_EX | LOCK_NB);
-    while (r != 0 && errno == EINTR);
-    if (r != 0 && errno == EWOULDBLOCK) {
+    int error = lockFile(m_fd, LOCK_EX);
+    for (int n = 1; n < kTries && error == EWOULDBLOCK; ++n) {
+        ::usleep(kTryGapMicroseconds);
+        error = lockFile(m_fd, LOCK_EX);
+    }
+    if (error == EWOULDBLOCK) {
         ::close(m_fd);
         m_fd = -1;
         m_elsewhere = true;
     }
     return *m_elsewhere;
+}
+
+bool InstanceLock::heldNow() {
+    const std::string name = path();
+    if (name.empty()) return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool held = ownRegularFile(fd) && lockFile(fd, LOCK_SH) == EWOULDBLOCK;
+    ::close(fd); // lets go of the shared lock, if it was taken
+    return held;
 }
 
 } // namespace snipvault::posix

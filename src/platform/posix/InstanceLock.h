@@ -23,6 +23,10 @@ class InstanceLock : public Instance {
     bool heldElsewhere();
     bool PrevInstance() override { return heldElsewhere(); }
 
+    // Whether a process holds the lock now, asked by a start that does not run the program: it
+    // takes a shared lock for a moment, which a start at the same moment waits out.
+    static bool heldNow();
+
     // The lock's full name; "" when there is no folder for it.
     static std::string path();
 

@@ -31,7 +31,7 @@ std::optional<std::string> PosixFiles::readOrCreate(const std::string& path) {
     if (error != ENOENT) return std::nullopt;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd < 0) return std::nullopt;
-    bool ok = ::fchmod(fd, kFileMode) == 0;
+    bool ok = makePrivate(fd);
     ok = ::close(fd) == 0 && ok;
     if (!ok) return std::nullopt;
     return std::string();
@@ -50,6 +50,9 @@ std::optional<FileStamp> PosixFiles::stamp(const std::string& path) {
 }
 
 bool PosixFiles::replace(const std::string& path, const std::string& bytes) {
+    // A rename needs only the folder's leave, so a store the user made read-only would go.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return false;
     return writeFileAtomically(path, bytes);
 }
 

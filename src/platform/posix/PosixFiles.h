@@ -5,12 +5,13 @@
 namespace snipvault::posix {
 
 // Files and folders on a POSIX system. Every file it creates has mode 0600 and every folder
-// 0700, whatever the umask.
+// 0700, whatever the umask, where the file system has modes at all.
 class PosixFiles : public Files {
   public:
     std::optional<std::string> readOrCreate(const std::string& path) override;
     std::optional<std::string> read(const std::string& path) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
+    // A file without its owner's write bit (one the user made read-only) is left as it is.
     bool replace(const std::string& path, const std::string& bytes) override;
     // Shell patterns (*, ?, [...]) are allowed. Names starting with "." count as hidden.
     bool exists(const std::string& pattern) override;

@@ -118,6 +118,11 @@ bool isOwnRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid();
 }
 
+bool makePrivate(int fd) {
+    if (::fchmod(fd, kFileMode) == 0) return true;
+    return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     // Someone who can write the folder could have put a link there to any file of ours.
     struct stat st {};
@@ -130,7 +135,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = makePrivate(fd) && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(name.data(), target.c_str()) == 0;
     if (!ok) {

@@ -13,12 +13,17 @@ inline constexpr unsigned kFolderMode = 0700;
 // No file the program reads is anywhere near this large; a larger one is not read at all.
 inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{64} << 20;
 
-// Writes bytes to a temporary file beside path (mode 0600), flushes it to disk and renames it over
-// path, so a failure at any point leaves the old file whole. A symbolic link is followed, so the
-// file it names is the one replaced. Only the user's own is written: a link or a file of someone
-// else's, or a link to one, fails. False when anything failed; the temporary file is then gone.
-// After a success, the leftovers of earlier writes are removed (removeLeftoverTemps), unless the
-// last look found none, not even one too young to remove.
+// Gives the open file mode 0600. A file system without Unix modes (FAT and exFAT, many network
+// shares, FUSE ones) refuses any mode (ENOSYS, EPERM, EOPNOTSUPP): its files are as private as
+// its mount makes them, and that is no failure. False for any other failure.
+bool makePrivate(int fd);
+
+// Writes bytes to a temporary file beside path (mode 0600 where the file system has modes), flushes
+// it to disk and renames it over path, so a failure at any point leaves the old file whole. A
+// symbolic link is followed, so the file it names is the one replaced. Only the user's own is
+// written: a link or a file of someone else's, or a link to one, fails. False when anything failed;
+// the temporary file is then gone. After a success, the leftovers of earlier writes are removed
+// (removeLeftoverTemps), unless the last look found none, not even one too young to remove.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // Whether path names a regular file of this user, and for a link, whether the link and the file

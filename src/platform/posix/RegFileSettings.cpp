@@ -84,12 +84,15 @@ std::optional<std::string> RegFileSettings::contentForChange(std::optional<struc
     return content.value_or(std::string());
 }
 
-// Most saves change no setting; the file then stays as it is, unless its mode went astray.
+// Most saves change no setting; the file then stays as it is, unless its mode went astray. A
+// file system without modes shows its own mode after every write: that one is no stray.
 bool RegFileSettings::change(RegFile& file, const std::optional<struct stat>& st,
                              const std::string& subKey, const std::string& name, std::uint32_t type,
                              const std::string& data, bool& write) {
     auto old = file.find(kRoot + subKey, name);
-    if (old && old->type == type && old->data == data && st && (st->st_mode & 07777) == kFileMode)
+    const unsigned mode = st ? st->st_mode & 07777 : 0;
+    if (old && old->type == type && old->data == data && st &&
+        (mode == kFileMode || mode == m_modeAsWritten))
         return true;
     if (!file.set(kRoot + subKey, name, type, data)) return false;
     write = true;
@@ -98,7 +101,10 @@ bool RegFileSettings::change(RegFile& file, const std::optional<struct stat>& st
 
 bool RegFileSettings::store(const RegFile& file) {
     if (!makeFolders(folderOf(m_path))) return false;
-    return writeFileAtomically(m_path, file.text());
+    if (!writeFileAtomically(m_path, file.text())) return false;
+    const std::optional<struct stat> st = statOf(m_path);
+    if (st) m_modeAsWritten = st->st_mode & 07777;
+    return true;
 }
 
 bool RegFileSettings::setValue(const std::string& subKey, const std::string& name,

@@ -49,6 +49,9 @@ class RegFileSettings : public SettingsBackend {
     std::string m_content;
     std::optional<struct stat> m_seen;
     time_t m_seenAt = 0;
+    // The mode the file had after this program's last write: 0600, or on a file system without
+    // modes, the mode it gives every file.
+    std::optional<unsigned> m_modeAsWritten;
 };
 
 } // namespace snipvault::posix

@@ -2,6 +2,7 @@
 
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32FormView.h"
+#include "platform/win32/Win32InstanceChannel.h"
 
 #include <shellapi.h>
 
@@ -10,9 +11,6 @@
 namespace snipvault::win32 {
 
 namespace {
-
-// One instance per user session: the name lives in the session's own namespace.
-constexpr wchar_t kInstanceMutex[] = L"Local\\snipvault-ovx-svlt-single-instance";
 
 constexpr char16_t kPageCommand[] = u"explorer.exe ";
 
@@ -61,7 +59,7 @@ LRESULT CALLBACK placeBox(int code, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 Win32Desktop::Win32Desktop(HINSTANCE instance) : m_pictures(instance) {
-    m_instanceMutex = CreateMutexW(nullptr, FALSE, kInstanceMutex);
+    m_instanceMutex = CreateMutexW(nullptr, FALSE, instance_channel::kInstanceMutex);
     m_prevInstance = m_instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
     m_ui.instance = instance;
     m_ui.pictures = &m_pictures;

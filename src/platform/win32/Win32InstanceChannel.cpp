@@ -13,10 +13,33 @@ constexpr ULONG_PTR kRequestTag = 0x53565251; // "SVRQ"
 constexpr LRESULT kAnswerMark = 0x53560000; // "SV"
 constexpr LRESULT kNumberMask = 0xffff;
 
+bool instanceRuns() {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
+    if (!mutex) return false;
+    CloseHandle(mutex);
+    return true;
+}
+
+// The running instance's main window; nullptr when none runs. Its mutex without a window is an
+// instance that is only now making it, waited for up to kConnectMs, or one that cannot be
+// reached: `unreachable` then.
+HWND mainWindow(bool& unreachable) {
+    const ULONGLONG deadline = GetTickCount64() + kConnectMs;
+    while (true) {
+        if (HWND window = FindWindowW(formClassName("sv").c_str(), nullptr)) return window;
+        if (!instanceRuns()) return nullptr;
+        unreachable = GetTickCount64() >= deadline;
+        if (unreachable) return nullptr;
+        Sleep(50);
+    }
+}
+
 } // namespace
 
 Reply request(const std::string& line) {
-    HWND target = FindWindowW(formClassName("sv").c_str(), nullptr);
+    bool unreachable = false;
+    HWND target = mainWindow(unreachable);
+    if (unreachable) return Reply{Reply::Kind::Unreachable, ""};
     if (!target) return {};
     DWORD pid = 0;
     GetWindowThreadProcessId(target, &pid);
@@ -34,7 +57,7 @@ Reply request(const std::string& line) {
         if ((value & ~kNumberMask) == kAnswerMark)
             reply.answer = answerForNumber(static_cast<int>(value & kNumberMask), line);
     }
-    if (reply.kind == Reply::Kind::Answered && line == "quit" && reply.answer == "ok" && process &&
+    if (reply.kind == Reply::Kind::Answered && answerEnds(line, reply.answer) && process &&
         WaitForSingleObject(process, kEndMs) == WAIT_TIMEOUT)
         reply.kind = Reply::Kind::NotEnded;
     if (process) CloseHandle(process);

@@ -15,7 +15,12 @@ namespace snipvault::win32 {
 // waits on it; anything else sent that way is refused.
 namespace instance_channel {
 
+// The mutex of the running instance, one per user session: the name lives in the session's own
+// namespace. The instance holds it from its first moment; its window comes a little later.
+inline constexpr wchar_t kInstanceMutex[] = L"Local\\snipvault-ovx-svlt-single-instance";
+
 // Caller side: waits kAnswerMs for the answer and, for "quit", kEndMs for that process to end.
+// Unreachable when the mutex is held for kConnectMs without a window to answer.
 Reply request(const std::string& line);
 
 // Server side, from the main window's procedure: answers a WM_COPYDATA with `handler`.

@@ -1,6 +1,7 @@
 // The Windows program: builds the Win32 ports, starts the program and runs the message loop.
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/RequestGate.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32CodePage.h"
@@ -117,8 +118,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     desktop.onSessionEnd([&app] {
         if (!app.ended()) app.quit();
     });
-    desktop.onRequest([&app](const std::string& line) { return app.request(line); });
+    // Requests that come during start-up (its boxes let them in) wait for its end at the gate.
+    RequestGate requests;
+    desktop.onRequest([&requests](const std::string& line) { return requests.take(line); });
     if (!app.start()) return 0;
+    requests.open([&app](const std::string& line) { return app.request(line); },
+                  [&app] { app.quit(); });
     runMessageLoop(desktop);
     return 0;
 }

@@ -128,3 +128,106 @@ test_callers_wait_a_limited_time() {
         return 1
     expect_cli_within 5 1 'did not take the request within 2 seconds' --hotkey K
 }
+
+# A quit saves before it answers, so it is waited for longer, yet not for ever: to a program
+# that does not answer, --quit says so after 30 seconds and exits 1, and the program lives on.
+test_quit_to_a_program_that_does_not_answer_gives_up() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" socket_file || fail "no socket" || return 1
+    kill -STOP "$PID"
+    expect_cli_within 38 1 '^snipvault: the running Snipvault did not answer within 30 seconds' --quit
+    local result=$?
+    kill -CONT "$PID"
+    ((result == 0)) || return 1
+    running || fail "the program ended"
+}
+
+# A file left where the socket goes, even one that is no socket, is the user's own in the
+# private runtime folder: the program puts its socket in its place and is reached.
+test_a_file_at_the_socket_path_is_replaced() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" socket_file || fail "no socket" || return 1
+    local sock
+    sock=$(socket_file)
+    stop_program
+    printf 'left here\n' >"$sock"
+    start_and_wait || return 1
+    wait_for "$LIMIT" test -S "$sock" || fail "the file at the socket's name is still there" ||
+        return 1
+    expect_cli 1 'Ctrl\+Shift\+Q is not assigned' --hotkey Q || return 1
+    expect_cli 0 '^$' --quit || return 1
+    wait_exit "$LIMIT" || fail "the program did not end" || return 1
+    [[ ! -e "$sock" ]] || fail "the socket was left behind"
+}
+
+# Where no socket can be made (a folder in the way), the user is told at start, and callers say
+# that the program runs but cannot be reached, with a status of its own; no second one starts.
+test_an_unreachable_program_says_so() {
+    start_and_wait || return 1
+    wait_for "$LIMIT" socket_file || fail "no socket" || return 1
+    local sock
+    sock=$(socket_file)
+    stop_program
+    mkdir "$sock"
+    start_and_wait || return 1
+    wait_for "$LIMIT" balloon_shown || fail "the user was not told at start" || return 1
+    grep -q "no socket for other starts: a folder is in the way" "$LOG" ||
+        fail "standard error does not say why" || return 1
+    local how
+    for how in --quit "--hotkey K" --show ""; do
+        expect_cli_within 10 3 '^snipvault: Snipvault is running but cannot be reached$' $how ||
+            return 1
+    done
+    running || fail "the program ended" || return 1
+    rmdir "$sock"
+}
+
+startup_box() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Snipvault$' 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+# Other starts ask while a box of the program's start-up waits for the user (no tray, and a
+# settings file far too large to read, which start-up tells of). They are answered at once: a
+# hotkey is refused for now, a show is ok, and a quit waits until the box is answered, then the
+# program saves and ends and the quit returns 0.
+test_requests_while_a_start_up_box_is_open() {
+    xs_stop_tray || fail "the tray host did not stop" || return 1
+    local ok=0
+    startup_box_steps || ok=1
+    xs_start_tray
+    return $ok
+}
+
+startup_box_steps() {
+    write_store "$STORE" "kept from before" "last before"
+    mkdir -p "$(dirname "$SETTINGS")"
+    truncate -s $((1 << 40)) "$SETTINGS"
+    start_program
+    wait_for "$LIMIT" startup_box || fail "no start-up box" || return 1
+    expect_cli_within 10 1 'still starting; try again' --hotkey K || return 1
+    expect_cli_within 10 0 '^$' --show || return 1
+    (cd "$T/cwd" && exec "$PROGRAM" --quit) >"$T/quit.out" 2>&1 &
+    local caller=$!
+    HELPERS+=("$caller")
+    wait_for "$LIMIT" sh -c "ls -l /proc/$caller/fd | grep -q socket:" || fail "--quit did not connect" ||
+        return 1
+    running || fail "the program ended with its start-up box open" || return 1
+    kill -0 "$caller" 2>/dev/null || fail "--quit returned with the box open: $(cat "$T/quit.out")" ||
+        return 1
+    local box
+    box=$(startup_box)
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1
+    xdotool key Return
+    wait_exit "$LIMIT" || fail "the program did not end once the box was answered" || return 1
+    ((EXIT_STATUS == 0)) || fail "the program exited $EXIT_STATUS" || return 1
+    local result
+    wait "$caller"
+    result=$?
+    ((result == 0)) && [[ ! -s "$T/quit.out" ]] || fail "--quit exited $result: $(cat "$T/quit.out")" ||
+        return 1
+    stored "kept from before" || fail "the store lost its text"
+}

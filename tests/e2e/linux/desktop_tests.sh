@@ -156,7 +156,8 @@ test_stale_socket_after_sigkill() {
         fail "the new instance does not answer on the socket"
 }
 
-# A socket by our name that another user owns is neither trusted nor replaced.
+# A socket by our name that another user owns is neither trusted nor replaced: the program says
+# so at start, and callers that it cannot be reached.
 test_foreign_socket_is_refused() {
     start_and_wait || return 1
     wait_for "$LIMIT" sh -c "ls $XDG_RUNTIME_DIR/snipvault-*.sock" || fail "no socket" || return 1
@@ -168,7 +169,8 @@ test_foreign_socket_is_refused() {
     chown 65534:65534 "$sock"
     expect_cli 1 'is not running' --hotkey F1 || return 1
     start_and_wait || return 1
-    expect_cli 1 'is not running' --quit || return 1
+    wait_for "$LIMIT" balloon_shown || fail "the user was not told at start" || return 1
+    expect_cli 3 'is running but cannot be reached' --quit || return 1
     [[ "$(stat -c %u "$sock")" == 65534 ]] || fail "the foreign socket was replaced"
 }
 

@@ -32,7 +32,7 @@ can_give_away() {
 
 # The instance lock belongs to the user and the store, not to the name of the display: neither
 # a second start under the display's other name nor one that cannot reach the first instance's
-# socket runs beside it.
+# socket runs beside it; the second says why.
 test_two_names_of_one_display_run_one_instance() {
     start_and_wait || return 1
     local first=$PID
@@ -49,7 +49,9 @@ test_two_names_of_one_display_run_one_instance() {
     DISPLAY=$DISPLAY.0 start_program
     wait_exit "$LIMIT" || fail "without the socket a start on $DISPLAY.0 ran beside the first" ||
         return 1
-    ((EXIT_STATUS == 0)) || fail "the start without the socket exited $EXIT_STATUS" || return 1
+    ((EXIT_STATUS == 3)) || fail "the start without the socket exited $EXIT_STATUS" || return 1
+    grep -q '^snipvault: Snipvault is running but cannot be reached$' "$LOG" ||
+        fail "the start without the socket did not say why it ended" || return 1
     PID=$first
     running || fail "the first instance ended" || return 1
     [[ "$(cat "$STORE" "$SETTINGS" | md5sum)" == "$before" ]] || fail "files changed"
@@ -174,6 +176,56 @@ test_read_only_store_folder_is_told() {
     grep -q "snipvault: Your texts could not be saved" "$T/program.log" ||
         fail "the failed save at the end was not told" || return 1
     [[ "$(md5sum <"$STORE")" == "$before" ]] || fail "the store changed"
+}
+
+# A store the user made read-only (no write bit) is left as it is: the save fails and the user
+# is told, in a balloon while the program runs and on standard error at its end.
+test_read_only_store_is_left_as_it_is() {
+    write_store "$STORE" "saved before" "last before"
+    chmod 444 "$STORE"
+    local before
+    before=$(md5sum <"$STORE")
+    start_and_wait || return 1
+    set_clipboard "taken while read-only" || return 1
+    wait_for "$LIMIT" balloon_shown || fail "no balloon after the failed save" || return 1
+    kill -TERM "$PID"
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    grep -q "snipvault: Your texts could not be saved" "$T/program.log" ||
+        fail "the failed save at the end was not told" || return 1
+    [[ "$(md5sum <"$STORE")" == "$before" ]] || fail "the store changed" || return 1
+    [[ "$(stat -c %a "$STORE")" == 444 ]] || fail "the store's mode is now $(stat -c %a "$STORE")"
+}
+
+# A FAT32 stick through FUSE, as a desktop mounts one: every chmod there fails (ENOSYS). With
+# the texts and the settings kept on it, the store is made, a copied text saved, the settings
+# written, and --quit saves and ends with nothing to say.
+test_texts_and_settings_on_a_stick_without_modes() {
+    mkdir -p "$T/stick"
+    truncate -s 34M "$T/stick.img" && mkfs.fat -F 32 "$T/stick.img" >/dev/null &&
+        fusefat -o rw+ "$T/stick.img" "$T/stick" >/dev/null 2>&1 || fail "the stick was not mounted" ||
+        return 1
+    local ok=0
+    stick_steps || ok=1
+    stop_program
+    fusermount -u "$T/stick"
+    return $ok
+}
+
+stick_steps() {
+    export XDG_DATA_HOME="$T/stick/share" XDG_CONFIG_HOME="$T/stick/config"
+    STORE="$XDG_DATA_HOME/svlt/svlt.ini"
+    SETTINGS="$XDG_CONFIG_HOME/ovx/svlt.reg"
+    mkdir -p "$XDG_DATA_HOME"
+    chmod 600 "$T/stick/share" 2>/dev/null && fail "this stick takes modes" && return 1
+    start_and_wait || return 1
+    set_clipboard "copied onto the stick" || return 1
+    wait_for "$LIMIT" stored "copied onto the stick" || fail "the copied text was not saved" ||
+        return 1
+    wait_for "$LIMIT" grep -q '"Text Edit H"' "$SETTINGS" || fail "no settings written" || return 1
+    run_cli --quit
+    ((STATUS == 0)) && [[ -z "$OUT" ]] || fail "--quit exited $STATUS: $OUT" || return 1
+    wait_exit "$LIMIT" || fail "the program did not end" || return 1
+    stored "copied onto the stick" || fail "the text went at the quit"
 }
 
 # A display of our own that the test may end: no window manager, no tray.

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixFiles.h"
 
+#include "FatFolder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,47 @@ TEST_F(PosixFilesTest, FailedReplaceOnAReadOnlyFolderKeepsTheOldFile) {
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(readFile(dir / "svlt.ini"), "old");
     EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+// A FAT stick through FUSE refuses every mode (ENOSYS): the store is still made there, saved
+// over and saved again, and no temporary file is left.
+TEST(PosixFilesOnFat, TheStoreIsMadeAndSavedWhereModesCannotBeSet) {
+    test::FatFolder fat;
+    SNIPVAULT_NEED_FAT(fat);
+    writeFile(fat / "probe", "");
+    ASSERT_NE(::chmod((fat / "probe").c_str(), 0600), 0);
+    ASSERT_EQ(errno, ENOSYS);
+    ::unlink((fat / "probe").c_str());
+    posix::PosixFiles files;
+    EXPECT_EQ(files.readOrCreate(fat / "svlt.ini"), std::string());
+    ASSERT_TRUE(files.replace(fat / "svlt.ini", "first"));
+    ASSERT_TRUE(files.replace(fat / "svlt.ini", "second"));
+    EXPECT_EQ(readFile(fat / "svlt.ini"), "second");
+    EXPECT_EQ(entriesIn(fat.path()), 1u);
+}
+
+// A store the user made read-only stays, also for root, whom modes do not stop, and also where
+// a link of the user's names it; a file with its owner's write bit is replaced whatever the rest.
+TEST_F(PosixFilesTest, AReadOnlyFileIsLeftAsItIs) {
+    struct Case {
+        unsigned mode;
+        bool replaced;
+    };
+    const Case cases[] = {{0444, false}, {0400, false}, {0555, false}, {0200, true}, {0644, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        writeFile(dir / "real.ini", "old");
+        ::chmod((dir / "real.ini").c_str(), c.mode);
+        ::symlink("real.ini", (dir / "link.ini").c_str());
+        for (const char* name : {"real.ini", "link.ini"}) {
+            EXPECT_EQ(files.replace(dir / name, "new"), c.replaced);
+            EXPECT_EQ(readFile(dir / "real.ini"), c.replaced ? "new" : "old");
+            EXPECT_EQ(modeOf(dir / "real.ini"), c.replaced ? 0600u : c.mode);
+        }
+        ::unlink((dir / "link.ini").c_str());
+        ::unlink((dir / "real.ini").c_str());
+        EXPECT_EQ(entriesIn(dir.path()), 0u);
+    }
 }
 
 // A full disk, which also stops root: the file size limit makes the write fail midway.

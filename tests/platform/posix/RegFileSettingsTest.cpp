@@ -1,5 +1,6 @@
 #include "platform/posix/RegFileSettings.h"
 
+#include "FatFolder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,27 @@ TEST_F(RegFileSettingsTest, FirstWriteCreatesAPrivateRegeditFile) {
     ::chmod(path.c_str(), 0644);
     set("Main X", " 4680"); // no change of value, but the mode is put right
     EXPECT_EQ(modeOf(path), 0600u);
+}
+
+// Settings kept on a FAT stick through FUSE, where no mode can be set: values are written and
+// read back, and a value set again as it is leaves the file alone, though its mode is not 0600.
+TEST(RegFileSettingsOnFat, ValuesAreWrittenWhereModesCannotBeSet) {
+    test::FatFolder fat;
+    SNIPVAULT_NEED_FAT(fat);
+    posix::RegFileSettings settings{fat / "ovx/svlt.reg"};
+    ASSERT_TRUE(settings.setValue(kKey, "Main X", kRegSz, " 4680"));
+    ASSERT_TRUE(settings.setValue(kKey, "Keep On Top", kRegSz, "True"));
+    EXPECT_EQ(settings.queryValue(kKey, "Main X")->data, " 4680");
+    struct stat before {};
+    ASSERT_EQ(::stat((fat / "ovx/svlt.reg").c_str(), &before), 0);
+    ASSERT_NE(before.st_mode & 07777, 0600u);
+    ASSERT_TRUE(settings.setValue(kKey, "Main X", kRegSz, " 4680"));
+    struct stat after {};
+    ASSERT_EQ(::stat((fat / "ovx/svlt.reg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a value set as it was rewrote the file";
+    EXPECT_EQ(readFile(fat / "ovx/svlt.reg"),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\n"
+              "\"Main X\"=\" 4680\"\n\"Keep On Top\"=\"True\"\n");
 }
 
 TEST_F(RegFileSettingsTest, ValuesComeBackWithTheirTypes) {
