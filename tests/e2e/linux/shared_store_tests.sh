@@ -8,11 +8,10 @@
 shared_folder() {
     SHARED=$T/shared
     user_fixture "$SHARED/svlt.ini" base
-    give "$SHARED"
 }
 
-# start_both FOLDER_A [FOLDER_B]: each copy started with --folder on its folder; both show the
-# store's first saved text.
+# start_both FOLDER_A [FOLDER_B]: each copy started with --folder on its folder, until its
+# window shows.
 start_both() {
     m_start A --folder "$1" || return 1
     m_start B --folder "${2:-$1}" || return 1
