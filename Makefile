@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-config \
   qt6-base-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libxcb-xtest0-dev libx11-dev libx11-xcb-dev libfontconfig-dev \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth trayer fluxbox xclip xdotool xterm zenity wmctrl x11-utils imagemagick python3-gi gir1.2-gtk-3.0 \
+  xvfb xauth trayer fluxbox xclip xsel xdotool xterm zenity wmctrl x11-utils imagemagick python3-gi gir1.2-gtk-3.0 \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
   wine wine64 xdg-utils python3 clang-format lintian nsis appstream desktop-file-utils \
   systemd python3-gi gir1.2-glib-2.0 at-spi2-core python3-pyatspi dbus fusefat dosfstools \

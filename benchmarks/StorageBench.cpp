@@ -55,7 +55,8 @@ struct PosixPorts {
 // The storage parts alone, sv loaded, storing in storeDir.
 struct StorageParts {
     StorageParts(Ports ports, const std::string& storeDir)
-        : forms(ports.windows), registry(ports.settings, ports.codePage), location(ports.files, ports.codePage),
+        : forms(ports.windows), registry(ports.settings, ports.codePage),
+          location(ports.files, ports.codePage),
           storage(ports.files, ports.codePage, registry, forms, location) {
         forms.loadSv();
         location.setStoreDir(storeDir);

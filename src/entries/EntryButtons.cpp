@@ -5,11 +5,25 @@
 namespace snipvault {
 
 namespace {
+
 constexpr std::size_t kCaptionLength = 10;
+
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
 }
 
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+} // namespace
+
 std::u16string menuCaption(const std::u16string& text) {
-    return text.substr(0, kCaptionLength);
+    std::size_t length = kCaptionLength;
+    // A character in two units that the cut would split is taken whole.
+    if (text.size() > length && isHighSurrogate(text[length - 1]) && isLowSurrogate(text[length]))
+        ++length;
+    return text.substr(0, length);
 }
 
 void showSavedEntry(SvForm& sv, int index) {

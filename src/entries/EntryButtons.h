@@ -6,7 +6,8 @@ namespace snipvault {
 
 class SvForm;
 
-// The menu caption of a non-empty saved text: its first 10 characters, as they are.
+// The menu caption of a non-empty saved text: its first 10 UTF-16 units, as they are, or 11 when
+// the 10th begins a character that the 11th ends, so that no character is cut in half.
 std::u16string menuCaption(const std::u16string& text);
 
 // Saved entry `index`'s copy button, menu item and button tooltip after its text changed.

@@ -55,8 +55,8 @@ std::vector<std::string> StorageLocation::conflictCopies() {
     // Ours, Syncthing's, and those of the sync tools that put the words in brackets (Dropbox's
     // "conflicted copy", Nextcloud's and ownCloud's "conflicted copy", "Conflict").
     std::vector<std::string> found;
-    for (const char* pattern : {"svlt-conflict-*.ini", "svlt.sync-conflict-*.ini",
-                                "svlt (*onflict*).ini"}) {
+    for (const char* pattern :
+         {"svlt-conflict-*.ini", "svlt.sync-conflict-*.ini", "svlt (*onflict*).ini"}) {
         std::vector<std::string> names = m_files.matching(m_storeDir, pattern);
         found.insert(found.end(), names.begin(), names.end());
     }

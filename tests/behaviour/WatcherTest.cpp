@@ -301,6 +301,13 @@ TEST(Presentation, SavedEntryFollowsItsText) {
         {u"\r\nleading", u"\r\nleading", true},
         {u"a&b", u"a&b", true},
         {u"", u"[No Text]", false},
+        // A character of two units at units 9 and 10, 10 and 11 (taken whole), 11 and 12.
+        {u"Saved K \U0001F600 text", u"Saved K \U0001F600", true},
+        {u"Saved K  \U0001F600 text", u"Saved K  \U0001F600", true},
+        {u"Saved K   \U0001F600 text", u"Saved K   ", true},
+        {u"Saved K  \U0001F600", u"Saved K  \U0001F600", true},
+        // A half that belongs to no character is cut as any unit.
+        {u"Saved K  \xD83Dtext", u"Saved K  \xD83D", true},
     };
     fake::FakePlatform platform;
     App app(platform.ports(), u"");

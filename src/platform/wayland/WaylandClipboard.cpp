@@ -101,6 +101,8 @@ WaylandClipboard::WaylandClipboard(std::unique_ptr<WaylandConnection> connection
     m_device->onChange = [this] { changed(); };
     m_readAheadTimer.setSingleShot(true);
     QObject::connect(&m_readAheadTimer, &QTimer::timeout, [this] { readAhead(); });
+    m_keepTimer.setSingleShot(true);
+    QObject::connect(&m_keepTimer, &QTimer::timeout, [this] { keepLastText(); });
 }
 
 WaylandClipboard::~WaylandClipboard() {
@@ -113,7 +115,8 @@ bool WaylandClipboard::watchChanges(std::function<void()> changed) {
     return true;
 }
 
-// An owner that ends empties the clipboard: what was read of it whole answers the next tick.
+// An owner that ends empties the clipboard: what was read of it whole answers the next tick,
+// and its text, when we can keep it, goes back on the clipboard.
 void WaylandClipboard::changed() {
     const std::uint64_t generation = m_device->generation();
     const bool emptied = !m_device->owns() && m_device->offeredTypes().empty();
@@ -123,6 +126,11 @@ void WaylandClipboard::changed() {
         m_offer.reset();
     } else
         m_held.reset();
+    m_kept.reset();
+    if (m_held && keepable(*m_held)) {
+        m_kept = Kept{generation, *m_held->content};
+        m_keepTimer.start(0);
+    }
     m_pending.clear();
     if (!emptied && !m_device->owns()) m_readAheadTimer.start(0);
     if (m_changed) m_changed();
@@ -130,6 +138,21 @@ void WaylandClipboard::changed() {
 
 bool WaylandClipboard::whole(const Offer& o) const {
     return (o.textType.empty() || o.content) && (!o.hint || o.isPrivate);
+}
+
+// The text of an owner that went stays on the clipboard, offered by us, as the system holds it
+// on Windows: a text read whole that is no secret. The compositor tells an owner's end and
+// another client's clearing of the clipboard alike, so both are followed.
+bool WaylandClipboard::keepable(const Offer& o) const {
+    return !o.textType.empty() && o.content && !o.isPrivate.value_or(false);
+}
+
+// From the event loop, unless the clipboard changed again meanwhile.
+void WaylandClipboard::keepLastText() {
+    const std::optional<Kept> kept = std::exchange(m_kept, std::nullopt);
+    if (!kept || !usable() || m_device->generation() != kept->generation) return;
+    // Nothing to do when the offer fails: the clipboard stays empty, as its owner left it.
+    (void)SetText(kept->text);
 }
 
 void WaylandClipboard::readAhead() {

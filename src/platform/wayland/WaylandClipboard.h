@@ -24,7 +24,8 @@ namespace snipvault::wayland {
 //
 // A new owner's text is read as soon as the compositor tells of it, from the event loop; when
 // the clipboard then empties (its owner ended), what was read answers the next tick, so a
-// program that copies and quits within the second still has its text seen.
+// program that copies and quits within the second still has its text seen, and a text read
+// whole that is no secret goes back on the clipboard, offered by us until another program copies.
 class WaylandClipboard : public Clipboard {
   public:
     // nullptr when there is no compositor, no seat or no data-control protocol.
@@ -58,6 +59,8 @@ class WaylandClipboard : public Clipboard {
     const Offer* offer();
     void changed();
     bool whole(const Offer& o) const;
+    bool keepable(const Offer& o) const;
+    void keepLastText();
     // Reads the new owner's text and private marker without waiting on it.
     void readAhead();
     struct Pending;
@@ -80,6 +83,13 @@ class WaylandClipboard : public Clipboard {
     std::vector<std::unique_ptr<Pending>> m_pending;
     // Reading ahead starts from the event loop, never from inside the compositor's event.
     QTimer m_readAheadTimer;
+    // An ended owner's text that goes back on the clipboard, while the clipboard is as it left it.
+    struct Kept {
+        std::uint64_t generation;
+        std::u16string text;
+    };
+    std::optional<Kept> m_kept;
+    QTimer m_keepTimer;
     std::u16string m_ownText;
     std::shared_ptr<const std::string> m_ownUtf8, m_ownLatin1;
     std::optional<std::uint64_t> m_silentGeneration;

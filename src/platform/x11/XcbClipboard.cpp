@@ -60,8 +60,9 @@ XcbClipboard::XcbClipboard() : m_readAheadLength(kFirstReadAhead) {
     if (!m_x.ok()) return;
     auto a = m_x.intern({"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "TEXT",
                          "INCR", "x-kde-passwordManagerHint", "SNIPVAULT_TIME", "COMPOUND_TEXT",
-                         "SNIPVAULT_SEL", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "MANAGER", "NULL"});
-    m_sel = {a[0], a[1], a[2], a[3], a[4], XCB_ATOM_STRING, a[5], a[6]};
+                         "SNIPVAULT_SEL", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "MANAGER", "NULL",
+                         "text/plain;charset=utf-8", "text/plain"});
+    m_sel = {a[0], a[1], a[2], a[3], a[4], XCB_ATOM_STRING, a[5], a[6], a[15], a[16]};
     m_hintAtom = a[7];
     m_timeProp = a[8];
     m_compound = a[9];
@@ -132,7 +133,7 @@ void XcbClipboard::selectionNotice(const xcb_generic_event_t& e) {
 
 // What was asked of the old owner is dropped with its windows; what it answered stays with
 // its offer for the reads of the tick that saw it. An owner that ended leaves its offer, when
-// it was read whole, for the next tick.
+// it was read whole, for the next tick, and its text, when we can keep it, on the clipboard.
 void XcbClipboard::ownerChanged(Change change, xcb_window_t owner) {
     collect();
     std::shared_ptr<Offer> last = std::move(m_current);
@@ -141,6 +142,7 @@ void XcbClipboard::ownerChanged(Change change, xcb_window_t owner) {
     m_textRead.reset();
     m_hintRead.reset();
     m_held = change == Change::Ended && last && whole(*last) ? last : nullptr;
+    if (m_held && keep(*m_held)) m_held = nullptr;
     m_readAheadTimer.stop();
     if (m_xfixes && change == Change::New && owner != XCB_WINDOW_NONE && owner != m_x.window()) {
         const Deadline due = m_lastReadAhead + kReadAheadGap;
@@ -163,6 +165,14 @@ void XcbClipboard::startReadAhead() {
     m_lastReadAhead = Clock::now();
     m_targetsRead = startRead(m_sel.targets, kMaxTargets * 4, Overflow::Cut);
     armCollect();
+}
+
+// The text of an owner that went without handing it over (its window or its connection gone)
+// stays on the clipboard, held by us, as the system holds it on Windows: a text read whole that
+// is no secret. An owner that gave the clipboard up itself (to no owner) is not followed.
+bool XcbClipboard::keep(const Offer& o) {
+    if (o.text == TextKind::None || !o.content || o.isPrivate.value_or(false)) return false;
+    return m_owner->own(*o.content, m_serverTime);
 }
 
 bool XcbClipboard::whole(const Offer& o) const {

@@ -25,7 +25,9 @@ namespace snipvault::x11 {
 // A new owner's text is read as soon as XFixes tells of it (up to the length the watcher reads),
 // and an owner that ends leaves what was read of it for the next tick: a program that copies and
 // quits within the second still has its text seen. As the session's clipboard manager (unless
-// another client is), it keeps the text of a program that hands it over when it ends.
+// another client is), it keeps the text of a program that hands it over when it ends; the text
+// of one that ends without handing it over is kept too, when it was read whole and is no secret,
+// until another program copies.
 class XcbClipboard : public Clipboard {
   public:
     XcbClipboard();
@@ -84,6 +86,7 @@ class XcbClipboard : public Clipboard {
     void readAhead(Offer& o);
     void startReadAhead();
     bool whole(const Offer& o) const;
+    bool keep(const Offer& o);
     void save(const XcbClipboardManager::SaveRequest& r);
     void advanceSave();
     void endSave(bool saved);

@@ -81,7 +81,8 @@ void XcbSelectionOwner::answer(const xcb_selection_request_event_t& r) {
 bool XcbSelectionOwner::serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
     xcb_connection_t* c = m_x.raw();
     if (target == m_a.targets) {
-        const xcb_atom_t list[] = {m_a.targets, m_a.timestamp, m_a.utf8, m_a.string, m_a.text};
+        const xcb_atom_t list[] = {m_a.targets, m_a.timestamp, m_a.utf8, m_a.string,
+                                   m_a.text,    m_a.plainUtf8, m_a.plain};
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
                             std::size(list), list);
         return true;
@@ -97,6 +98,11 @@ bool XcbSelectionOwner::serve(xcb_window_t requestor, xcb_atom_t target, xcb_ato
     }
     if (target == m_a.string) {
         putData(requestor, property, m_a.string, m_latin1);
+        return true;
+    }
+    // A text/plain answer carries its own target as its type, as readers of those types expect.
+    if (target == m_a.plainUtf8 || target == m_a.plain) {
+        putData(requestor, property, target, m_utf8);
         return true;
     }
     return false; // MULTIPLE and everything else: refused

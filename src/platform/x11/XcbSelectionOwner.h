@@ -10,10 +10,12 @@ namespace snipvault::x11 {
 
 struct SelectionAtoms {
     xcb_atom_t clipboard, targets, timestamp, multiple, utf8, string, text, incr;
+    xcb_atom_t plainUtf8, plain; // text/plain;charset=utf-8 and text/plain
 };
 
 // Our side of the clipboard while we own it: answers other clients' requests for the text in
-// one piece, or in chunks (INCR) when it is large. Everything runs from the event loop.
+// one piece, or in chunks (INCR) when it is large, as UTF8_STRING, STRING (Latin-1), TEXT and
+// the text/plain types (UTF-8). Everything runs from the event loop.
 class XcbSelectionOwner {
   public:
     XcbSelectionOwner(XcbConnection& x, const SelectionAtoms& atoms);

@@ -82,8 +82,9 @@ test_wl_copy_recorded_while_hidden() {
     wait_for 2 stored "second from foot" || fail "the next text was not recorded"
 }
 
-# A text whose program ends as soon as its copy shows is still recorded: it was read when the
-# compositor told of the copy, and kept for the tick after the clipboard emptied.
+# A text whose program is killed as soon as its copy shows is still recorded (it was read when
+# the compositor told of the copy, and kept for the tick after the clipboard emptied), and it
+# stays on the clipboard, offered by the program.
 test_owner_ending_after_copy_recorded() {
     start_and_wait || return 1
     hide_and_focus_foot || return 1
@@ -92,10 +93,31 @@ test_owner_ending_after_copy_recorded() {
         printf '%s' "brief-$i" | wl-copy --foreground >>"$T/helpers.log" 2>&1 &
         owner=$!
         wait_for "$LIMIT" clipboard_is "brief-$i" || fail "brief-$i did not reach the clipboard" || return 1
-        kill "$owner"
+        kill -9 "$owner"
         wait "$owner" 2>/dev/null
         wait_for "$LIMIT" stored "brief-$i" || fail "brief-$i was not recorded" || return 1
+        wait_for "$LIMIT" clipboard_is "brief-$i" ||
+            fail "brief-$i left the clipboard with its program" || return 1
     done
+}
+
+# An owner of a text marked secret, killed once the program has read the text and the mark, is
+# not followed by the program's offer. A later paste's answer shows the owner had answered the
+# program's reads, which came first.
+test_secret_owner_killed_leaves_the_clipboard_empty() {
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    own_with_wlclip hunter2-secret --secret || return 1
+    local owner=${HELPERS[-1]}
+    wait_for "$LIMIT" grep -qx 'send text/plain;charset=utf-8' "$T/owner.log" ||
+        fail "the text was not read" || return 1
+    wait_for "$LIMIT" grep -qx 'send x-kde-passwordManagerHint' "$T/owner.log" ||
+        fail "the mark was not read" || return 1
+    clipboard_is hunter2-secret || fail "the owner does not answer" || return 1
+    kill -9 "$owner"
+    wait "$owner" 2>/dev/null
+    stays_false 3 clipboard_is hunter2-secret || fail "the program offers the secret" || return 1
+    ! grep -q hunter2-secret "$STORE" 2>/dev/null || fail "the secret reached the store"
 }
 
 test_secret_text_not_recorded() {
