@@ -12,11 +12,13 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   wine wine64 xdg-utils python3 clang-format lintian nsis appstream desktop-file-utils \
   systemd python3-gi gir1.2-glib-2.0 at-spi2-core python3-pyatspi dbus fusefat dosfstools \
   libwayland-dev libwayland-bin plasma-wayland-protocols
-# The Wayland end-to-end suite's desktops and tools.
+# The Wayland end-to-end suite's desktops and tools; the portals as on a machine with both
+# Plasma and other desktops, whose keys must not be taken by KDE's portal.
 WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \
   kwin-wayland weston libkf5globalaccel-bin libkf5service-bin qdbus-qt5 mutter grim \
   plasma-workspace plasma-desktop kde-cli-tools qtwayland5 plasma-workspace-wayland \
-  gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon libglib2.0-bin
+  gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon libglib2.0-bin \
+  xdg-desktop-portal xdg-desktop-portal-kde
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get

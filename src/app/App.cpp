@@ -121,6 +121,7 @@ void App::wire() {
         sv.TextBut[i]->Click = [&p, i] { p.entries.TextBut_Click(i); };
         sv.mnuText[i]->Click = [&p, i] { p.entries.mnuText_Click(i); };
         sv.Hot[i]->KeyPress = [&p, i](std::int16_t& key) { p.assignment.Hot_KeyPress(i, key); };
+        sv.Hot[i]->Change = [&p, i] { p.assignment.Hot_Change(i); };
     }
     for (int j = 0; j < SvForm::kRecent; ++j)
         sv.RecentBut[j]->Click = [&p, j] { p.entries.RecentBut_Click(j); };

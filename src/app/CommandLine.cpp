@@ -30,8 +30,13 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
     Invocation result;
     bool chosen = false;
     std::string folder;
+    bool orStart = false;
     for (std::size_t n = 0; n < args.size(); ++n) {
         const std::string& a = args[n];
+        if (a == "--or-start") {
+            orStart = true;
+            continue;
+        }
         if (a == "--folder" || a.rfind("--folder=", 0) == 0) {
             if (a == "--folder" && n + 1 >= args.size()) return failure("--folder needs a folder");
             if (!folder.empty()) return failure("--folder may be given once");
@@ -68,7 +73,10 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
         result = next;
         chosen = true;
     }
+    if (orStart && result.action != Invocation::Action::Hotkey)
+        return failure("--or-start goes with --hotkey");
     result.folder = folder;
+    result.orStart = orStart;
     return result;
 }
 
@@ -83,6 +91,7 @@ std::string helpText() {
            "  --quit        save and end the running program\n"
            "  --hotkey KEY  do what Ctrl+Shift+KEY does (KEY: a letter, a digit or F1..F8),\n"
            "                for desktops where global keys do not reach the program\n"
+           "  --or-start    with --hotkey: start the program first when none runs\n"
            "  --folder DIR  start in the folder DIR, as if started there: its svlt.ini, when\n"
            "                there is one, is the store (the login entry names the folder so)\n"
            "  --version     print the version and exit\n"
@@ -198,7 +207,7 @@ std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& rep
         return outcomeOfAnswer(reply.answer);
     case Kind::NotRunning:
         if (invocation.action == Invocation::Action::Quit ||
-            invocation.action == Invocation::Action::Hotkey)
+            (invocation.action == Invocation::Action::Hotkey && !invocation.orStart))
             return failed("Snipvault is not running");
         return std::nullopt;
     case Kind::NotTaken:

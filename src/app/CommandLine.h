@@ -14,6 +14,9 @@ struct Invocation {
     Action action = Action::Run;
     // For Hotkey: "A".."Z", "0".."9" or "F1".."F8".
     std::string key;
+    // For Hotkey, --or-start (the desktop's own binding of the key): with nothing running, the
+    // program starts and then does what the key does.
+    bool orStart = false;
     // For Error: one line, for standard error.
     std::string error;
     // --folder DIR: the folder to start in, as if the program had been started there ("": the

@@ -80,6 +80,11 @@ void HotkeyAssignment::RegHotKey2(int Index, int KeyAscii) {
     }
 }
 
+void HotkeyAssignment::Hot_Change(int Index) {
+    const std::u16string& key = m_sv.Hot[Index]->text();
+    m_sv.mnuText[Index]->setShortcut(key.empty() ? u"" : u"Ctrl+Shift+" + key);
+}
+
 // The box shows the character whatever the outcome, so it is stored and tried again at the next
 // start; only the tooltip tells a taken key from a working one.
 bool HotkeyAssignment::assign(int Index, int code) {

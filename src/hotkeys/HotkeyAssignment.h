@@ -26,6 +26,8 @@ class HotkeyAssignment {
     void Hot_KeyPress(int Index, std::int16_t& KeyAscii);
     // Backspace, Space or "." clear the entry's hotkey; A-Z, a-z, 0-9 assign it; else nothing.
     void RegHotKey2(int Index, int KeyAscii);
+    // Hot(Index) changed: the File and tray menus show the entry's key beside its caption.
+    void Hot_Change(int Index);
     void noHotkeys_Click();
 
     // Which entries' keys go first; start-up and quit take the saved ones first, the option

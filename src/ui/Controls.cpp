@@ -110,6 +110,16 @@ void MenuItem::setCaption(const std::u16string& caption) {
     notify(Prop::Caption);
 }
 
+void MenuItem::setShortcut(const std::u16string& shortcut) {
+    if (m_shortcut == shortcut) return;
+    m_shortcut = shortcut;
+    notify(Prop::Caption);
+}
+
+std::u16string MenuItem::menuText() const {
+    return m_shortcut.empty() ? m_caption : m_caption + u"\t" + m_shortcut;
+}
+
 void MenuItem::setChecked(bool on) {
     if (m_checked == on) return;
     m_checked = on;

@@ -102,6 +102,13 @@ class MenuItem : public Control {
 
     const std::u16string& caption() const { return m_caption; }
     void setCaption(const std::u16string& caption);
+    // The key that does what the item does, shown beside the caption ("Ctrl+Shift+K"); a
+    // change is told as a change of the caption.
+    const std::u16string& shortcut() const { return m_shortcut; }
+    void setShortcut(const std::u16string& shortcut);
+    // What a menu shows for the item: the caption, then a tab and the shortcut where there is
+    // one, the form both toolkits draw as a menu's shortcut column.
+    std::u16string menuText() const;
     bool separator() const { return m_caption == u"-"; }
     bool checked() const { return m_checked; }
     void setChecked(bool on);
@@ -117,6 +124,7 @@ class MenuItem : public Control {
 
   private:
     std::u16string m_caption;
+    std::u16string m_shortcut;
     bool m_checked = false;
     bool m_checkable = false;
     std::vector<MenuItem*> m_items;

@@ -38,6 +38,10 @@ TEST(CommandLine, EachFormAndItsRequest) {
         {{"--frobnicate"}, Action::Error, "snipvault: unknown option '--frobnicate' (try --help)"},
         {{"stray"}, Action::Error, "snipvault: unknown option 'stray' (try --help)"},
         {{"--show", "--quit"}, Action::Error, "snipvault: one option at a time (try --help)"},
+        {{"--hotkey", "k", "--or-start"}, Action::Hotkey, "hotkey K"},
+        {{"--or-start", "--hotkey=F1"}, Action::Hotkey, "hotkey F1"},
+        {{"--or-start"}, Action::Error, "snipvault: --or-start goes with --hotkey"},
+        {{"--show", "--or-start"}, Action::Error, "snipvault: --or-start goes with --hotkey"},
     };
     for (const Case& c : cases) {
         Invocation i = parseCommandLine(c.args);
@@ -67,6 +71,8 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
     const Invocation run = parseCommandLine({});
     const Invocation quit = parseCommandLine({"--quit"});
     const Invocation hotkey = parseCommandLine({"--hotkey", "q"});
+    // As a desktop's binding of the key runs it.
+    const Invocation bound = parseCommandLine({"--hotkey", "q", "--or-start"});
     struct Case {
         const Invocation* invocation;
         Reply reply;
@@ -98,6 +104,8 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
         {&run, {Kind::NotRunning, ""}, -1, ""},
         {&quit, {Kind::NotRunning, ""}, 1, "snipvault: Snipvault is not running"},
         {&hotkey, {Kind::NotRunning, ""}, 1, "snipvault: Snipvault is not running"},
+        {&bound, {Kind::NotRunning, ""}, -1, ""},
+        {&bound, {Kind::Answered, "ok"}, 0, ""},
         {&show,
          {Kind::NotTaken, ""},
          1,

@@ -186,6 +186,23 @@ class TakenKeys : public AppFixture {
         u"Press Ctrl+Shift+G to copy the text 3 to your clipboard";
 };
 
+// The File and tray menus show each saved text's key beside its caption, from the store at
+// start and as keys are typed and cleared; the caption itself stays as it is.
+TEST_F(TakenKeys, TheMenusShowEachTextsKeyBesideItsCaption) {
+    const MenuItem& h = *sv().mnuText[3];
+    EXPECT_EQ(h.shortcut(), u"Ctrl+Shift+H");
+    EXPECT_EQ(h.menuText(), h.caption() + u"\tCtrl+Shift+H");
+    EXPECT_EQ(h.caption().find(u'\t'), std::u16string::npos);
+    const MenuItem& first = *sv().mnuText[0];
+    EXPECT_EQ(first.menuText(), first.caption()) << "no key, nothing beside it";
+    const std::u16string caption = first.caption();
+    type(0, 'k');
+    EXPECT_EQ(first.shortcut(), u"Ctrl+Shift+K");
+    EXPECT_EQ(first.caption(), caption);
+    type(0, 8);
+    EXPECT_EQ(first.shortcut(), u"");
+}
+
 TEST_F(TakenKeys, OneBalloonNamesThemAndTheirTooltipsSaySo) {
     ASSERT_EQ(platform.tray.messages.size(), 1u) << "told once, after the icon is in the tray";
     EXPECT_NE(platform.tray.messages[0].find(

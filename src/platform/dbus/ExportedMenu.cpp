@@ -50,6 +50,7 @@ ExportedMenu::ExportedMenu(std::function<std::vector<MenuEntry>()> entries,
     qDBusRegisterMetaType<DBusMenuLayout>();
     qDBusRegisterMetaType<DBusMenuItemProperties>();
     qDBusRegisterMetaType<DBusMenuItemPropertiesList>();
+    qDBusRegisterMetaType<DBusMenuShortcut>();
     refresh();
 }
 
@@ -95,6 +96,12 @@ QVariantMap ExportedMenu::propertiesOf(int id) const {
         }
         if (!e.children.empty())
             p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
+        if (!e.shortcut.isEmpty()) {
+            QStringList press = e.shortcut.split(QLatin1Char('+'));
+            for (QString& part : press)
+                if (part == QLatin1String("Ctrl")) part = QStringLiteral("Control");
+            p.insert(QStringLiteral("shortcut"), QVariant::fromValue(DBusMenuShortcut{press}));
+        }
     }
     p.insert(QStringLiteral("enabled"), e.enabled);
     p.insert(QStringLiteral("visible"), e.visible);
@@ -142,7 +149,16 @@ DBusMenuItemPropertiesList ExportedMenu::GetGroupProperties(const QList<int>& id
 }
 
 QDBusVariant ExportedMenu::GetProperty(int id, const QString& name) {
-    return QDBusVariant(propertiesOf(id).value(name));
+    const QVariantMap p = propertiesOf(id);
+    const bool known = id >= 0 && id <= static_cast<int>(m_nodes.size());
+    if (known && p.contains(name)) return QDBusVariant(p.value(name));
+    // An empty variant cannot be sent: the caller would wait for an answer that never comes.
+    if (calledFromDBus())
+        sendErrorReply(known ? QStringLiteral("com.canonical.dbusmenu.UnknownProperty")
+                             : QStringLiteral("com.canonical.dbusmenu.UnknownId"),
+                       known ? QStringLiteral("no property %1 on item %2").arg(name).arg(id)
+                             : QStringLiteral("no item %1").arg(id));
+    return QDBusVariant(QString());
 }
 
 void ExportedMenu::Event(int id, const QString& eventId, const QDBusVariant&, uint) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusArgument>
+#include <QDBusContext>
 #include <QDBusVariant>
 #include <QObject>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct MenuEntry {
     int check = -1; // -1: no check mark; else 0 or 1
     std::vector<MenuEntry> children;
     std::function<void()> chosen;
+    QString shortcut; // "Ctrl+Shift+K", shown beside the label; empty for none
 };
 
 // An item with its children as the menu's layout carries it.
@@ -34,11 +36,14 @@ struct DBusMenuItemProperties {
     QVariantMap properties;
 };
 using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
+// A shortcut as the menu protocol carries it: one list per key press, the modifiers
+// ("Control", "Shift", ...) then the key.
+using DBusMenuShortcut = QList<QStringList>;
 
 // The icon's menu as an exported menu object (com.canonical.dbusmenu), on the connection the
 // item uses. Items are numbered afresh, depth first, whenever the layout is built; a host that
 // is about to show the menu gets the layout as the program has it then.
-class ExportedMenu : public QObject {
+class ExportedMenu : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
     Q_PROPERTY(uint Version READ version)
@@ -64,6 +69,8 @@ class ExportedMenu : public QObject {
                                 snipvault::dbus::DBusMenuLayout& layout);
     Q_SCRIPTABLE snipvault::dbus::DBusMenuItemPropertiesList
     GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
+    // An id or a property the item does not have is answered with the menu's own errors
+    // (UnknownId, UnknownProperty), at once.
     Q_SCRIPTABLE QDBusVariant GetProperty(int id, const QString& name);
     Q_SCRIPTABLE void Event(int id, const QString& eventId, const QDBusVariant& data,
                             uint timestamp);
@@ -100,3 +107,4 @@ const QDBusArgument& operator>>(const QDBusArgument& a, DBusMenuItemProperties& 
 
 Q_DECLARE_METATYPE(snipvault::dbus::DBusMenuLayout)
 Q_DECLARE_METATYPE(snipvault::dbus::DBusMenuItemProperties)
+Q_DECLARE_METATYPE(snipvault::dbus::DBusMenuShortcut)

@@ -62,7 +62,10 @@ std::vector<dbus::MenuEntry> entriesOf(const QMenu& menu) {
     for (QAction* a : menu.actions()) {
         dbus::MenuEntry e;
         e.separator = a->isSeparator();
-        e.label = hostLabel(a->text());
+        // Qt's menus draw what follows a tab as the item's shortcut; a host is told it apart.
+        const qsizetype tab = a->text().indexOf(QLatin1Char('\t'));
+        e.label = hostLabel(tab < 0 ? a->text() : a->text().left(tab));
+        if (tab >= 0) e.shortcut = a->text().mid(tab + 1);
         e.enabled = a->isEnabled();
         e.visible = a->isVisible();
         if (a->isCheckable()) e.check = a->isChecked() ? 1 : 0;

@@ -65,7 +65,7 @@ std::optional<std::string> hotkeyCommand(const std::string& program, const Envir
     const std::optional<std::string> name = shellQuoted(key.name());
     if (!path || !name) return std::nullopt;
     if (!line.empty()) line += " ";
-    return line + *path + " --hotkey " + *name;
+    return line + *path + " --hotkey " + *name + " --or-start";
 }
 
 } // namespace snipvault::session

@@ -29,8 +29,9 @@ std::optional<std::string> shellQuoted(std::string_view word);
 // name and value, in the order given.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// "env 'XDG_DATA_HOME=/x' '/path/snipvault' --hotkey 'K'" (no env without variables); nothing
-// when a word cannot be quoted safely.
+// "env 'XDG_DATA_HOME=/x' '/path/snipvault' --hotkey 'K' --or-start" (no env without
+// variables): a binding left by an instance that crashed starts the program rather than
+// swallowing the key. Nothing when a word cannot be quoted safely.
 std::optional<std::string> hotkeyCommand(const std::string& program, const Environment& env,
                                          HotkeyKey key);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace snipvault::session {
 
@@ -15,11 +16,17 @@ struct SessionFacts {
     bool gnomeShortcuts = false;  // GNOME's custom shortcut list can be written
     bool virtualKeyboard = false; // the compositor lets the program make a keyboard of its own
     bool fakeInput = false;       // KWin lets the program use its fake input
+    // Where the portal answers: a back end meant for the running desktop declares
+    // GlobalShortcuts; or only KDE's does, outside KDE (its keys come through KGlobalAccel,
+    // which only KWin feeds, so it accepts keys that never arrive).
+    bool portalOfDesktop = false;
+    bool portalOnlyKdeElsewhere = false;
 };
 
 enum class ClipboardPath { X11, ExtDataControl, WlrDataControl };
-// Where neither the portal nor KGlobalAccel serves, keys are bound in sway or in GNOME's
-// custom shortcuts to our command line, else the user is told the lines to add.
+// The desktop that runs picks the keys: sway binds through its IPC, KWin through KGlobalAccel,
+// GNOME through its own portal back end or its custom shortcuts; another desktop's portal is
+// taken only where nothing native exists. Else the user is told the lines to add.
 enum class KeysPath {
     X11Grabs,
     X11GrabsWithBindings,
@@ -36,11 +43,23 @@ struct PortChoice {
     ClipboardPath clipboard = ClipboardPath::X11;
     KeysPath keys = KeysPath::X11Grabs;
     PastePath paste = PastePath::XTest;
+    // Why the key path won, where another was offered too; empty otherwise.
+    std::string keysWhy;
 };
+
+// A portal back end's file, by its name ("kde.portal") and its text.
+struct PortalBackend {
+    std::string name;
+    std::string text;
+};
+// Which back ends declare GlobalShortcuts, and for which desktops (their UseIn against the
+// colon-separated XDG_CURRENT_DESKTOP, as the portal itself matches them).
+void readPortalBackends(SessionFacts& facts, const std::vector<PortalBackend>& backends,
+                        const std::string& currentDesktop);
 
 PortChoice choosePorts(const SessionFacts& facts);
 // The one line logged at start, e.g. "clipboard: wlr-data-control; keys: kglobalaccel;
-// paste: none".
+// paste: none", the reason in brackets after the keys where several paths were offered.
 std::string describe(const PortChoice& choice);
 
 } // namespace snipvault::session

@@ -18,9 +18,12 @@
 #include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -64,6 +67,28 @@ Environment instanceEnvironment() {
 // The command line can be made safe for this path and these folders.
 bool commandQuotable(const Environment& env) {
     return hotkeyCommand(ownPath(), env, *HotkeyKey::function(1)).has_value();
+}
+
+std::string envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// The portal back ends installed, where the portal itself looks for them.
+std::vector<PortalBackend> portalBackends() {
+    std::string dirs = envOr("XDG_DATA_DIRS");
+    if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+    std::vector<PortalBackend> found;
+    for (const QString& dir : QString::fromStdString(dirs).split(QLatin1Char(':'))) {
+        const QDir portals(dir + QStringLiteral("/xdg-desktop-portal/portals"));
+        for (const QFileInfo& f :
+             portals.entryInfoList({QStringLiteral("*.portal")}, QDir::Files)) {
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                found.push_back({f.fileName().toStdString(), file.read(1 << 16).toStdString()});
+        }
+    }
+    return found;
 }
 
 bool onGnome() {
@@ -163,15 +188,16 @@ void SessionPorts::makeHotkeys() {
     }
     std::optional<SwayIpc> sway;
     const Environment env = instanceEnvironment();
-    if (m_facts.wayland && !m_facts.portalShortcuts && !m_facts.kglobalaccel) {
+    if (m_facts.wayland) {
+        readPortalBackends(m_facts, portalBackends(), envOr("XDG_CURRENT_DESKTOP"));
         if (commandQuotable(env))
             sway = SwayIpc::open();
         else
             std::fprintf(stderr, "snipvault: the path %s cannot be bound to keys safely\n",
                          ownPath().c_str());
         m_facts.swayIpc = sway.has_value();
-        m_facts.gnomeShortcuts =
-            !sway && onGnome() && commandQuotable(env) && GnomeShortcuts::available(gsettings);
+        m_facts.gnomeShortcuts = !sway && !m_facts.kglobalaccel && onGnome() &&
+                                 commandQuotable(env) && GnomeShortcuts::available(gsettings);
     }
     m_choice = choosePorts(m_facts);
     switch (m_choice.keys) {
@@ -192,6 +218,7 @@ void SessionPorts::makeHotkeys() {
         m_sway = std::make_unique<SwayBindings>(*grabs, std::move(*sway), ownPath(), env);
         m_keysOwner = grabs;
         m_keys = m_sway.get();
+        watchSwayReloads();
         break;
     }
     case KeysPath::GnomeShortcuts: {
@@ -224,6 +251,28 @@ void SessionPorts::makeHotkeys() {
         m_keystrokes = std::make_unique<NoKeystrokes>(m_onKwin ? kKwinRefuses : kNoWay);
     }
     std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
+}
+
+// A connection of its own carries sway's events, so a command never reads one as its reply.
+void SessionPorts::watchSwayReloads() {
+    m_swayEvents = SwayIpc::open();
+    if (!m_swayEvents || !m_swayEvents->subscribe("[\"workspace\"]")) {
+        std::fprintf(stderr, "snipvault: sway does not tell of reloads; after one, the keys "
+                             "work again when Snipvault starts again\n");
+        m_swayEvents.reset();
+        return;
+    }
+    m_swayNotifier = std::make_unique<QSocketNotifier>(m_swayEvents->fd(), QSocketNotifier::Read);
+    QObject::connect(m_swayNotifier.get(), &QSocketNotifier::activated, [this] {
+        const auto message = m_swayEvents->readMessage();
+        if (!message) {
+            // sway has ended; its bindings went with it.
+            m_swayNotifier->setEnabled(false);
+            return;
+        }
+        if (message->first == SwayIpc::kWorkspaceEvent && SwayIpc::isReload(message->second))
+            m_sway->reloaded();
+    });
 }
 
 void SessionPorts::started(SettingsBackend& settings) {

@@ -4,8 +4,12 @@
 #include "platform/Hotkeys.h"
 #include "platform/Keystrokes.h"
 #include "platform/linux/PortChoice.h"
+#include "platform/linux/SwayIpc.h"
+
+#include <QSocketNotifier>
 
 #include <memory>
+#include <optional>
 
 namespace snipvault {
 class SettingsBackend;
@@ -44,6 +48,7 @@ class SessionPorts {
   private:
     void askForGnomeShortcuts(SettingsBackend& settings);
     void tellBindingHint(SettingsBackend& settings);
+    void watchSwayReloads();
 
     SessionFacts m_facts;
     PortChoice m_choice;
@@ -54,6 +59,8 @@ class SessionPorts {
     std::unique_ptr<BindingHotkeys> m_binding;
     // Each goes before what it wraps.
     std::unique_ptr<SwayBindings> m_sway;
+    std::optional<SwayIpc> m_swayEvents;
+    std::unique_ptr<QSocketNotifier> m_swayNotifier;
     std::unique_ptr<GnomeShortcuts> m_gnome;
     std::unique_ptr<Keystrokes> m_keystrokes;
     // KWin runs the session but keeps its fake input from us.

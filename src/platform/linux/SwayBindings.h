@@ -5,6 +5,7 @@
 #include "platform/linux/SwayIpc.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace snipvault::session {
@@ -12,8 +13,9 @@ namespace snipvault::session {
 // The keys on sway (and compositors that speak its IPC): each bound key is also bound in the
 // compositor, for as long as the key is ours, to the command line that hands it to the running
 // program, so it works whichever window has focus. Nothing goes into the user's config; what
-// is left bound when the object goes is unbound then. The X11 grabs underneath still serve
-// while one of our windows has focus.
+// is left bound when the object goes is unbound then. A key the user's config binds stays the
+// user's: it is neither bound nor unbound, and the user is told once. The X11 grabs underneath
+// still serve while one of our windows has focus.
 class SwayBindings : public Hotkeys {
   public:
     SwayBindings(Hotkeys& keys, SwayIpc ipc, std::string program, Environment env);
@@ -25,6 +27,9 @@ class SwayBindings : public Hotkeys {
     void stopListening() override { m_keys.stopListening(); }
     bool bind(int id, HotkeyKey key) override;
     bool unbind(int id) override;
+    // sway loaded its config again, which dropped every binding made at run time: the keys
+    // are bound again, by the config sway now reports.
+    void reloaded();
 
     // "ctrl+shift+k" for sway's bindsym; nothing for a key outside the table.
     static std::optional<std::string> combination(HotkeyKey key);
@@ -37,11 +42,19 @@ class SwayBindings : public Hotkeys {
                                                   const Environment& env);
 
   private:
+    void readUserKeys();
+    bool userKey(const std::string& combo) const;
+    void bindInSway(int id, HotkeyKey key);
+    void tellLeftToUser(HotkeyKey key);
+
     Hotkeys& m_keys;
     SwayIpc m_ipc;
     std::string m_program;
     Environment m_env;
+    std::map<int, HotkeyKey> m_wanted;  // every key the program holds, by hotkey id
     std::map<int, std::string> m_bound; // hotkey id to the combination bound in sway
+    std::set<std::string> m_userKeys;   // what the user's config binds
+    std::set<std::string> m_told;       // keys the user heard were left to the config
 };
 
 } // namespace snipvault::session

@@ -165,6 +165,33 @@ std::optional<std::string> SwayIpc::call(std::uint32_t type, const std::string& 
     return body;
 }
 
+bool SwayIpc::subscribe(const std::string& events) {
+    const std::optional<std::string> reply = call(kSubscribe, events);
+    return reply && reply->find("true") != std::string::npos;
+}
+
+std::optional<std::pair<std::uint32_t, std::string>> SwayIpc::readMessage() {
+    if (m_fd < 0) return std::nullopt;
+    std::string header, body;
+    std::optional<Header> h;
+    if (readExactly(header, kHeaderSize) && (h = parseHeader(header)) && h->length <= kMaxPayload &&
+        readExactly(body, h->length))
+        return std::make_pair(h->type, body);
+    ::close(m_fd);
+    m_fd = -1;
+    return std::nullopt;
+}
+
+bool SwayIpc::isReload(std::string_view payload) {
+    constexpr std::string_view kKey = "\"change\"";
+    const std::size_t at = payload.find(kKey);
+    if (at == std::string_view::npos) return false;
+    std::size_t i = skipSpace(payload, at + kKey.size());
+    if (i >= payload.size() || payload[i] != ':') return false;
+    i = skipSpace(payload, i + 1);
+    return payload.substr(i, 8) == "\"reload\"";
+}
+
 bool SwayIpc::run(const std::string& commands) {
     const std::optional<std::string> reply = call(kRunCommand, commands);
     return reply && allSucceeded(*reply);

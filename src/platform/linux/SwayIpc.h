@@ -15,7 +15,11 @@ namespace snipvault::session {
 class SwayIpc {
   public:
     static constexpr std::uint32_t kRunCommand = 0;
+    static constexpr std::uint32_t kSubscribe = 2;
     static constexpr std::uint32_t kGetVersion = 7;
+    static constexpr std::uint32_t kGetConfig = 9;
+    // Events come with the high bit set on their type.
+    static constexpr std::uint32_t kWorkspaceEvent = 0x80000000u;
     static constexpr std::size_t kHeaderSize = 14;
     static constexpr int kTimeoutMs = 2000;
 
@@ -32,6 +36,16 @@ class SwayIpc {
     // The reply's payload for a message of that type; nothing when the socket failed or the
     // reply is of another type.
     std::optional<std::string> call(std::uint32_t type, const std::string& payload);
+
+    // Subscribes to the events named by the JSON list ("[\"workspace\"]"); true when sway
+    // agreed. From then on the socket also carries the events, read with readMessage().
+    bool subscribe(const std::string& events);
+    // The socket, to wait on for events; -1 when closed.
+    int fd() const { return m_fd; }
+    // One whole message, its type and payload; nothing when the socket failed, which closes it.
+    std::optional<std::pair<std::uint32_t, std::string>> readMessage();
+    // Whether a workspace event's payload says sway loaded its configuration again.
+    static bool isReload(std::string_view payload);
 
     // The framing, for the client and its tests.
     static std::string frame(std::uint32_t type, std::string_view payload);

@@ -27,7 +27,7 @@ QAction* FormMenus::make(MenuItem& item, QWidget* parent) {
         addItems(menu, item);
         a = menu->menuAction();
     } else {
-        a = new QAction(item.separator() ? QString() : toQt(item.caption()), parent);
+        a = new QAction(item.separator() ? QString() : toQt(item.menuText()), parent);
         a->setSeparator(item.separator());
         QObject::connect(a, &QAction::triggered, [this, &item] { chosen(item); });
     }
@@ -74,7 +74,9 @@ bool FormMenus::apply(Control& c, Prop p) {
     switch (p) {
     case Prop::Caption:
         a->setSeparator(item.separator() && item.items().empty());
-        a->setText(a->isSeparator() ? QString() : toQt(item.caption()));
+        a->setText(a->isSeparator()
+                       ? QString()
+                       : toQt(item.items().empty() ? item.menuText() : item.caption()));
         break;
     case Prop::Checked:
         applyChecked(item, a);

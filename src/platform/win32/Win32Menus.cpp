@@ -44,7 +44,7 @@ void Win32Menus::append(HMENU menu, const MenuItem& item) const {
     UINT flags = MF_STRING;
     if (item.checked()) flags |= MF_CHECKED;
     if (!item.enabled()) flags |= MF_GRAYED;
-    std::wstring caption = wide(item.caption());
+    std::wstring caption = wide(item.items().empty() ? item.menuText() : item.caption());
     if (item.items().empty()) {
         AppendMenuW(menu, flags, static_cast<UINT_PTR>(m_ids.at(&item)), caption.c_str());
         return;

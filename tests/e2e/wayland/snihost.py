@@ -3,6 +3,7 @@
 
   snihost.py host-ready        a watcher runs and a host registered with it
   snihost.py menu              prints the icon's menu, one "label<TAB>visible<TAB>enabled" line an item
+                               (then <TAB> and its shortcut, "Control+Shift+K", where it has one)
   snihost.py open-menu         as a host does before showing the menu, then prints it
   snihost.py activate          a left click on the icon
   snihost.py context-menu X Y  a right click of a host that shows no exported menu, at X, Y
@@ -45,8 +46,10 @@ def menu_of(bus, item, opened):
         # "_" marks the mnemonic, "__" stands for an underscore.
         label = str(props.get("label", "")).replace("__", "\0").replace("_", "").replace("\0", "_")
         if depth and props.get("type") != "separator":
+            presses = props.get("shortcut", [])
             entries.append((int(node_id), depth, label, bool(props.get("visible", True)),
-                            bool(props.get("enabled", True))))
+                            bool(props.get("enabled", True)),
+                            "+".join(str(k) for k in presses[0]) if presses else ""))
         for c in children:
             walk(c, depth + 1)
 
@@ -55,13 +58,14 @@ def menu_of(bus, item, opened):
 
 
 def print_menu(bus, item, opened):
-    for _, depth, label, visible, enabled in menu_of(bus, item, opened)[1]:
-        print("%s%s\t%s\t%s" % ("  " * (depth - 1), label, visible, enabled))
+    for _, depth, label, visible, enabled, shortcut in menu_of(bus, item, opened)[1]:
+        print("%s%s\t%s\t%s%s" % ("  " * (depth - 1), label, visible, enabled,
+                                   "\t" + shortcut if shortcut else ""))
 
 
 def click(bus, item, wanted):
     menu, entries = menu_of(bus, item, True)
-    for node_id, _, label, _, _ in entries:
+    for node_id, _, label, _, _, _ in entries:
         if label == wanted:
             menu.Event(node_id, "clicked", dbus.Int32(0), dbus.UInt32(0), dbus_interface=MENU)
             return

@@ -12,6 +12,9 @@ desktop_start() {
 xwayland force
 output HEADLESS-1 resolution 1280x1024
 exec foot --app-id=foot sleep infinity
+# The user's own binding, on a key that also has a saved text in some tests.
+set \$hyper ctrl+shift
+bindsym \$hyper+j exec touch "$SESSION/user-j"
 bar {
     status_command true
     tray_output *
@@ -27,6 +30,11 @@ CONF
     # XWayland of a fresh namespace takes the first display.
     export DISPLAY=:0
     wait_for "$LIMIT" test -S /tmp/.X11-unix/X0 || return 1
+    # As a sway session hands its environment to the services the bus starts (KDE's portal
+    # among them), so they reach the display.
+    [[ "$DESKTOP" == portal ]] ||
+        dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP=sway ||
+        return 1
     wait_for "$LIMIT" sway_tray_host
 }
 

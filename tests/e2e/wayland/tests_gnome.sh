@@ -41,8 +41,10 @@ answer_question() {
 test_start_line_names_the_paths() {
     prepare_store "$AGREED"
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts; paste: none" ||
-        fail "no start line naming the paths"
+    wait_for "$LIMIT" logged "clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts" ||
+        fail "no start line naming the paths" || return 1
+    grep -E -q '^snipvault: clipboard: xwayland; keys: xwayland grabs and GNOME custom shortcuts( \(GNOME runs; the portal.s keys would never arrive; also offered: the portal\))?; paste: none$' "$LOG" ||
+        fail "the start line says: $(grep 'keys:' "$LOG")"
 }
 
 # After the one question is answered yes, Ctrl+Shift+K and F2 reach the program with a native
@@ -73,6 +75,23 @@ test_agreed_keys_work_and_go_at_quit() {
     start_and_wait || return 1
     wait_for "$LIMIT" lists_ours K || fail "not written at the next start" || return 1
     ! has_window "Snipvault keys" || fail "asked again"
+}
+
+# A shortcut left by a program killed outright starts the program, which then does the key;
+# its quit takes every shortcut of ours out.
+test_key_after_a_kill_starts_the_program() {
+    prepare_store "$AGREED"
+    start_and_wait || return 1
+    wait_for "$LIMIT" lists_ours K || fail "no shortcut for K" || return 1
+    kill -KILL "$PID" && wait "$PID" 2>/dev/null
+    PID=""
+    wait_for "$LIMIT" no_window Snipvault || fail "the window stayed" || return 1
+    gnome_copy "after the kill" || return 1
+    press_ctrl_shift k || fail "no key sent" || return 1
+    wait_for "$LIMIT" gnome_clipboard_is "saved for K" || fail "the key did nothing after the kill" || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "the key did not start the program" || return 1
+    "$PROGRAM" --quit || fail "--quit of the started program failed" || return 1
+    wait_for "$LIMIT" none_of_ours || fail "the started program's quit left: $(shortcut_list)"
 }
 
 # No writes nothing, shows the lines to bind once instead, and is kept.

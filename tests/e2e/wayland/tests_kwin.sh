@@ -3,8 +3,10 @@
 
 test_start_line_names_the_paths() {
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel; paste: kwin-fake-input" ||
-        fail "no start line naming the paths"
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: kglobalaccel" ||
+        fail "no start line naming the paths" || return 1
+    grep -E -q '^snipvault: clipboard: wlr-data-control; keys: kglobalaccel( \(KWin runs; the portal.s keys would never arrive; also offered: the portal\))?; paste: kwin-fake-input$' "$LOG" ||
+        fail "the start line says: $(grep 'keys:' "$LOG")"
 }
 
 # "Paste after hotkey": Ctrl+Shift+K pressed with a native window focused leaves exactly the
@@ -73,7 +75,7 @@ test_paste_refused_without_the_desktop_file() {
     mkdir -p "$T/elsewhere" && cp "$PROGRAM" "$T/elsewhere/snipvault" || return 1
     prepare_store $'"Paste After Hotkey"="True"\r\n'
     PROGRAM="$T/elsewhere/snipvault" start_and_wait || return 1
-    wait_for "$LIMIT" logged "keys: kglobalaccel; paste: none" || fail "the fake input was given" || return 1
+    wait_for "$LIMIT" grep -q 'keys: kglobalaccel.*; paste: none' "$LOG" || fail "the fake input was given" || return 1
     "$PY" "$HERE/snihost.py" open-menu >"$T/menu.txt" || return 1
     grep -qP '^  Paste after hotkey\tTrue\tFalse' "$T/menu.txt" ||
         fail "the option is not shown disabled: $(grep -i paste "$T/menu.txt")" || return 1
@@ -133,16 +135,29 @@ test_dont_use_hotkeys_and_quit_release_the_keys() {
     component_has_no_active_keys || fail "quit left keys registered"
 }
 
-# A program killed leaves its keys with KGlobalAccel; the next start takes them again.
+# A program killed leaves its keys with KGlobalAccel 5.27, which ties no component to the bus
+# name that registered it: the key stays taken and copies nothing until the next start, which
+# takes the keys again; its quit leaves none active.
 test_keys_work_after_a_kill() {
     prepare_store
     start_and_wait || return 1
     wait_for "$LIMIT" component_has_active_keys || fail "no keys registered" || return 1
     kill -KILL "$PID" && wait "$PID" 2>/dev/null
     PID=""
+    focus_terminal || return 1
+    wl_copy "after the kill" || return 1
+    press_ctrl_shift "$KEY_K" || return 1
+    if stays_false 3 clipboard_is "saved for K"; then
+        component_has_active_keys && echo "    measured: after the kill the key is held and does nothing"
+    else
+        echo "    measured: after the kill the key copies"
+    fi
     start_and_wait || return 1
     hide_and_focus_terminal || return 1
     wl_copy "something else" || return 1
     press_ctrl_shift "$KEY_K" || return 1
-    wait_for "$LIMIT" clipboard_is "saved for K" || fail "Ctrl+Shift+K did not copy after the restart"
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "Ctrl+Shift+K did not copy after the restart" || return 1
+    "$PROGRAM" --quit || fail "--quit failed" || return 1
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    component_has_no_active_keys || fail "quit left keys registered"
 }

@@ -1,6 +1,15 @@
 # The GlobalShortcuts portal path, against our own portal service on the session bus of a sway
 # session (Debian 12's portal backends cannot bind keys headless).
 
+# As on a compositor without sway's IPC whose own portal back end binds keys.
+start_and_wait() {
+    mkdir -p "$SESSION/share/xdg-desktop-portal/portals"
+    printf '[portal]\nDBusName=org.snipvault.TestPortal\nInterfaces=org.freedesktop.impl.portal.GlobalShortcuts\nUseIn=test\n' \
+        >"$SESSION/share/xdg-desktop-portal/portals/test.portal"
+    SWAYSOCK= XDG_CURRENT_DESKTOP=test XDG_DATA_DIRS="$SESSION/share:/usr/share" start_program "$@"
+    wait_for "$LIMIT" has_window Snipvault || fail "the window did not show"
+}
+
 PORTAL_LOG() { cat "$SESSION/portal.log"; }
 portal_logged() { grep -qF -- "$1" "$SESSION/portal.log"; }
 press_portal_key() {

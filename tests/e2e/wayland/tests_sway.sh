@@ -66,10 +66,26 @@ STEPS
     exec {keys}>&-
 }
 
+# Whether the GlobalShortcuts portal answers on the session bus (KDE's back end offers it on
+# any desktop).
+portal_offers_keys() {
+    timeout 10 dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+        /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.portal.GlobalShortcuts string:version >/dev/null 2>&1
+}
+
+# sway's IPC wins over an installed portal, and the line says why.
 test_start_line_names_the_paths() {
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: xwayland grabs and sway bindings; paste: virtual-keyboard" ||
-        fail "no start line naming the paths"
+    wait_for "$LIMIT" logged "clipboard: wlr-data-control; keys: sway bindings" ||
+        fail "no start line naming the paths" || return 1
+    logged "paste: virtual-keyboard" || fail "no virtual keyboard in the start line" || return 1
+    if portal_offers_keys; then
+        logged "keys: sway bindings (sway runs; the portal's keys would never arrive; also offered: the portal)" ||
+            fail "the line does not say why the portal was passed over: $(grep 'keys:' "$LOG")"
+    else
+        echo "    no GlobalShortcuts portal on this bus"
+    fi
 }
 
 # A text copied in a native window is recorded while ours is hidden, within two seconds.
@@ -192,7 +208,7 @@ key_copies() {
 test_keys_work_with_nothing_added() {
     prepare_store
     start_and_wait || return 1
-    wait_for "$LIMIT" logged "keys: xwayland grabs and sway bindings" || fail "no sway bindings" || return 1
+    wait_for "$LIMIT" logged "keys: sway bindings" || fail "no sway bindings" || return 1
     hide_and_focus_foot || return 1
     wl_copy "older from foot" && wait_for "$LIMIT" stored "older from foot" || return 1
     wl_copy "newer from foot" && wait_for "$LIMIT" stored "newer from foot" || return 1
@@ -260,6 +276,15 @@ test_tray_menu_and_activate() {
     wait_for "$LIMIT" has_window Snipvault || fail "Activate did not bring the window back"
 }
 
+# The host is told each saved text's key beside its caption, which stays the text's beginning.
+test_tray_menu_shows_the_keys() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    "$PY" "$HERE/snihost.py" open-menu >"$T/menu.txt" || fail "the menu did not open" || return 1
+    grep -qP '^\s*saved for \tTrue\tTrue\tControl\+Shift\+K$' "$T/menu.txt" ||
+        fail "no key beside the text: $(grep -a 'saved' "$T/menu.txt")"
+}
+
 store_written_since() { [[ $(stat -c %Y "$STORE") != "$1" ]]; }
 
 # Hidden and idle, the watcher rests until the compositor tells of a change: a text copied after
@@ -293,13 +318,14 @@ popup_geometry() {
 }
 no_popup() { [[ -z "$(popup_geometry)" ]]; }
 
-# The File menu opens with a corner on the point, moved up no further than the screen needs.
+# The File menu opens with a corner on the point, moved up or left no further than the screen
+# needs (the keys beside the texts make it wide enough to meet the right edge from the bar).
 menu_at() {
-    local x y w h screen_h
+    local x y w h screen_w screen_h
     read -r x y w h <<<"$(popup_geometry | head -1)"
     [[ -n "$h" ]] && ((w > 20 && h > 20)) || return 1
-    screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
-    ((x == $1 || x + w == $1)) || return 1
+    read -r screen_w screen_h <<<"$(xdotool getdisplaygeometry)"
+    ((x == $1 || x + w == $1 || ($1 + w > screen_w && x + w == screen_w))) || return 1
     ((y == $2 || y + h == $2 || ($2 + h > screen_h && y + h == screen_h)))
 }
 
@@ -356,3 +382,75 @@ menu_near() {
     ((mx <= $1 + 40 && mx + w >= $1 - 40)) && ((my + h >= $2 - 40 && my <= $2 + 40))
 }
 
+
+# A store with a saved text on J too, a key the user's sway config binds.
+prepare_store_with_j() {
+    prepare_store $'"Shortcut Key For Entry 1"="J"\r\n'"$HINT_SHOWN"
+    perl -0pi -e 's/(saved for K\r\n\[Begin new text entry\]\r\n)/$1saved for J/' "$STORE"
+}
+
+# Ctrl+Shift+J runs the user's command and copies nothing of ours.
+user_j_runs() {
+    rm -f "$SESSION/user-j"
+    wl_copy "$1" || return 1
+    press -M ctrl -M shift -k j -m shift -m ctrl
+    wait_for "$LIMIT" test -e "$SESSION/user-j" || fail "the user's Ctrl+Shift+J did not run ($2)" || return 1
+    stays_false 2 clipboard_is "saved for J" || fail "Ctrl+Shift+J copied our text ($2)"
+}
+
+# The user's binding of Ctrl+Shift+J stays theirs while the program runs and after it quits; the
+# program says so once, and --hotkey J still copies its text.
+test_user_binding_kept() {
+    prepare_store_with_j
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "Ctrl+Shift+J is bound in your sway config" || fail "the user was not told" || return 1
+    [[ $(grep -c "Ctrl+Shift+J is bound" "$LOG") == 1 ]] || fail "told more than once" || return 1
+    hide_and_focus_foot || return 1
+    user_j_runs "before j" "while the program runs" || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    "$PROGRAM" --hotkey J || fail "--hotkey J failed" || return 1
+    wait_for "$LIMIT" clipboard_is "saved for J" || fail "--hotkey J did not copy" || return 1
+    "$PROGRAM" --quit || fail "--quit failed" || return 1
+    wait_exit "$LIMIT" || fail "did not end" || return 1
+    user_j_runs "after quit j" "after quit" || return 1
+    ! grep -q "Overwriting binding" "$SESSION/sway.log" || fail "sway says a binding was overwritten"
+}
+
+# After swaymsg reload (which drops every binding made at run time) the keys are bound again and
+# the user's stays theirs.
+test_keys_bound_again_after_reload() {
+    prepare_store_with_j
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    swaymsg reload >/dev/null || fail "sway did not reload" || return 1
+    focus_foot || return 1
+    wl_copy "after reload" || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy after the reload" || return 1
+    user_j_runs "after reload j" "after the reload" || return 1
+    running || fail "the program ended"
+}
+
+# A binding left by a program killed outright starts the program, which then does the key; the
+# next quit leaves nothing bound.
+test_key_after_a_crash_starts_the_program() {
+    prepare_store "$HINT_SHOWN"
+    start_and_wait || return 1
+    hide_and_focus_foot || return 1
+    key_copies k "saved for K" || fail "Ctrl+Shift+K did not copy" || return 1
+    kill -9 "$PID" && wait "$PID" 2>/dev/null
+    PID=""
+    wait_for "$LIMIT" no_window Snipvault || return 1
+    focus_foot || return 1
+    wl_copy "after the crash" || return 1
+    press -M ctrl -M shift -k k -m shift -m ctrl
+    wait_for "$LIMIT" clipboard_is "saved for K" || fail "the key did nothing after the crash" || return 1
+    wait_for "$LIMIT" has_window Snipvault || fail "the key did not start the program" || return 1
+    "$PROGRAM" --quit || fail "--quit of the started program failed" || return 1
+    wait_for "$LIMIT" no_window Snipvault || fail "the started program did not end" || return 1
+    local combo
+    for combo in ctrl+shift+k ctrl+shift+F1 ctrl+shift+F8; do
+        ! sway_had_binding "$combo" || fail "$combo was left bound" || return 1
+    done
+    swaymsg reload >/dev/null
+}

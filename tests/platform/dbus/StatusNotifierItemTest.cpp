@@ -156,10 +156,11 @@ std::unique_ptr<StatusNotifierItem> makeItem(Heard& heard) {
     e.menuAt = [&heard](int x, int y) { heard.menuPoint = std::make_pair(x, y); };
     e.menuOpens = [&heard] { ++heard.opens; };
     e.menuEntries = [&heard] {
-        MenuEntry open{QStringLiteral("_Open"), true, heard.opens > 0, false, -1, {}, {}};
-        MenuEntry top{QStringLiteral("Keep On _Top"), true, true, false, 1, {}, {}};
+        MenuEntry open{QStringLiteral("_Open"), true, heard.opens > 0, false, -1, {}, {}, {}};
+        MenuEntry top{QStringLiteral("Keep On _Top"), true, true, false, 1, {}, {}, {}};
         top.chosen = [&heard] { ++heard.chosen; };
-        MenuEntry options{QStringLiteral("O_ptions"), true, true, false, -1, {top}, {}};
+        top.shortcut = QStringLiteral("Ctrl+Shift+K");
+        MenuEntry options{QStringLiteral("O_ptions"), true, true, false, -1, {top}, {}, {}};
         MenuEntry line;
         line.separator = true;
         return std::vector<MenuEntry>{open, options, line};
@@ -256,6 +257,11 @@ TEST_F(StatusNotifierItemTest, ExportedMenuFollowsTheProgram) {
     const DBusMenuLayout top = child(options, 0);
     EXPECT_EQ(top.properties.value("toggle-type").toString(), "checkmark");
     EXPECT_EQ(top.properties.value("toggle-state").toInt(), 1);
+    EXPECT_EQ(top.properties.value("label").toString(), "Keep On _Top");
+    DBusMenuShortcut shortcut;
+    top.properties.value("shortcut").value<QDBusArgument>() >> shortcut;
+    EXPECT_EQ(shortcut, (DBusMenuShortcut{{"Control", "Shift", "K"}}));
+    EXPECT_FALSE(open.properties.contains("shortcut"));
     EXPECT_EQ(child(root, 2).properties.value("type").toString(), "separator");
 
     const QDBusMessage shown =
@@ -273,6 +279,48 @@ TEST_F(StatusNotifierItemTest, ExportedMenuFollowsTheProgram) {
     hostCall(service, menuPath, kMenuIface, QStringLiteral("Event"),
              {999, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
     EXPECT_EQ(heard.chosen, 1);
+}
+
+// GetProperty answers every call: a value, or the menu's error for an id or a property the item
+// lacks (never silence, which leaves the caller a NoReply after its whole timeout), and nothing
+// is written for it.
+TEST_F(StatusNotifierItemTest, ExportedMenuPropertyAnswersEveryCall) {
+    Heard heard;
+    auto item = makeItem(heard);
+    ASSERT_TRUE(item->registerWithWatcher());
+    const QString service = s_watcher->registered;
+    const QString menuPath =
+        property(service, QStringLiteral("/StatusNotifierItem"), kItemIface, QStringLiteral("Menu"))
+            .value<QDBusObjectPath>()
+            .path();
+    hostCall(service, menuPath, kMenuIface, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString&) { ++warnings; });
+    const struct {
+        int id;
+        const char* name;
+        const char* error; // "" for a value
+    } cases[] = {
+        {1, "label", ""},
+        {0, "children-display", ""},
+        {1, "no-such-property", "com.canonical.dbusmenu.UnknownProperty"},
+        {999, "label", "com.canonical.dbusmenu.UnknownId"},
+        {-1, "label", "com.canonical.dbusmenu.UnknownId"},
+    };
+    for (const auto& c : cases) {
+        const QDBusMessage r = hostCall(service, menuPath, kMenuIface,
+                                        QStringLiteral("GetProperty"), {c.id, QString(c.name)});
+        if (*c.error) {
+            EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.id << " " << c.name;
+            EXPECT_EQ(r.errorName().toStdString(), c.error);
+        } else {
+            EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << c.id << " " << c.name;
+        }
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(warnings, 0) << "a call was answered with a warning";
 }
 
 // The watcher's coming and going is learnt from the bus's own word of its name: neither that nor

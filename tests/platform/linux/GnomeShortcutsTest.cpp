@@ -88,7 +88,7 @@ TEST_F(GnomeShortcutsTest, NothingIsWrittenUntilEnabledThenEveryKeyIs) {
     EXPECT_EQ(k.at("binding"), "'<Control><Shift>k'");
     EXPECT_EQ(k.at("command"),
               "'env \\'XDG_DATA_HOME=/d\\' \\'/opt/it\\'\"\\'\"\\'s/snipvault\\' --hotkey "
-              "\\'K\\''");
+              "\\'K\\' --or-start'");
     EXPECT_EQ(gs.entries[kFolder + "snipvault-F2/"].at("binding"), "'<Control><Shift>F2'");
     EXPECT_EQ(gs.entries[kFolder + "custom0/"].at("name"), "'Terminal'");
 }

@@ -68,12 +68,12 @@ TEST(KeyCommandTest, WordsNoQuotingKeepsInertAreRefused) {
 TEST(KeyCommandTest, TheCommandLineHandsTheKeyToTheProgram) {
     const HotkeyKey k = *HotkeyKey::character(u'K');
     EXPECT_EQ(hotkeyCommand("/usr/bin/snipvault", {}, k),
-              std::optional<std::string>("'/usr/bin/snipvault' --hotkey 'K'"));
+              std::optional<std::string>("'/usr/bin/snipvault' --hotkey 'K' --or-start"));
     const std::optional<std::string> line =
         hotkeyCommand("/opt/my apps/snipvault", {{"XDG_DATA_HOME", "/home/u/it's"}}, k);
     ASSERT_TRUE(line);
     EXPECT_EQ(wordsTheShellSees(*line),
-              "env\nXDG_DATA_HOME=/home/u/it's\n/opt/my apps/snipvault\n--hotkey\nK\n");
+              "env\nXDG_DATA_HOME=/home/u/it's\n/opt/my apps/snipvault\n--hotkey\nK\n--or-start\n");
     EXPECT_FALSE(hotkeyCommand("/opt/$x/snipvault", {}, k));
     EXPECT_FALSE(hotkeyCommand("/usr/bin/snipvault", {{"XDG_DATA_HOME", "/a\\b"}}, k));
     EXPECT_FALSE(hotkeyCommand("", {}, k));
@@ -82,7 +82,7 @@ TEST(KeyCommandTest, TheCommandLineHandsTheKeyToTheProgram) {
 TEST(KeyCommandTest, SwayBindsTheCombinationToTheLine) {
     EXPECT_EQ(SwayBindings::bindCommand(*HotkeyKey::function(2), "/usr/bin/snipvault", {}),
               std::optional<std::string>(
-                  "bindsym ctrl+shift+F2 exec \"'/usr/bin/snipvault' --hotkey 'F2'\""));
+                  "bindsym ctrl+shift+F2 exec \"'/usr/bin/snipvault' --hotkey 'F2' --or-start\""));
     EXPECT_EQ(SwayBindings::combination(*HotkeyKey::character(u'0')),
               std::optional<std::string>("ctrl+shift+0"));
     EXPECT_FALSE(SwayBindings::bindCommand(*HotkeyKey::character(u'K'), "/a\\b", {}));

@@ -1,8 +1,10 @@
 #include "platform/linux/SwayIpc.h"
+#include "platform/linux/SwayBindings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -121,6 +123,59 @@ TEST(SwayIpcTest, ASocketThatAnswersOutOfStepIsNotTrusted) {
     sway.serve([](std::uint32_t, const std::string&) { return std::string("garbage-garbage"); });
     EXPECT_FALSE(SwayIpc::open(sway.path()));
     EXPECT_FALSE(SwayIpc::open("/nonexistent/sway.sock"));
+}
+
+// The X11 grabs underneath, which always succeed here.
+class AnyKeys : public Hotkeys {
+  public:
+    void listen(Pressed) override {}
+    void stopListening() override {}
+    bool bind(int, HotkeyKey) override { return true; }
+    bool unbind(int) override { return true; }
+};
+
+// sway with a config that binds Ctrl+Shift+J: the program's K is bound, J left to the user;
+// after a reload K is bound again; a config that binds K by the time of quit keeps K bound.
+TEST(SwayIpcTest, TheUsersBindingsAreNeverTakenNorRemoved) {
+    FakeCompositor sway;
+    std::mutex lock;
+    std::string config = "set $h ctrl+shift\nbindsym $h+j exec user\n";
+    std::vector<std::string> commands;
+    sway.serve([&](std::uint32_t type, const std::string& body) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (type == SwayIpc::kGetVersion) return SwayIpc::frame(type, R"({"major":1})");
+        if (type == SwayIpc::kGetConfig) {
+            std::string escaped;
+            for (const char c : config)
+                escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+            return SwayIpc::frame(type, "{\"config\": \"" + escaped + "\"}");
+        }
+        commands.push_back(body);
+        return SwayIpc::frame(type, R"([{"success":true}])");
+    });
+    auto sent = [&](const std::string& start) {
+        std::lock_guard<std::mutex> hold(lock);
+        int n = 0;
+        for (const std::string& c : commands)
+            n += c.rfind(start, 0) == 0;
+        return n;
+    };
+    std::optional<SwayIpc> ipc = SwayIpc::open(sway.path());
+    ASSERT_TRUE(ipc);
+    AnyKeys grabs;
+    {
+        SwayBindings keys(grabs, std::move(*ipc), "/usr/bin/snipvault", {});
+        EXPECT_TRUE(keys.bind(1, *HotkeyKey::character(u'K')));
+        EXPECT_TRUE(keys.bind(2, *HotkeyKey::character(u'J'))) << "left to the user, not taken";
+        EXPECT_EQ(sent("bindsym ctrl+shift+k "), 1);
+        EXPECT_EQ(sent("bindsym ctrl+shift+j "), 0);
+        keys.reloaded();
+        EXPECT_EQ(sent("bindsym ctrl+shift+k "), 2);
+        EXPECT_EQ(sent("bindsym ctrl+shift+j "), 0);
+        std::lock_guard<std::mutex> hold(lock);
+        config += "bindsym Control+Shift+K exec user-k\n";
+    }
+    EXPECT_EQ(sent("unbindsym"), 0) << "a binding of the user's was removed";
 }
 
 } // namespace
