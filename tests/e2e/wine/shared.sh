@@ -47,15 +47,17 @@ machine_up() {
     wine_prefix
 }
 
+# The balloon looks first: each starts a Wine process, which would keep its wineserver going.
 shared_cleanup() {
     local m
+    for m in "${M_POLL[@]}"; do kill "$m" 2>/dev/null; done
+    for m in "${M_POLL[@]}"; do wait "$m" 2>/dev/null; done
     for m in A B; do
         [[ -n "${M_DISPLAY[$m]:-}" ]] || continue
         wine_on "$m"
         wine_as wineserver -k >/dev/null 2>&1
         wine_as wineserver -w >/dev/null 2>&1
     done
-    for m in "${M_POLL[@]}"; do kill "$m" 2>/dev/null; done
     xs_stop
     wait >/dev/null 2>&1
     rm -rf "${M_XSDIR[@]}" "$WORK"
