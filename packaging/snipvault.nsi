@@ -18,7 +18,8 @@ SetCompressor /SOLID lzma
 
 !define PUBLISHER "Snipvault developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Snipvault"
-; The program's own "Start at login" entry, in the form the program writes it.
+; The program's own "Start at login" entry, in the form the program writes it: the quoted
+; program, then "--folder" and the quoted folder it starts in.
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "Snipvault"
 !define SETTINGS_KEY "Software\ovx\svlt"
@@ -211,7 +212,16 @@ Section "Snipvault"
         !insertmacro RunValueIsOurs $0
         ${If} $Login == 1
         ${AndIf} $0 == 0
-            WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\snipvault.exe"'
+            ; The folder the Start menu shortcut starts it in, so the login start opens the texts
+            ; that shortcut opens; at its first start the program names its store's own folder
+            ; there. A backslash before the closing quote is doubled, as the command line
+            ; reads it.
+            StrCpy $1 "$INSTDIR"
+            StrCpy $2 $1 1 -1
+            ${If} $2 == "\"
+                StrCpy $1 "$1\"
+            ${EndIf}
+            WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\snipvault.exe" --folder "$1"'
         ${ElseIf} $Login == 0
         ${AndIf} $0 == 1
             DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"

@@ -39,8 +39,10 @@ class Parts {
               forms, ports.dialogs, [this] { return save(Asked::ByUser); }, std::move(closing),
               [this] { return save(Asked::Again); }),
           about(ports.dialogs, ports.launcher, std::move(helpAddress), std::move(updateAddress)),
-          login(ports.login, *forms.sv().mnuLogin, ports.tray,
-                [this] { return location.storeDir(); }) {}
+          login(
+              ports.login, *forms.sv().mnuLogin,
+              [this](const std::u16string& text) { trayIcon.showMessage(text); },
+              [this] { return location.storeDir(); }) {}
 
     using Asked = SaveReport::Asked;
 

@@ -37,7 +37,7 @@ Storage::Storage(Files& files, const CodePage& codePage, Registry& registry, For
 SaveResult Storage::SaveData() {
     const std::string path = m_location.storePath();
     if (oversizedStore(m_files, path)) return {};
-    if (!catchUp(path)) return {false, false, m_storeUnreadable};
+    if (!catchUp(path, StoreSync::Look::ByBytes)) return {false, false, m_storeUnreadable};
     if (m_sync.incomplete()) {
         if (!keepCopy("incomplete", m_sync.incompleteBytes(), m_news.incompleteCopy)) return {};
         m_sync.keptIncomplete();
@@ -60,7 +60,7 @@ SaveResult Storage::SaveData() {
 
 bool Storage::storeChanged() {
     const std::string path = m_location.storePath();
-    return oversizedStore(m_files, path) || catchUp(path);
+    return oversizedStore(m_files, path) || catchUp(path, StoreSync::Look::ByStamp);
 }
 
 StoreNews Storage::takeNews() {
@@ -69,8 +69,8 @@ StoreNews Storage::takeNews() {
 
 // Takes in what another writer saved since this copy last saw the file. Their saved texts that
 // clash with ours are never dropped: their whole file is kept beside the store first.
-bool Storage::catchUp(const std::string& path) {
-    const StoreSync::State state = m_sync.look(path);
+bool Storage::catchUp(const std::string& path, StoreSync::Look how) {
+    const StoreSync::State state = m_sync.look(path, how);
     m_storeUnreadable = state == StoreSync::State::Unreadable;
     if (state != StoreSync::State::Changed) return !m_storeUnreadable;
     const StoreSync::Change& change = m_sync.change();

@@ -67,7 +67,7 @@ class Storage {
     StoreNews takeNews();
 
   private:
-    bool catchUp(const std::string& path);
+    bool catchUp(const std::string& path, StoreSync::Look how);
     bool keepCopy(const char* kind, const std::string& bytes, std::string& name);
     StoreTexts shownTexts() const;
     void show(const StoreTexts& texts);

@@ -20,10 +20,11 @@ bool StoreSync::isIncomplete(const std::string& bytes, const StoreSlots& slots) 
     return !bytes.empty() && !slots.current;
 }
 
-StoreSync::State StoreSync::look(const std::string& path) {
+StoreSync::State StoreSync::look(const std::string& path, Look how) {
     const std::optional<FileStamp> now = m_files.stamp(path);
+    if (!now || (how == Look::ByStamp && now == m_stamp)) return State::Seen;
     // Another user's file is never written either, so its texts are no business of ours.
-    if (!now || now == m_stamp || !m_files.isOwnFile(path)) return State::Seen;
+    if (!m_files.isOwnFile(path)) return State::Seen;
     std::optional<std::string> bytes = m_files.read(path);
     if (!bytes) return m_files.stamp(path) ? State::Unreadable : State::Seen;
     if (m_stamp && hashOf(*bytes) == m_hash) {

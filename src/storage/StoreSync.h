@@ -23,8 +23,11 @@ class StoreSync {
         Changed,    // other bytes: change() tells them
         Unreadable, // there, but it cannot be read
     };
-    // Looks at the file, reading it only when its stamp moved.
-    State look(const std::string& path);
+    // How closely to look: by the stamp alone (a watch that told of some change), or by the
+    // bytes too (before a save), since a file system with coarse times (FAT's two seconds) can
+    // give a quick rewrite of the same size an equal stamp.
+    enum class Look { ByStamp, ByBytes };
+    State look(const std::string& path, Look how);
 
     struct Change {
         std::string bytes;

@@ -1,53 +1,67 @@
 #include "ui/LoginOption.h"
 
 #include "platform/LoginStart.h"
-#include "platform/Tray.h"
 #include "ui/Controls.h"
 
 namespace snipvault {
 
-LoginOption::LoginOption(LoginStart& login, MenuItem& item, Tray& tray,
+LoginOption::LoginOption(LoginStart& login, MenuItem& item,
+                         std::function<void(const std::u16string&)> tell,
                          std::function<std::string()> storeFolder)
-    : m_login(login), m_item(item), m_tray(tray), m_storeFolder(std::move(storeFolder)) {}
+    : m_login(login), m_item(item), m_tell(std::move(tell)), m_storeFolder(std::move(storeFolder)) {
+}
 
 void LoginOption::refresh() {
+    // Setup writes the entry without a folder; another start of this program may have used
+    // another store. Either way the login start would not open the texts in use.
+    if (m_login.enabled() && !m_login.startsIn(m_storeFolder())) follow(false);
+    showMark();
+}
+
+void LoginOption::showMark() {
     m_item.setChecked(m_login.enabled());
 }
 
 void LoginOption::mnuLogin_Click() {
-    if (!m_item.checked())
-        writeEntry(u"");
-    else if (!m_login.remove())
-        m_tray.showMessage(u"Snipvault", u"The login entry of Snipvault could not be removed.");
-    refresh();
+    if (!m_item.checked()) {
+        if (const std::u16string why = writeEntry(); !why.empty()) m_tell(why);
+    } else if (!m_login.remove()) {
+        m_tell(u"The login entry of Snipvault could not be removed.");
+    }
+    showMark();
 }
 
 void LoginOption::storeMoved(const std::string& from) {
-    if (!m_login.startsIn(from)) return;
-    // Left as it was, the entry would start the program where its store no longer is.
-    if (!writeEntry(u" Start at login is now off: it would not have found your texts."))
-        m_login.remove();
-    refresh();
+    if (m_login.enabled() && !m_login.startsIn(m_storeFolder())) follow(m_login.startsIn(from));
+    showMark();
 }
 
-bool LoginOption::writeEntry(const char16_t* afterFailure) {
+// An entry that cannot be made to name the store's folder is left as it was, unless it names
+// the folder the store has left: that one would start the program on no texts at all.
+void LoginOption::follow(bool namesFolderLeft) {
+    std::u16string why = writeEntry();
+    if (why.empty()) return;
+    if (namesFolderLeft && m_login.enabled()) m_login.remove();
+    if (!m_login.enabled())
+        why += namesFolderLeft ? u" Start at login is now off: it would not have found your texts."
+                               : u" Start at login is now off.";
+    else
+        why += u" The login entry is left as it was, and may not open the texts in use.";
+    m_tell(why);
+}
+
+std::u16string LoginOption::writeEntry() {
     const std::string folder = m_storeFolder();
-    std::u16string message;
     const std::u16string why = m_login.refusal(folder);
-    if (!why.empty())
-        message = u"Snipvault cannot be started at login from where it is. " + why;
-    else if (!m_login.write(folder))
-        message = u"Snipvault could not be set to start at login.";
-    else if (!m_login.startsIn(folder)) {
+    if (!why.empty()) return u"Snipvault cannot be started at login from where it is. " + why;
+    if (!m_login.write(folder)) return u"Snipvault could not be set to start at login.";
+    if (!m_login.startsIn(folder)) {
         // What the desktop would read is not what was meant: no entry at all is better.
         m_login.remove();
-        message = u"Snipvault could not be set to start at login: the entry did not read back "
-                  u"as it was written.";
-    } else {
-        return true;
+        return u"Snipvault could not be set to start at login: the entry did not read back as "
+               u"it was written.";
     }
-    m_tray.showMessage(u"Snipvault", message + afterFailure);
-    return false;
+    return {};
 }
 
 } // namespace snipvault

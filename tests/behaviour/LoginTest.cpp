@@ -90,7 +90,68 @@ TEST_F(AppFixture, ALoginEntryThatCannotNameTheStoreIsNeverLeft) {
     platform.desktop.loginRefused = "refused folder";
     platform.desktop.loginEntry = "D:\\another copy";
     sv().mnuSameDir->click();
-    EXPECT_EQ(platform.desktop.loginEntry, "D:\\another copy") << "another store's entry stays";
+    EXPECT_EQ(platform.desktop.loginEntry, "") << "an entry naming another folder follows too";
+    platform.desktop.loginEntry = "D:\\another copy";
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    sv().mnuSameDir->click();
+    EXPECT_EQ(platform.desktop.loginEntry, "D:\\another copy")
+        << "and is left as it was when it cannot: it did not name the folder the store left";
+    EXPECT_TRUE(item.checked());
+    EXPECT_EQ(platform.tray.messages.size(), 4u);
+}
+
+// Setup writes the entry without a folder, and another start of the program may have used
+// another store: at start the entry is made to name the store in use, in every store location,
+// and it follows every move from then on, whoever wrote it.
+TEST_F(AppFixture, ALoginEntryWrittenElsewhereNamesTheStoreFromTheStartOn) {
+    const std::string setups = "(Setup's entry, no folder)", here = "", usual = "C:\\WINDOWS\\";
+    struct Case {
+        const char* name;
+        std::string entry; // what the entry names before the start
+        bool storeHere;    // a store in the start folder at start
+        std::string atStart, afterSwitch;
+    };
+    const Case cases[] = {
+        {"Setup's entry, data folder", setups, false, usual, here},
+        {"Setup's entry, start folder", setups, true, here, usual},
+        {"another store's folder", "D:\\stick\\", false, usual, here},
+        {"the data folder, store in the start folder", usual, true, here, usual},
+        {"the store's own folder", usual, false, usual, here},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform platform;
+        App app{platform.ports(), u"file:///help/index.html"};
+        platform.desktop.loginEntry = c.entry;
+        if (c.storeHere) platform.files.files[platform.files.full("svlt.ini")] = "";
+        ASSERT_TRUE(app.start());
+        EXPECT_EQ(platform.desktop.loginEntry, c.atStart) << c.name;
+        EXPECT_TRUE(app.sv().mnuLogin->checked()) << c.name;
+        app.sv().mnuSameDir->click();
+        EXPECT_EQ(platform.desktop.loginEntry, c.afterSwitch) << c.name;
+        EXPECT_TRUE(platform.tray.messages.empty()) << c.name;
+    }
+}
+
+// An entry that cannot be made to name the store at start stays as it was, and the user hears
+// so once the icon can carry the balloon; one that did not read back is gone.
+TEST_F(AppFixture, ALoginEntryThatCannotFollowAtStartIsToldOf) {
+    platform.desktop.loginEntry = "(Setup's entry, no folder)";
+    platform.desktop.loginRefused = "C:\\WINDOWS\\";
+    start();
+    EXPECT_EQ(platform.desktop.loginEntry, "(Setup's entry, no folder)");
+    EXPECT_TRUE(sv().mnuLogin->checked());
+    ASSERT_EQ(platform.tray.messages.size(), 1u);
+    EXPECT_NE(platform.tray.messages[0].find(u"left as it was"), std::u16string::npos);
+
+    fake::FakePlatform misread;
+    App again{misread.ports(), u"file:///help/index.html"};
+    misread.desktop.loginEntry = "D:\\stick\\";
+    misread.desktop.loginMisread = true;
+    ASSERT_TRUE(again.start());
+    EXPECT_FALSE(misread.desktop.loginEntry);
+    EXPECT_FALSE(again.sv().mnuLogin->checked());
+    ASSERT_EQ(misread.tray.messages.size(), 1u);
+    EXPECT_NE(misread.tray.messages[0].find(u"now off"), std::u16string::npos);
 }
 
 } // namespace

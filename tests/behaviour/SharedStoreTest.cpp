@@ -129,6 +129,17 @@ TEST_F(SharedStore, OwnWritesAndTouchesAreNoChange) {
     EXPECT_EQ(platform.fileWatch.watched, kWinStore);
 }
 
+// FAT keeps times in two-second steps: a quick rewrite of the same size keeps the stamp, which the
+// save does not rely on.
+TEST_F(SharedStore, ASaveReadsTheBytesEvenWhenTheStampStayed) {
+    platform.files.coarseTimes = {kWinStore};
+    startWith(store({"aaa"}));
+    sv().Text[1]->setText(u"mine");
+    otherCopySaves(store({"bbb"}));
+    save();
+    EXPECT_EQ(onDisk(), store({"bbb", "mine"}));
+}
+
 TEST_F(SharedStore, AStoreCutShortIsKeptBeforeItIsSavedOver) {
     const std::string whole = store({"one", "two", "three"}, "last");
     const std::string cut = whole.substr(0, whole.find("three") + 2);

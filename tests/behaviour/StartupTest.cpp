@@ -139,7 +139,9 @@ TEST_F(Shutdown, WithoutATrayTheWindowStaysMinimized) {
 TEST_F(Shutdown, SaveButtonSavesAndChangesNothingOnScreen) {
     platform.files.log.clear();
     sv().cmdSave->click();
-    EXPECT_EQ(platform.files.log, Log{"replace C:\\WINDOWS\\svlt.ini"});
+    // Read first, for what another copy may have saved there since.
+    EXPECT_EQ(platform.files.log,
+              (Log{"read C:\\WINDOWS\\svlt.ini", "replace C:\\WINDOWS\\svlt.ini"}));
     EXPECT_TRUE(sv().visible());
 }
 

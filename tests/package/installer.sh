@@ -99,8 +99,11 @@ uninstall_entry() {
     ((ok == 0)) || reg_dump "$k" | sed 's/^/    | /'
     return $ok
 }
-login_entry() {
-    reg_is "$RUN_KEY" Snipvault REG_SZ "$QUOTED_EXE" && return 0
+# The folder the program keeps its texts in when none lies beside it, as the standard user has it.
+STORE_FOLDER_WIN="$PROFILE_WIN\\AppData\\Local\\VirtualStore\\windows"
+login_entry_is() { reg_is "$RUN_KEY" Snipvault REG_SZ "$QUOTED_EXE --folder \"$1\""; }
+login_entry() { # FOLDER: the Run value starts the installed program in that folder
+    wait_for 40 login_entry_is "$1" && return 0
     reg_dump "$RUN_KEY" | sed 's/^/    | /'
     return 1
 }
@@ -124,6 +127,10 @@ test_silent_install() {
     check "nothing is written into Program Files" nothing_in_program_files
     check "a silent install leaves start at login as it was (none)" reg_lacks_value "$RUN_KEY" Snipvault
     check "a silent first install starts nothing" program_ended
+    check "a silent install with /LOGIN=yes ends with 0" wine_as wine "$SETUP" /S /LOGIN=yes
+    check "it names the folder the Start menu shortcut starts the program in" \
+        login_entry "$INSTDIR_WIN"
+    check "and starts nothing" program_ended
 }
 
 # Wine starts no shortcut whose target's path holds a letter outside the code page (it resolves
@@ -145,6 +152,8 @@ test_installed_program_starts() {
     check "the installed program starts and its window shows" wait_for 40 window_shown
     clip_set "kept over an upgrade"
     check "the installed program keeps a text" wait_for 20 store_has "kept over an upgrade"
+    check "at its start the program makes Setup's login entry name its store's folder" \
+        login_entry "$STORE_FOLDER_WIN"
 }
 
 test_upgrade_over_running_copy() {
@@ -156,7 +165,7 @@ test_upgrade_over_running_copy() {
     check "it kept the texts" store_has "kept over an upgrade"
     check "it kept the settings" reg_is "$SETTINGS_KEY" "Shortcut Key For Entry 0" REG_SZ K
     check "the files and the entry are in place after the upgrade" in_place
-    check "/LOGIN=yes writes the program's own start at login entry" login_entry
+    check "/LOGIN=yes keeps the program's own start at login entry" login_entry "$STORE_FOLDER_WIN"
     check "the copy it ended is started again" wait_for 40 window_shown
 }
 
@@ -195,9 +204,18 @@ test_interactive_install() {
     shot_page setup-2-finished "$SETUP_TITLE"
     press "$SETUP_TITLE" Return
     check "Finish ends Setup" wait_for 30 setup_ended
-    check "the ticked box wrote start at login" login_entry
     check "the program starts when Setup is done" wait_for 40 window_shown
+    check "the ticked box wrote start at login, naming the store's folder once the program ran" \
+        login_entry "$STORE_FOLDER_WIN"
     check "the files and the entry are in place" in_place
+    # The store moves to the folder the program was started in, its own; the login start must
+    # open it there.
+    clip_set "moved beside the program"
+    wait_for 20 store_has "moved beside the program"
+    menu_pick f p k
+    check "Keep ini in same folder moves the store beside the program" \
+        wait_for 20 file_has "$INSTDIR/svlt.ini" "moved beside the program"
+    check "the login entry follows the store there" login_entry "$INSTDIR_WIN"
 }
 
 test_interactive_uninstall() {

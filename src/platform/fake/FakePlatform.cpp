@@ -227,9 +227,10 @@ std::optional<FileStamp> FakeFiles::stamp(const std::string& path) {
     auto it = files.find(f);
     if (it == files.end()) return std::nullopt;
     const auto touched = touches.find(f);
-    return FileStamp{it->second.size(),
-                     static_cast<std::int64_t>(std::hash<std::string>{}(it->second) >> 1) +
-                         (touched == touches.end() ? 0 : touched->second),
+    const std::int64_t modified =
+        coarseTimes.count(f) ? 0
+                             : static_cast<std::int64_t>(std::hash<std::string>{}(it->second) >> 1);
+    return FileStamp{it->second.size(), modified + (touched == touches.end() ? 0 : touched->second),
                      0, std::hash<std::string>{}(f)};
 }
 

@@ -110,6 +110,8 @@ class FakeFiles : public Files {
     std::set<std::string> unreadable;
     // Touches: a file's stamp changes by its count here, its bytes stay.
     std::map<std::string, int> touches;
+    // Files on a file system whose coarse times give a rewrite of the same size the same stamp.
+    std::set<std::string> coarseTimes;
     std::string windowsDir = "C:\\WINDOWS";
     // When set, the current directory is this folder (so "x" and windowsDir + "\\x" are one file).
     std::string currentDir = "C:\\HOME";

@@ -101,6 +101,8 @@ void Win32Desktop::collect() {
 }
 
 void Win32Desktop::quit() {
+    m_quitting = true;
+    EndMenu();
     PostQuitMessage(0);
 }
 

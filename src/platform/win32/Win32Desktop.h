@@ -33,7 +33,11 @@ class Win32Desktop : public WindowSystem,
     double twipsPerPixelX() override { return m_ui.twipsPerPixel(); }
     void attach(Form& form) override;
     void detach(Form& form) override;
+    // Ends any menu's own loop first: the menu bar stays in one after Esc (until a second Esc
+    // or a click elsewhere), and a menu loop takes the quit message for itself.
     void quit() override;
+    // Whether quit was called; the message loop ends on it, whichever loop saw the quit message.
+    bool quitting() const { return m_quitting; }
     int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
     bool Shell(const std::u16string& commandLine, int windowStyle) override;
 
@@ -60,6 +64,7 @@ class Win32Desktop : public WindowSystem,
 
     HANDLE m_instanceMutex = nullptr;
     bool m_prevInstance = false;
+    bool m_quitting = false;
     Win32Pictures m_pictures;
     Win32Ui m_ui;
     std::vector<std::unique_ptr<Win32FormView>> m_views;

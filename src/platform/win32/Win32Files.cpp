@@ -18,6 +18,8 @@ namespace {
 // for that instead of failing at once.
 constexpr int kTries = 10;
 constexpr DWORD kPause = 50;
+// Others may read, write, rename or delete the file while the program looks at it.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 class Handle {
   public:
@@ -67,6 +69,19 @@ HANDLE openWithRetries(const std::wstring& path, DWORD access, DWORD share, DWOR
     return h;
 }
 
+// The rest of the file; nullopt when a read fails part way (a region another program locked,
+// an I/O error), so that part of a file is never taken for the whole.
+std::optional<std::string> readAll(HANDLE file) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+        if (got == 0) return content;
+        content.append(buffer, got);
+    }
+}
+
 bool writeAll(HANDLE file, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -106,6 +121,34 @@ bool ordinaryFile(const WIN32_FIND_DATAW& found) {
     const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     return (found.dwFileAttributes & excluded) == 0 && found.cFileName[0] != L'\0';
+}
+
+bool sameUnit(wchar_t a, wchar_t b) {
+    return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
+}
+
+// Whether the name matches the pattern: "*" any run of characters, "?" one, the rest without
+// regard to case.
+bool namesMatch(const std::wstring& name, const std::wstring& pattern) {
+    std::size_t n = 0, p = 0;
+    std::size_t star = std::wstring::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == L'*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == L'?' || sameUnit(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::wstring::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
 }
 
 // Whether this user may create a file in the folder (a protected Windows directory refuses).
@@ -173,16 +216,33 @@ void carryNewer(const std::wstring& from, const std::wstring& to) {
 } // namespace
 
 std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {
-    Handle file(openWithRetries(fullPath(path), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
+    Handle file(openWithRetries(fullPath(path), GENERIC_READ, kShareAll, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL));
     if (!file.valid()) return std::nullopt;
-    std::string content;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-        content.append(buffer, got);
-    return content;
+    return readAll(file.get());
+}
+
+std::optional<std::string> Win32Files::read(const std::string& path) {
+    const std::wstring full = fullPath(path);
+    // A folder would be refused as access denied, which is waited for as a file held elsewhere.
+    if (!isFile(attributesOf(full))) return std::nullopt;
+    Handle file(openWithRetries(full, GENERIC_READ, kShareAll, OPEN_EXISTING, 0));
+    if (!file.valid()) return std::nullopt;
+    return readAll(file.get());
+}
+
+std::optional<FileStamp> Win32Files::stamp(const std::string& path) {
+    const std::wstring full = fullPath(path);
+    if (!isFile(attributesOf(full))) return std::nullopt;
+    // No access asked for: the stamp of a file another program holds open is still told.
+    Handle file(openWithRetries(full, 0, kShareAll, OPEN_EXISTING, 0));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    const auto wide = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+    return FileStamp{wide(info.nFileSizeHigh, info.nFileSizeLow),
+                     static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime,
+                                                    info.ftLastWriteTime.dwLowDateTime)),
+                     info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow)};
 }
 
 // The new bytes go to "<name>.tmp" beside the file, are flushed, and then take the file's place:
@@ -237,12 +297,34 @@ void Win32Files::remove(const std::string& path) {
     DeleteFileW(fullPath(path).c_str());
 }
 
+bool Win32Files::rename(const std::string& from, const std::string& to) {
+    const std::wstring source = fullPath(from), target = fullPath(to);
+    if (target.empty() || !isFile(attributesOf(source))) return false;
+    // A taken name fails with ERROR_ALREADY_EXISTS, which is not waited for.
+    return withRetries([&] { return MoveFileExW(source.c_str(), target.c_str(), 0) != 0; });
+}
+
+std::vector<std::string> Win32Files::matching(const std::string& folder,
+                                              const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::wstring wanted = fromUtf8(pattern);
+    if (wanted.empty()) return found;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = FindFirstFileW(fullPath(folder + pattern).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (ordinaryFile(entry) && namesMatch(entry.cFileName, wanted))
+            found.push_back(folder + toUtf8(entry.cFileName));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return found;
+}
+
 bool Win32Files::sameFile(const std::string& a, const std::string& b) {
     auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         // Backup semantics let a folder be opened too; no access is asked for.
-        Handle h(CreateFileW(fullPath(path).c_str(), 0,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        Handle h(CreateFileW(fullPath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         return h.valid() && GetFileInformationByHandle(h.get(), &info);
     };
     BY_HANDLE_FILE_INFORMATION ia{}, ib{};

@@ -12,12 +12,22 @@ class Win32Files : public Files {
     explicit Win32Files(std::string carriedName = {}) : m_carriedName(std::move(carriedName)) {}
 
     std::optional<std::string> readOrCreate(const std::string& path) override;
+    std::optional<std::string> read(const std::string& path) override;
+    // Size, last write time (100 ns units), volume serial number and file index.
+    std::optional<FileStamp> stamp(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
     bool exists(const std::string& pattern) override;
     // Access to a file is its ACL's business here, not its owner's: an ordinary file counts.
     bool isOwnFile(const std::string& path) override { return exists(path); }
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     void remove(const std::string& path) override;
+    // MoveFileExW without MOVEFILE_REPLACE_EXISTING: the system itself refuses a taken name.
+    bool rename(const std::string& from, const std::string& to) override;
+    // Names are matched without regard to case, as the system compares them, and only by the
+    // long name: FindFirstFileW alone also matches short names ("*.ini" finds "a.inix" as
+    // "A~1.INI").
+    std::vector<std::string> matching(const std::string& folder,
+                                      const std::string& pattern) override;
     bool sameFile(const std::string& a, const std::string& b) override;
     // GetWindowsDirectoryW, or %LOCALAPPDATA%\VirtualStore\<it without its drive> when the user
     // may not create files there (a standard user on current Windows), the folder into which the

@@ -6,6 +6,7 @@
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32FileWatch.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Hotkeys.h"
 #include "platform/win32/Win32InstanceChannel.h"
@@ -57,16 +58,33 @@ std::u16string helpAddress() {
     return utf16(address);
 }
 
-int runMessageLoop(Win32Desktop& desktop) {
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!desktop.preTranslate(msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+// The thread sleeps until a message comes or the store's folder changes: nothing else wakes it.
+// The queue is emptied before each wait: a wait need not return for messages queued before it
+// began, such as the start's own (under Wine not even with MWMO_INPUTAVAILABLE, and the window
+// then missed keys).
+// The loop ends once the program has quit, also when a menu's or a box's own loop took the quit
+// message: it looks again after each message it handed on.
+void runMessageLoop(Win32Desktop& desktop, Win32FileWatch& fileWatch) {
+    while (!desktop.quitting()) {
+        MSG msg{};
+        while (!desktop.quitting() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return;
+            if (!desktop.preTranslate(msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            desktop.collect();
         }
-        desktop.collect();
+        if (desktop.quitting()) return;
+        HANDLE watched = fileWatch.event();
+        const DWORD handles = watched ? 1 : 0;
+        const DWORD woken = MsgWaitForMultipleObjectsEx(handles, &watched, INFINITE, QS_ALLINPUT,
+                                                        MWMO_INPUTAVAILABLE);
+        if (handles && woken == WAIT_OBJECT_0) {
+            fileWatch.signalled();
+            desktop.collect();
+        }
     }
-    return 0;
 }
 
 std::vector<std::string> arguments() {
@@ -94,6 +112,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         printLine(true, "snipvault: cannot start in the folder " + invocation.folder);
         return 2;
     }
+    for (int waited = 0;
+         !invocation.folder.empty() && waited < kStoreWaitMs &&
+         GetFileAttributesW(fromUtf8(kStoreName).c_str()) == INVALID_FILE_ATTRIBUTES;
+         waited += kStoreLookMs)
+        Sleep(kStoreLookMs);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -103,6 +126,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Clipboard clipboard(mainWindow);
     Win32Registry registry;
     Win32Files files(kStoreName);
+    Win32FileWatch fileWatch;
     Win32Hotkeys hotkeys(mainWindow);
     Win32Tray tray(desktop.pictures(), mainWindow);
     desktop.onTrayMessage([&tray](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -111,9 +135,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32RunEntry login;
     Win32Keystrokes keystrokes;
 
-    App app(Ports{clipboard, registry, codePage, files, hotkeys, tray, desktop, desktop, desktop,
-                  desktop, desktop, login, keystrokes},
+    App app(Ports{clipboard, registry, codePage, files, fileWatch, hotkeys, tray, desktop, desktop,
+                  desktop, desktop, desktop, login, keystrokes},
             helpAddress());
+    if (!invocation.folder.empty()) app.startFolderNamed();
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
     desktop.onSessionEnd([&app] {
         if (!app.ended()) app.quit();
@@ -124,6 +149,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!app.start()) return 0;
     requests.open([&app](const std::string& line) { return app.request(line); },
                   [&app] { app.quit(); });
-    runMessageLoop(desktop);
+    runMessageLoop(desktop, fileWatch);
     return 0;
 }

@@ -1,12 +1,16 @@
 // Runs the file port over the real file system under Wine: prints one "ok"/"fail" line per
 // case and exits non-zero when any case failed.
+#include "platform/win32/Win32FileWatch.h"
 #include "platform/win32/Win32Files.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace snipvault;
 
@@ -84,6 +88,132 @@ void savesAsUsersMeetThem(win32::Win32Files& files, const std::string& base) {
     RemoveDirectoryW(widen(dir).c_str());
 }
 
+// Reads a whole file, a stamp that changes with every write, and listings and renames as the
+// store's conflict copies need them.
+void readsStampsAndNames(win32::Win32Files& files, const std::string& dir) {
+    const std::string store = dir + "\\svlt.ini";
+    write(store, std::string("a\0b", 3));
+    check(files.read(store) == std::string("a\0b", 3), "read gives the whole file");
+    check(!files.read(dir + "\\none.ini") && !files.exists(dir + "\\none.ini"),
+          "read of a missing file fails and creates nothing");
+    check(!files.read(dir), "read of a folder fails");
+
+    const auto first = files.stamp(store);
+    check(first && first->size == 3 && first->id != 0, "a stamp has the size and the file index");
+    check(first && files.stamp(store) == first, "an unchanged file keeps its stamp");
+    HANDLE held =
+        CreateFileW(widen(store).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    check(files.stamp(store) == first, "a file held open without sharing is stamped");
+    CloseHandle(held);
+    FILETIME later{};
+    HANDLE h = CreateFileW(widen(store).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    GetFileTime(h, nullptr, nullptr, &later);
+    later.dwHighDateTime += 1; // some seven minutes on
+    SetFileTime(h, nullptr, nullptr, &later);
+    CloseHandle(h);
+    check(files.stamp(store) != first, "a touch gives another stamp");
+    const auto touched = files.stamp(store);
+    check(files.replace(store, "abc") && files.stamp(store) != touched,
+          "a replacement of the same size gives another stamp");
+    check(!files.stamp(dir + "\\none.ini") && !files.stamp(dir), "no stamp without a file");
+
+    const std::string conflict = dir + "\\svlt-conflict-1.ini";
+    write(conflict, "theirs");
+    check(!files.rename(store, conflict) && files.read(store) == std::string("abc") &&
+              files.read(conflict) == std::string("theirs"),
+          "rename never replaces a file under the new name");
+    const std::string kept = dir + "\\svlt-kept-1.ini";
+    check(files.rename(store, kept) && !files.exists(store) &&
+              files.read(kept) == std::string("abc"),
+          "rename gives the file the new name");
+    check(!files.rename(store, kept + ".x"), "rename of a missing file fails");
+
+    write(dir + "\\svlt-conflict-2.iniold", "long extension");
+    write(dir + "\\SVLT-CONFLICT-3.INI", "upper case");
+    CreateDirectoryW(widen(dir + "\\svlt-conflict-4.ini").c_str(), nullptr);
+    auto found = files.matching(dir + "\\", "svlt-conflict-*.ini");
+    std::sort(found.begin(), found.end());
+    check(found == std::vector<std::string>{dir + "\\SVLT-CONFLICT-3.INI", conflict},
+          "matching lists the files of the pattern by their long names, whatever the case");
+    SetCurrentDirectoryW(widen(dir).c_str());
+    check(files.matching("", "svlt-kept-?.ini") == std::vector<std::string>{"svlt-kept-1.ini"},
+          "matching in the current folder gives bare names");
+    check(files.matching(dir + "\\none\\", "*").empty(), "a missing folder lists nothing");
+    RemoveDirectoryW(widen(dir + "\\svlt-conflict-4.ini").c_str());
+    for (const char* name : {"svlt-conflict-1.ini", "svlt-conflict-2.iniold", "SVLT-CONFLICT-3.INI",
+                             "svlt-kept-1.ini"})
+        DeleteFileW(widen(dir + "\\" + name).c_str());
+}
+
+// Runs the watch as the message loop does, until `done` or the time is up.
+template <class F> bool waitForWatch(win32::Win32FileWatch& watch, DWORD ms, F done) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (!done()) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end || !watch.event()) return false;
+        if (WaitForSingleObject(watch.event(), static_cast<DWORD>(end - now)) == WAIT_OBJECT_0)
+            watch.signalled();
+    }
+    return true;
+}
+
+// The store's folder watched: every way a sync tool or another copy changes the store is told,
+// a change of another file is not, and nothing signals while nothing changes.
+void watchesTheStore(win32::Win32Files& files, const std::string& dir) {
+    const std::string store = dir + "\\svlt.ini";
+    files.replace(store, "first");
+    win32::Win32FileWatch watch;
+    int told = 0;
+    check(watch.watch(store, [&told] { ++told; }), "the store's folder can be watched");
+    check(WaitForSingleObject(watch.event(), 500) == WAIT_TIMEOUT,
+          "the watch does not wake while nothing changes");
+    write(dir + "\\other.ini", "o");
+    files.replace(dir + "\\other.ini", "p");
+    check(!waitForWatch(watch, 1000, [&told] { return told > 0; }),
+          "a change of another file in the folder is not told");
+
+    struct Way {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Way ways[] = {
+        {"a write in place", [&] { write(store, "written in place"); }},
+        {"the program's own replace", [&] { files.replace(store, "replaced"); }},
+        {"a finished copy renamed over it",
+         [&] {
+             write(dir + "\\svlt.ini.sync", "renamed over");
+             MoveFileExW(widen(dir + "\\svlt.ini.sync").c_str(), widen(store).c_str(),
+                         MOVEFILE_REPLACE_EXISTING);
+         }},
+        {"a removal", [&] { DeleteFileW(widen(store).c_str()); }},
+        {"a new file", [&] { write(store, "back"); }},
+    };
+    for (const Way& way : ways) {
+        told = 0;
+        way.change();
+        const bool seen = waitForWatch(watch, 10000, [&told] { return told > 0; });
+        check(seen, (std::string(way.name) + " is told").c_str());
+    }
+
+    const std::string moved = dir + "\\moved";
+    CreateDirectoryW(widen(moved).c_str(), nullptr);
+    told = 0;
+    check(watch.watch(moved + "\\svlt.ini", [&told] { ++told; }), "a later watch takes a new path");
+    write(store, "the old place");
+    check(!waitForWatch(watch, 1000, [&told] { return told > 0; }),
+          "and the old place is no longer told of");
+    write(moved + "\\svlt.ini", "the new place");
+    check(waitForWatch(watch, 10000, [&told] { return told > 0; }), "the new place is");
+    check(!watch.watch(dir + "\\missing\\svlt.ini", [] {}) && !watch.event(),
+          "a missing folder cannot be watched");
+
+    DeleteFileW(widen(moved + "\\svlt.ini").c_str());
+    RemoveDirectoryW(widen(moved).c_str());
+    DeleteFileW(widen(store).c_str());
+    DeleteFileW(widen(dir + "\\other.ini").c_str());
+}
+
 } // namespace
 
 int main() {
@@ -141,6 +271,8 @@ int main() {
     check(files.sameFile(windows, real), "a writable Windows directory is used as it is");
 
     savesAsUsersMeetThem(files, dir);
+    readsStampsAndNames(files, dir);
+    watchesTheStore(files, dir);
 
     RemoveDirectoryA((dir + "\\sub.ini").c_str());
     SetFileAttributesA((dir + "\\hidden.ini").c_str(), FILE_ATTRIBUTE_NORMAL);

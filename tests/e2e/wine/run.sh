@@ -317,6 +317,54 @@ test_quit_while_a_box_is_open() {
     done
 }
 
+# How many of sv's popup menus are mapped.
+menus_shown() {
+    local w n=0
+    for w in $(xdotool search --onlyvisible --classname '^snipvault.exe$' 2>/dev/null); do
+        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && n=$((n + 1))
+    done
+    echo "$n"
+}
+menus_are() { [[ "$(menus_shown)" == "$1" ]]; }
+
+# --quit after a menu was used ends the program: the menu bar, left by Esc, stays in the menu's
+# own loop, which must not keep the program from ending; nor may a menu still open.
+test_quit_after_a_menu() {
+    local row name how icon
+    for row in "File and Options closed by Esc, Esc|bar" "File and Options still open|open" \
+        "File and Options left by Esc, Esc, Esc|left" "the tray menu closed by Esc|tray"; do
+        IFS='|' read -r name how <<<"$row"
+        rm -f "$STORE" # box 8 starts empty, so the typing is all it holds
+        start_sv || { report_fail "$name: the program starts"; continue; }
+        click_control Text 7
+        xdotool type --delay 30 "typed before $how"
+        wait_for 20 control_shows Text 7 "typed before $how"
+        if [[ $how == tray ]]; then
+            icon=$(docked_icon) && xdotool mousemove --window "$icon" 8 8 click 3 &&
+                wait_for 20 menus_are 1 && xdotool key Escape && wait_for 20 menus_are 0
+        else
+            menu_pick f p && wait_for 20 menus_are 2 && {
+                [[ $how == open ]] || {
+                    xdotool key Escape && wait_for 20 menus_are 1 &&
+                        xdotool key Escape && wait_for 20 menus_are 0
+                }
+            } && { [[ $how != left ]] || xdotool key Escape; }
+        fi || report_fail "$name: the menu opens and closes"
+        run_exe --quit
+        check "$name: --quit returns 0" test "$STATUS" = 0
+        check "$name: the texts are saved" store_has "typed before $how"
+        if [[ $STATUS == 0 ]] && wait_for 10 sv_ended; then
+            report_pass "$name: the program has ended when --quit returns"
+        else
+            # A program left running holds the single-instance lock: the next start would show
+            # nothing.
+            report_fail "$name: the program has ended when --quit returns"
+            wineserver -k
+            wait_for 30 sv_ended
+        fi
+    done
+}
+
 # write_store SAVED0 RECENT1 CURRENT [MARK]: a whole store; the texts are printf formats of the
 # bytes to store, MARK puts the UTF-8 byte order mark first.
 write_store() {
@@ -528,6 +576,7 @@ if sv_running; then
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \
         test_third_start test_session_end_saves test_quit_while_a_box_is_open \
+        test_quit_after_a_menu \
         test_store_of_earlier_versions \
         test_store_of_the_linux_program test_unicode_from_x11_survives_a_restart test_command_line \
         test_login_start_opens_the_store_in_use; do
