@@ -85,8 +85,10 @@ bench: deps
 	build-bench/benchmarks/WatcherBench
 	build-bench/benchmarks/StorageBench
 
+# The suites of one copy, then two copies on two displays and two homes sharing one store.
 test-e2e-linux: build
 	tests/e2e/linux/run.sh build/snipvault
+	tests/e2e/linux/shared_store.sh build/snipvault
 
 # sway (and the GlobalShortcuts portal on a session bus of our own), KWin, the Plasma shell,
 # mutter and GNOME Shell with the AppIndicator extension, headless, as an unprivileged user in
@@ -110,11 +112,13 @@ test-package: package
 	tests/package/installer.sh build-win/packages/snipvault-3.0.19-setup.exe
 
 # As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way; then every
-# save path in every store location, as root and as a standard user.
+# save path in every store location, as root and as a standard user; then two prefixes sharing
+# one store.
 test-e2e-wine: build-win layout-tool
 	tests/e2e/wine/run.sh build-win/snipvault.exe build/tools/layoutcentres
 	tests/e2e/wine/users.sh build-win/snipvault.exe build/tools/layoutcentres
 	tests/e2e/wine/crossing.sh build-win/snipvault.exe build/tools/layoutcentres
+	tests/e2e/wine/shared.sh build-win/snipvault.exe build/tools/layoutcentres
 
 test: deps
 	$(MAKE) format-check

@@ -11,6 +11,15 @@ namespace {
 std::size_t hashOf(const std::string& bytes) {
     return std::hash<std::string_view>{}(bytes);
 }
+
+// A file being written may end anywhere in the section it ends in (inside a text, inside the
+// next marker), so that section tells nothing yet of what its writer saved.
+void forgetCutSection(StoreSlots& slots) {
+    for (auto it = slots.recent.rbegin(); it != slots.recent.rend(); ++it)
+        if (*it) return it->reset();
+    for (auto it = slots.saved.rbegin(); it != slots.saved.rend(); ++it)
+        if (*it) return it->reset();
+}
 } // namespace
 
 StoreSync::StoreSync(Files& files, const CodePage& codePage)
@@ -31,8 +40,9 @@ StoreSync::State StoreSync::look(const std::string& path, Look how) {
         m_stamp = now;
         return State::Seen;
     }
-    const StoreSlots slots = TextStore(m_codePage).read(*bytes);
+    StoreSlots slots = TextStore(m_codePage).read(*bytes);
     m_change.incomplete = isIncomplete(*bytes, slots);
+    if (m_change.incomplete) forgetCutSection(slots);
     m_change.texts = textsOf(slots, m_base);
     m_change.bytes = std::move(*bytes);
     return State::Changed;

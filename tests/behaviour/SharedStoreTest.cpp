@@ -152,6 +152,25 @@ TEST_F(SharedStore, AStoreCutShortIsKeptBeforeItIsSavedOver) {
     EXPECT_FALSE(platform.files.stamp("C:\\WINDOWS\\svlt-incomplete-2.ini")) << "kept once";
 }
 
+// Another tool is writing the store in place when a save comes: the section the file ends in is
+// cut anywhere (inside its text, inside the next marker) and is not taken for a change.
+TEST(SharedStoreCut, ASaveThatMeetsAStoreHalfWrittenKeepsTheTextItEndsIn) {
+    const std::string whole = store({"one", "two", "three", "four"}, "last");
+    for (const char* end : {"th", "three\r\n[Be"}) {
+        SCOPED_TRACE(end);
+        fake::FakePlatform platform;
+        platform.files.files[kWinStore] = whole;
+        App app(platform.ports(), u"");
+        ASSERT_TRUE(app.start());
+        app.sv().Text[0]->setText(u"mine");
+        const std::string cut = whole.substr(0, whole.find("three")) + end;
+        platform.files.files[kWinStore] = cut;
+        app.sv().cmdSave->click();
+        EXPECT_EQ(platform.files.files[kWinStore], store({"mine", "two", "three", "four"}, "last"));
+        EXPECT_EQ(platform.files.files["C:\\WINDOWS\\svlt-incomplete-1.ini"], cut);
+    }
+}
+
 TEST_F(SharedStore, AStoreCompletedWhileRunningIsTakenWhole) {
     const std::string whole = store({"one", "two", "three"}, "last", {"older"});
     startWith(whole.substr(0, whole.find("three")));
