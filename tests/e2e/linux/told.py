@@ -13,8 +13,9 @@ import time
 import pyatspi
 
 
-# A message box's role; the main window is the other top-level window named Snipvault.
-BOXES = ("dialog", "alert")
+# A message box's role, or a balloon's; the main window is the other top-level window named
+# Snipvault.
+BOXES = ("dialog", "alert", "notification")
 
 
 def labels(obj, out, depth=0):
