@@ -70,19 +70,21 @@ test_busy_clipboard() {
     check "the next copy lands once the clipboard is free" wait_for 20 clip_is "copy beta"
 }
 
+# Row by row, as the eye reads the window: a hotkey box, then its text; the last recent text,
+# then Current, Save and Minimize.
 test_tab_order() {
-    click_control Text 0
+    click_control Hot 1
     xdotool key Tab
-    check "Tab moves from Text(0) to Text(1)" wait_for 5 focus_on Text 1
+    check "Tab moves from Hot(1) to Text(1)" wait_for 5 focus_on Text 1
     xdotool key shift+Tab
-    check "Shift+Tab moves back to Text(0)" wait_for 5 focus_on Text 0
+    check "Shift+Tab moves back to Hot(1)" wait_for 5 focus_on Hot 1
     click_control Recent 7
     xdotool key Tab
-    check "Tab moves from Recent(7) to Save" wait_for 5 focus_on cmdSave
+    check "Tab moves from Recent(7) to Current" wait_for 5 focus_on Current
+    xdotool key Tab
+    check "then to Save" wait_for 5 focus_on cmdSave
     xdotool key Tab
     check "then to Minimize" wait_for 5 focus_on Minimizer
-    xdotool key Tab
-    check "then to Current" wait_for 5 focus_on Current
 }
 
 # The editor dragged far below its minimum by the window manager, as with the mouse.
