@@ -12,7 +12,6 @@
 #include "storage/Registry.h"
 #include "storage/Storage.h"
 #include "storage/StorageLocation.h"
-#include "storage/Utf8.h"
 #include "ui/About.h"
 #include "ui/Editor.h"
 #include "ui/LoginOption.h"
@@ -194,21 +193,21 @@ void App::tellAboutStore() {
     if (m_startFolderNamed && !location.inStartFolder() &&
         !m_ports.files.sameFile(kStoreName, location.storePath()))
         add(u"There is no svlt.ini in the folder Snipvault was started for, not even after a few "
-            u"seconds' wait, so your texts are kept in the usual store, \"" +
-            utf8ToUtf16(location.storePath()) + u"\", until Snipvault is started again.");
+            u"seconds' wait, so your texts are kept in the usual store, " +
+            SaveReport::named(location.storePath()) + u", until Snipvault is started again.");
     if (storage.storeUnreadable())
         add(u"Your svlt.ini is there but cannot be read (its permissions, or a fault of the disk), "
             u"so Snipvault started without its texts and saves nothing over it. Give yourself "
             u"permission to read and write it, or move it away; then Save takes your texts in.");
     if (!m_parts->location.keptAside().empty())
         add(u"Snipvault now uses the svlt.ini in the folder it was started in. The store it used "
-            u"before held texts that this one does not, so it was kept as \"" +
-            utf8ToUtf16(m_parts->location.keptAside()) + u"\" instead of being deleted.");
+            u"before held texts that this one does not, so it was kept as " +
+            SaveReport::named(m_parts->location.keptAside()) + u" instead of being deleted.");
     const std::vector<std::string> copies = m_parts->location.conflictCopies();
     if (!copies.empty()) {
         std::u16string names;
         for (const std::string& copy : copies)
-            names += (names.empty() ? u"\"" : u", \"") + utf8ToUtf16(copy) + u"\"";
+            names += (names.empty() ? u"" : u", ") + SaveReport::named(copy);
         add(u"Beside your svlt.ini are copies of it that a sync tool or another copy of Snipvault "
             u"kept when two machines changed it at once: " +
             names +

@@ -9,12 +9,11 @@ namespace snipvault {
 
 namespace {
 constexpr char16_t kTriedAgain[] = u" Saving is tried again at the next change and the next Save.";
+} // namespace
 
-// A file name as the program passed it (UTF-8), quoted for the user.
-std::u16string named(const std::string& path) {
+std::u16string SaveReport::named(const std::string& path) {
     return u"\"" + utf8ToUtf16(path) + u"\"";
 }
-} // namespace
 
 SaveReport::SaveReport(Tray& tray, TrayIcon& icon, Dialogs& dialogs)
     : m_tray(tray), m_icon(icon), m_dialogs(dialogs) {}

@@ -37,6 +37,8 @@ class SaveReport {
     // Tells what became of the store on disk (another writer's texts taken in, copies kept beside
     // it); that texts were taken in is told once a run, every copy kept each time.
     void tellStore(const StoreNews& news, Asked asked);
+    // A file name as the program passed it (UTF-8), quoted for the user.
+    static std::u16string named(const std::string& path);
     // What a failed save tells; "" for one that wrote everything.
     static std::u16string failureText(const SaveResult& result);
 
