@@ -8,6 +8,8 @@
 #                                 anything failed
 #   xs_start, xs_stop             a private X session: Xvfb, fluxbox and trayer (see xs_start)
 #   xs_check                      the display is still ours and its one tray host is our trayer
+#   pointer_to X Y, click_at X Y [BUTTON]   the pointer moved there (and a click), also while
+#                                 windows come and go
 #   x_search ARGS...              the windows `xdotool search ARGS` finds, looked for again when
 #                                 a window that went cut the search short
 #   suite_begin [LAYOUT_TOOL]     the layout read and xs_start, or the suite ends as failed
@@ -215,12 +217,28 @@ x_search() {
     grep -x '[0-9]\+' <<<"$out"
 }
 
+# pointer_to X Y: moves the pointer there. xdotool ends at an X error when a window of any client
+# goes while it looks (a clipboard owner that changes 100 times a second makes and drops many),
+# sometimes before the pointer moved: it moves again until the pointer is there.
+pointer_to() {
+    local try
+    for try in 1 2 3 4 5; do
+        xdotool mousemove "$1" "$2" 2>/dev/null
+        [[ "$(xdotool getmouselocation 2>/dev/null)" == "x:$1 y:$2 "* ]] && return 0
+    done
+    echo "the pointer did not move to $1 $2" >&2
+    return 1
+}
+
+# click_at X Y [BUTTON]: clicks there, once.
+click_at() { pointer_to "$1" "$2" && xdotool click "${3:-1}"; }
+
 # xs_windows_of PID SEARCH...: the windows xdotool search finds that the process PID made
 # (xdotool's own --pid also lets others through).
 xs_windows_of() {
     local pid=$1 w
     shift
-    for w in $(xdotool search "$@" 2>/dev/null); do
+    for w in $(x_search "$@"); do
         [[ "$(xprop -id "$w" -notype _NET_WM_PID 2>/dev/null)" == "_NET_WM_PID = $pid" ]] && echo "$w"
     done
 }

@@ -48,7 +48,7 @@ dismiss_balloons() {
     local b
     for b in $(balloons); do
         eval "$(xdotool getwindowgeometry --shell "$b")"
-        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+        click_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
     done
     wait_for "$LIMIT" no_balloons
 }

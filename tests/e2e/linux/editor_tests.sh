@@ -24,7 +24,7 @@ editor_button_point() {
 click_editor_button() {
     local p
     p=$(editor_button_point "$1")
-    xdotool mousemove ${p% *} ${p#* } click 1
+    click_at ${p% *} ${p#* }
 }
 
 # The prompt's centre lies within the editor's window.

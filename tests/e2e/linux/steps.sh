@@ -89,7 +89,7 @@ control_point() {
 click_control() {
     local point
     point=$(control_point "$1" "${2:--1}") || return 1
-    xdotool mousemove ${point% *} ${point#* } click "${3:-1}"
+    click_at ${point% *} ${point#* } "${3:-1}"
 }
 
 click_recent_button() { click_control RecentBut "$1"; }
@@ -97,10 +97,17 @@ click_text_box() { click_control Text "$1" "${2:-1}"; }
 click_hot_box() { click_control Hot "$1"; }
 
 # Without a panel found (a search while windows come and go), xwininfo would wait for a click.
+# xwininfo ends at an X error when a window goes while it walks the tree (a clipboard owner
+# that changes 100 times a second makes and drops many): it walks again then.
 tray_icon_line() {
-    local panel
+    local panel out try
     panel=$(xs_tray_panel)
-    [[ -n "$panel" ]] && xwininfo -tree -id "$panel" 2>/dev/null | grep '"snipvault"'
+    [[ -n "$panel" ]] || return 1
+    for try in 1 2 3 4 5; do
+        out=$(xwininfo -tree -id "$panel" 2>&1)
+        [[ "$out" == *"X Error"* ]] || break
+    done
+    grep '"snipvault"' <<<"$out"
 }
 tray_docked() { [[ -n "$(xs_tray_panel)" && -n "$(tray_icon_line)" ]]; }
 
@@ -112,7 +119,7 @@ click_tray_icon() {
     local w=${size%%x*} ax ay
     ax=$(cut -d+ -f2 <<<"$pos")
     ay=$(cut -d+ -f3 <<<"$pos")
-    xdotool mousemove $((ax + w / 2)) $((ay + w / 2)) click "${1:-1}"
+    click_at $((ax + w / 2)) $((ay + w / 2)) "${1:-1}"
 }
 
 # Right-clicks the icon until its menu shows, a few times at most. A click a moment after the focus
@@ -151,7 +158,7 @@ edit_first_entry_and_close() {
     win=$(editor_window)
     at=$(layout_centre TextEdit Text1) || return 1
     window_geometry "$win" # the editor has no menu bar: its window is its client area
-    xdotool mousemove $((x + ${at% *})) $((y + ${at#* })) click 1
+    click_at $((x + ${at% *})) $((y + ${at#* }))
     xdotool key ctrl+End
     xdotool type --delay 20 " $1"
     wait_for "$LIMIT" sh -c "xdotool getwindowname $win | grep -q '\*\$'" ||

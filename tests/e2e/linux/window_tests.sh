@@ -53,7 +53,7 @@ test_enter_in_each_kind_of_box() {
     before=$(store_id)
     at=$(layout_centre TextEdit Text1) || return 1
     window_geometry "$(editor_of 5)"
-    xdotool mousemove $((x + ${at% *})) $((y + ${at#* })) click 1
+    click_at $((x + ${at% *})) $((y + ${at#* }))
     xdotool type --delay 20 "line one"
     xdotool key Return
     xdotool type --delay 20 "line two"
