@@ -10,7 +10,7 @@
 
 cmake_policy(VERSION 3.25)
 
-set(core_folders app entries hotkeys platform storage ui)
+set(core_folders app entries history hotkeys platform storage ui)
 string(REPLACE "," ";" uses "${MAY_INCLUDE}")
 string(REPLACE "," ";" bars "${BARS}")
 set(allowed ${uses} ${FOLDER})

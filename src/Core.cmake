@@ -1,6 +1,7 @@
 # The toolkit-free core, shared by both programs and the tests: a library per folder, each linked
 # to the folders below it, so dependencies run one way:
-#   app -> the parts (storage -> ui, hotkeys -> entries -> ui) -> the port headers (platform)
+#   app -> the parts (storage -> ui, hotkeys -> entries -> ui -> history) -> the port headers
+#   (platform)
 #   -> plain value types (platform/Types.h).
 # Every core library waits for snipvault_layers, which fails the build on an include against that
 # direction and names the rule it breaks (cmake/LayerCheck.cmake).
@@ -47,7 +48,10 @@ add_library(snipvault_ports INTERFACE)
 target_include_directories(snipvault_ports INTERFACE ${CMAKE_SOURCE_DIR}/src)
 snipvault_layer(platform)
 
-snipvault_layer(ui USES platform SOURCES
+snipvault_layer(history USES platform SOURCES
+  src/history/History.cpp
+)
+snipvault_layer(ui USES history platform SOURCES
   src/ui/Controls.cpp
   src/ui/Layout.cpp
   src/ui/LayoutForm.cpp
@@ -58,7 +62,7 @@ snipvault_layer(ui USES platform SOURCES
   src/ui/Forms.cpp
   src/ui/LoginOption.cpp
 )
-snipvault_layer(entries USES ui platform SOURCES
+snipvault_layer(entries USES ui history platform SOURCES
   src/entries/TrayData.cpp
   src/entries/EntryButtons.cpp
   src/entries/ClipboardCopy.cpp
@@ -77,12 +81,12 @@ snipvault_layer(storage USES ui platform SOURCES
   src/storage/Storage.cpp
   src/storage/Utf8.cpp
 )
-snipvault_layer(hotkeys USES entries ui platform SOURCES
+snipvault_layer(hotkeys USES entries ui history platform SOURCES
   src/hotkeys/HotkeyAssignment.cpp
   src/hotkeys/HotkeyWindowProc.cpp
   src/hotkeys/PasteAfterHotkey.cpp
 )
-snipvault_layer(app USES storage hotkeys entries ui platform SOURCES
+snipvault_layer(app USES storage hotkeys entries ui history platform SOURCES
   src/app/App.cpp
   src/app/SaveReport.cpp
   src/app/CommandLine.cpp
