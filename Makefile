@@ -21,7 +21,8 @@ WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus pyth
   xdg-desktop-portal xdg-desktop-portal-kde
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
-APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
+# A fresh machine often runs its own updates in its first minutes: apt-get waits for them.
+APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600
 
 .PHONY: deps deps-wayland format format-check build layout-tool build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wayland test-e2e-wine package test-package bench clean
 
@@ -30,6 +31,7 @@ deps:
 	@missing=$$(for p in $(DEB_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
+	  echo "(waiting up to 10 minutes for the package manager while another install runs)"; \
 	  $(APT) install -y --no-install-recommends $$missing || { $(APT) update && $(APT) install -y --no-install-recommends $$missing; }; \
 	fi
 
