@@ -273,7 +273,8 @@ class FakeDesktop : public WindowSystem,
                     public Instance,
                     public LoginStart {
   public:
-    bool PrevInstance() override { return otherInstance; }
+    bool anotherRunning() override { return otherInstance; }
+    std::u16string wayBack() const override { return u"Start it again."; }
     bool enabled() override { return loginEntry.has_value(); }
     bool startsIn(const std::string& folder) override { return loginEntry == folder; }
     std::u16string refusal(const std::string& folder) override {
