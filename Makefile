@@ -20,6 +20,9 @@ WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus pyth
   gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon libglib2.0-bin \
   xdg-desktop-portal xdg-desktop-portal-kde
 
+# The project's version, said once in CMakeLists.txt.
+VERSION := $(shell sed -n 's/^project.snipvault VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 # A fresh machine often runs its own updates in its first minutes: apt-get waits for them.
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600
@@ -109,9 +112,9 @@ package: build build-win
 	cmake --build build-win --target installer
 
 test-package: package
-	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
-	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
-	tests/package/installer.sh build-win/packages/snipvault-3.0.19-setup.exe
+	tests/package/run.sh build/packages/snipvault_$(VERSION)-1_amd64.deb
+	python3 tests/package/check_zip.py build-win/packages/snipvault-$(VERSION)-win32.zip
+	tests/package/installer.sh build-win/packages/snipvault-$(VERSION)-setup.exe
 
 # As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way; then every
 # save path in every store location, as root and as a standard user; then two prefixes sharing

@@ -187,7 +187,7 @@ Section "Snipvault"
     File "${BUILT}\snipvault.exe"
     File "/oname=README.md" "${SOURCE}\README.md"
     SetOutPath "$INSTDIR\help"
-    File "${SOURCE}\help\*.*"
+    File "${BUILT}\help\*.*"
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ; The shortcut starts the program in its own folder, as the zip's users start it.

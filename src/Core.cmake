@@ -45,7 +45,7 @@ function(snipvault_layer folder)
 endfunction()
 
 add_library(snipvault_ports INTERFACE)
-target_include_directories(snipvault_ports INTERFACE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(snipvault_ports INTERFACE ${CMAKE_SOURCE_DIR}/src ${SNIPVAULT_GENERATED_DIR})
 snipvault_layer(platform)
 
 snipvault_layer(history USES platform SOURCES
