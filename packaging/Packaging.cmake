@@ -73,12 +73,21 @@ elseif(SNIPVAULT_FRONTEND STREQUAL "win32")
   if(MAKENSIS)
     set(setup ${CPACK_PACKAGE_DIRECTORY}/snipvault-${PROJECT_VERSION}-setup.exe)
     file(GLOB help_files CONFIGURE_DEPENDS ${SNIPVAULT_HELP_DIR}/*)
+    # The finish page's picture, 164 x 314 as NSIS wants it: the program's icon on white.
+    find_program(MAGICK_CONVERT convert REQUIRED)
+    set(finish_bitmap ${CMAKE_BINARY_DIR}/packaging/finish.bmp)
+    add_custom_command(OUTPUT ${finish_bitmap}
+      COMMAND ${MAGICK_CONVERT} -size 164x314 xc:white
+              ( ${CMAKE_SOURCE_DIR}/art/icons/app-256.png -resize 112x112 ) -gravity north
+              -geometry +0+48 -composite -type TrueColor BMP3:${finish_bitmap}
+      DEPENDS ${CMAKE_SOURCE_DIR}/art/icons/app-256.png
+      VERBATIM)
     add_custom_command(OUTPUT ${setup}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
       COMMAND ${MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DBUILT=$<TARGET_FILE_DIR:snipvault>
-              -DSOURCE=${CMAKE_SOURCE_DIR} -DOUTFILE=${setup}
+              -DSOURCE=${CMAKE_SOURCE_DIR} -DOUTFILE=${setup} -DFINISH_BITMAP=${finish_bitmap}
               ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi
-      DEPENDS snipvault ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi ${help_files}
+      DEPENDS snipvault ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi ${help_files} ${finish_bitmap}
               ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/art/icons/app.ico
       VERBATIM)
     add_custom_target(installer DEPENDS ${setup})
