@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/RequestGate.h"
+#include "platform/Utf8.h"
 #include "platform/linux/BusTray.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/InstanceChannel.h"
@@ -22,7 +23,6 @@
 #include "platform/qt/QtTray.h"
 #include "platform/x11/WmState.h"
 #include "storage/StorageLocation.h"
-#include "storage/Utf8.h"
 
 #include <QApplication>
 #include <QDir>
