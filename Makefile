@@ -74,8 +74,10 @@ build-win: deps
 run: build
 	@scripts/run.sh build/snipvault
 
+# And, by clang, that no port's failure is dropped (GCC does not see it in a virtual call).
 test-unit: build
 	cd build && ctest --output-on-failure -j $(JOBS)
+	python3 tests/tools/unused_results.py build/compile_commands.json
 
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
