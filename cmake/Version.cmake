@@ -18,20 +18,22 @@ string(APPEND SNIPVAULT_RESOURCE_VERSION "${PROJECT_VERSION_PATCH}")
 set(SNIPVAULT_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_SOURCE_DIR}/src/ui/Version.h.in ${SNIPVAULT_GENERATED_DIR}/ui/Version.h @ONLY)
 
-# The help page, beside the program in the build as in the packages.
-set(SNIPVAULT_HELP_DIR ${CMAKE_BINARY_DIR}/help)
-file(GLOB help_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
-foreach(source IN LISTS help_sources)
-  get_filename_component(name ${source} NAME)
-  if(name MATCHES "\\.html$")
-    configure_file(${source} ${SNIPVAULT_HELP_DIR}/${name} @ONLY)
-  else()
-    configure_file(${source} ${SNIPVAULT_HELP_DIR}/${name} COPYONLY)
-  endif()
-endforeach()
-
-configure_file(${CMAKE_SOURCE_DIR}/packaging/snipvault.1 ${CMAKE_BINARY_DIR}/packaging/snipvault.1
-  @ONLY)
+# The help page, beside the program in the build as in the packages; a build of the core alone
+# has no program to help with.
+if(NOT SNIPVAULT_FRONTEND STREQUAL "none")
+  set(SNIPVAULT_HELP_DIR ${CMAKE_BINARY_DIR}/help)
+  file(GLOB help_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+  foreach(source IN LISTS help_sources)
+    get_filename_component(name ${source} NAME)
+    if(name MATCHES "\\.html$")
+      configure_file(${source} ${SNIPVAULT_HELP_DIR}/${name} @ONLY)
+    else()
+      configure_file(${source} ${SNIPVAULT_HELP_DIR}/${name} COPYONLY)
+    endif()
+  endforeach()
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/snipvault.1
+    ${CMAKE_BINARY_DIR}/packaging/snipvault.1 @ONLY)
+endif()
 
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^snipvault \\(${PROJECT_VERSION}-[0-9]+\\)")

@@ -23,7 +23,7 @@ std::u16string beginning(const std::u16string& text) {
 bool copyWithRetry(Clipboard& clipboard, const std::u16string& text,
                    const std::function<bool()>& confirm) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!clipboard.SetText(text)) continue;
+        if (!clipboard.setText(text)) continue;
         if (confirm && !confirm()) continue;
         return true;
     }

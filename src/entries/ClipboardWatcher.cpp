@@ -41,7 +41,7 @@ bool ClipboardWatcher::Timer1_Timer() {
 bool ClipboardWatcher::tick() {
     SvForm& sv = m_sv;
     Clipboard& clipboard = m_clipboard;
-    std::optional<bool> hasText = clipboard.GetFormat(kFormatText);
+    std::optional<bool> hasText = clipboard.holds(ClipboardKind::Text);
     if (!hasText) return false;
     if (!*hasText) {
         sv.Current->setText(u"");

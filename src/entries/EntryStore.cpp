@@ -52,19 +52,21 @@ void EntryStore::mnuText_Click(int index) {
 
 void EntryStore::putBackLastText() {
     struct Weighted {
-        int format;
+        ClipboardKind kind;
         int weight;
     };
-    static constexpr Weighted kFormats[] = {
-        {kFormatText, 1}, {kFormatBitmap, 2}, {kFormatDib, 4}, {kFormatRtf, 8}};
+    static constexpr Weighted kFormats[] = {{ClipboardKind::Text, 1},
+                                            {ClipboardKind::Bitmap, 2},
+                                            {ClipboardKind::IndependentBitmap, 4},
+                                            {ClipboardKind::RichText, 8}};
     int sum = 0;
     for (const Weighted& f : kFormats) {
-        auto present = m_clipboard.GetFormat(f.format);
+        auto present = m_clipboard.holds(f.kind);
         if (!present) return;
         if (*present) sum += f.weight;
     }
     if (!putsBack(sum)) return;
-    if (!m_clipboard.SetText(m_sv.Current->text())) return;
+    if (!m_clipboard.setText(m_sv.Current->text())) return;
     m_sv.Recent[0]->setText(m_sv.Current->text());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,11 +9,13 @@
 
 namespace snipvault {
 
-// Clipboard format numbers the program asks about.
-inline constexpr int kFormatText = 1;     // CF_TEXT
-inline constexpr int kFormatBitmap = 2;   // CF_BITMAP
-inline constexpr int kFormatDib = 8;      // CF_DIB
-inline constexpr int kFormatRtf = 0xBF01; // the toolkit's rich-text format
+// What the clipboard may hold that the program asks about.
+enum class ClipboardKind : std::uint8_t {
+    Text,
+    Bitmap,            // a picture in the screen's own form
+    IndependentBitmap, // a picture in a form of its own
+    RichText,          // text with its formatting, as word processors copy it
+};
 
 // What a bounded read of the clipboard's text found.
 struct ClipboardText {
@@ -28,23 +31,23 @@ struct ClipboardText {
 class Clipboard {
   public:
     virtual ~Clipboard() = default;
-    // Does the clipboard now hold data in that format?
-    [[nodiscard]] virtual std::optional<bool> GetFormat(int format) = 0;
+    // Does the clipboard now hold data of that kind?
+    [[nodiscard]] virtual std::optional<bool> holds(ClipboardKind kind) = 0;
     // The clipboard's text; empty when there is none.
-    [[nodiscard]] virtual std::optional<std::u16string> GetText() = 0;
+    [[nodiscard]] virtual std::optional<std::u16string> text() = 0;
     // The same text when it is at most maxLength UTF-16 units long, else only the news that it
     // is longer: an implementation may stop reading there and need not keep it. A text whose
     // owner went away before it could be read is a failed read (nullopt), never an empty text.
     [[nodiscard]] virtual std::optional<ClipboardText> textUpTo(std::size_t maxLength) {
-        std::optional<std::u16string> t = GetText();
+        std::optional<std::u16string> t = text();
         if (!t) return std::nullopt;
         if (t->size() > maxLength) return ClipboardText{};
         return ClipboardText{std::make_shared<const std::u16string>(std::move(*t))};
     }
     // Afterwards the clipboard holds exactly this text.
-    [[nodiscard]] virtual bool SetText(const std::u16string& text) = 0;
+    [[nodiscard]] virtual bool setText(const std::u16string& text) = 0;
     // Afterwards the clipboard is empty.
-    [[nodiscard]] virtual bool Clear() = 0;
+    [[nodiscard]] virtual bool clear() = 0;
     // Whether the owner marked the text on the clipboard as not to be recorded (a password
     // manager's secret). Implementations remember the answer until the clipboard changes owner,
     // so asking on every tick costs nothing extra while the clipboard is unchanged.

@@ -124,7 +124,7 @@ TEST_F(Hotkeys, IdTableNamesTheEntries) {
         SCOPED_TRACE(c.id);
         platform.clipboard.copyText(u"before");
         platform.hotkeys.pressHotkey(c.id);
-        EXPECT_EQ(platform.clipboard.text, c.copied.empty() ? u"before" : c.copied);
+        EXPECT_EQ(platform.clipboard.content, c.copied.empty() ? u"before" : c.copied);
     }
 }
 
@@ -136,9 +136,9 @@ TEST_F(Hotkeys, CopyReadsTheBoxNowInOneOperationRetriedOnceThenTold) {
     platform.clipboard.log.clear();
     platform.clipboard.busy = 1;
     platform.hotkeys.pressHotkey(4);
-    EXPECT_EQ(platform.clipboard.text, u"unsaved edit");
+    EXPECT_EQ(platform.clipboard.content, u"unsaved edit");
     EXPECT_EQ(platform.clipboard.log,
-              (std::vector<std::string>{"SetText unsaved edit", "SetText unsaved edit"}));
+              (std::vector<std::string>{"setText unsaved edit", "setText unsaved edit"}));
     EXPECT_TRUE(platform.tray.messages.empty());
 
     const std::pair<int, std::u16string> cases[] = {{4, u"Ctrl+Shift+K"}, {22, u"Ctrl+Shift+F3"}};
@@ -148,7 +148,7 @@ TEST_F(Hotkeys, CopyReadsTheBoxNowInOneOperationRetriedOnceThenTold) {
         platform.clipboard.busy = 2;
         platform.tray.messages.clear();
         platform.hotkeys.pressHotkey(id);
-        EXPECT_EQ(platform.clipboard.text, u"kept");
+        EXPECT_EQ(platform.clipboard.content, u"kept");
         ASSERT_EQ(platform.tray.messages.size(), 1u);
         EXPECT_NE(platform.tray.messages[0].find(key + u" did not copy"), std::u16string::npos);
     }
@@ -157,8 +157,8 @@ TEST_F(Hotkeys, CopyReadsTheBoxNowInOneOperationRetriedOnceThenTold) {
 TEST_F(Hotkeys, EmptyEntryLeavesAnEmptyText) {
     platform.clipboard.copyText(u"x");
     platform.hotkeys.pressHotkey(20);
-    EXPECT_TRUE(platform.clipboard.formats.count(kFormatText));
-    EXPECT_EQ(platform.clipboard.text, u"");
+    EXPECT_TRUE(platform.clipboard.formats.count(ClipboardKind::Text));
+    EXPECT_EQ(platform.clipboard.content, u"");
 }
 
 // Another program holds Ctrl+Shift+F1..F8 and Ctrl+Shift+G before the program starts; the store

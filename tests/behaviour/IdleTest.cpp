@@ -107,7 +107,7 @@ TEST_F(Idle, RestingSeesWhatATimerThatNeverRestsSees) {
         [](World& w) { w.p.clipboard.copyText(u"b"); },
         [](World& w) { w.p.clipboard.copyText(u"a"); },
         {},
-        [](World& w) { w.p.clipboard.copyFormats({kFormatBitmap}); },
+        [](World& w) { w.p.clipboard.copyFormats({ClipboardKind::Bitmap}); },
         {},
         {},
         [](World& w) { w.app.sv().Current->setText(u"edited"); },

@@ -33,7 +33,7 @@ TEST_F(AppFixture, EverythingSavedShowsOnTheButtonsOfTheNextRun) {
     App second(next.ports(), u"");
     ASSERT_TRUE(second.start());
     SvForm& sv2 = second.sv();
-    EXPECT_EQ(next.clipboard.text, u"newest") << "put back: the clipboard was empty";
+    EXPECT_EQ(next.clipboard.content, u"newest") << "put back: the clipboard was empty";
     EXPECT_EQ(sv2.Recent[0]->text(), u"newest");
     EXPECT_TRUE(sv2.TextBut[0]->enabled());
     EXPECT_TRUE(sv2.TextBut[9]->enabled());
@@ -47,24 +47,25 @@ TEST_F(AppFixture, EverythingSavedShowsOnTheButtonsOfTheNextRun) {
 // went back on the clipboard, since the buttons are shown between the two.
 TEST(PutBack, TheLastTextGoesBackByTheClipboardsFormatSum) {
     const int weights[4] = {1, 2, 4, 8};
-    const int formats[4] = {kFormatText, kFormatBitmap, kFormatDib, kFormatRtf};
+    const ClipboardKind formats[4] = {ClipboardKind::Text, ClipboardKind::Bitmap,
+                                      ClipboardKind::IndependentBitmap, ClipboardKind::RichText};
     const bool putBack[16] = {true,  false, false, false, false, false, false, false,
                               false, false, true,  true,  true,  true,  true,  true};
     for (int sum = 0; sum < 16; ++sum) {
         fake::FakePlatform platform;
         platform.files.files[kWinStore] = kLastOnly;
-        std::set<int> present;
+        std::set<ClipboardKind> present;
         for (int b = 0; b < 4; ++b)
             if (sum & weights[b]) present.insert(formats[b]);
         platform.clipboard.formats = present;
-        platform.clipboard.text = u"theirs";
+        platform.clipboard.content = u"theirs";
         App app(platform.ports(), u"");
         ASSERT_TRUE(app.start());
         if (putBack[sum]) {
-            EXPECT_EQ(platform.clipboard.text, u"last") << sum;
+            EXPECT_EQ(platform.clipboard.content, u"last") << sum;
         } else {
             EXPECT_EQ(platform.clipboard.formats, present) << sum;
-            EXPECT_EQ(platform.clipboard.text, u"theirs") << sum;
+            EXPECT_EQ(platform.clipboard.content, u"theirs") << sum;
         }
         EXPECT_EQ(app.sv().RecentBut[0]->enabled(), putBack[sum]) << sum;
         EXPECT_EQ(app.sv().Recent[0]->text(), u"last") << sum;
@@ -99,9 +100,9 @@ TEST(PutBack, ABusyClipboardSkipsOnlyThePutBack) {
 
 TEST_F(AppFixture, AFirstRunPutsItsEmptyLastTextOnTheEmptyClipboard) {
     start();
-    EXPECT_EQ(platform.clipboard.formats, std::set<int>{kFormatText});
-    EXPECT_EQ(platform.clipboard.text, u"");
-    EXPECT_EQ(platform.clipboard.log.back(), "SetText ");
+    EXPECT_EQ(platform.clipboard.formats, std::set<ClipboardKind>{ClipboardKind::Text});
+    EXPECT_EQ(platform.clipboard.content, u"");
+    EXPECT_EQ(platform.clipboard.log.back(), "setText ");
 }
 
 TEST_F(AppFixture, AStoreThatCannotBeHadPutsNothingBack) {

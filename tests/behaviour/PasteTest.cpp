@@ -72,13 +72,13 @@ class Paste : public AppFixture {
 TEST_F(Paste, EveryHotkeyCopySendsOncePerPressToTheFocusedWindow) {
     tickOption();
     platform.hotkeys.pressHotkey(3);
-    EXPECT_EQ(platform.clipboard.text, u"saved four");
+    EXPECT_EQ(platform.clipboard.content, u"saved four");
     platform.hotkeys.pressHotkey(kFirstRecentId + 1);
-    EXPECT_EQ(platform.clipboard.text, u"older");
+    EXPECT_EQ(platform.clipboard.content, u"older");
     EXPECT_EQ(app.request("hotkey K"), "ok");
     EXPECT_EQ(sent(), (std::vector<Send>{
                           {PasteKeys::CtrlV, 7}, {PasteKeys::CtrlV, 7}, {PasteKeys::CtrlV, 7}}));
-    EXPECT_EQ(platform.clipboard.text, u"saved four") << "the text stays on the clipboard";
+    EXPECT_EQ(platform.clipboard.content, u"saved four") << "the text stays on the clipboard";
     EXPECT_TRUE(platform.tray.messages.empty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(Paste, CopyButtonsAndMenuItemsStayCopiesOnly) {
     sv().TextBut[3]->click();
     sv().mnuText[3]->click();
     sv().RecentBut[1]->click();
-    EXPECT_EQ(platform.clipboard.text, u"older");
+    EXPECT_EQ(platform.clipboard.content, u"older");
     EXPECT_TRUE(sent().empty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(Paste, ARefusalIsToldOnceAndTheOptionStays) {
     ASSERT_EQ(platform.tray.messages.size(), 1u);
     EXPECT_NE(platform.tray.messages[0].find(u"copied but not pasted"), std::u16string::npos);
     EXPECT_TRUE(sv().mnuPaste->checked());
-    EXPECT_EQ(platform.clipboard.text, u"saved four");
+    EXPECT_EQ(platform.clipboard.content, u"saved four");
 
     platform.keystrokes.answer = Sent::No; // held too long, or the focus moved: nothing to tell
     platform.hotkeys.pressHotkey(3);
@@ -183,7 +183,7 @@ TEST(PasteUnavailable, TheOptionIsDisabledWithTheReason) {
     app.sv().Text[0]->setText(u"x");
     app.sv().Hot[0]->keyPress('x');
     platform.hotkeys.pressHotkey(0);
-    EXPECT_EQ(platform.clipboard.text, u"x");
+    EXPECT_EQ(platform.clipboard.content, u"x");
     EXPECT_TRUE(platform.keystrokes.sent.empty());
     ASSERT_TRUE(app.quit());
     EXPECT_EQ(platform.settings.keys[kKey].at("Paste After Hotkey").data, "True");

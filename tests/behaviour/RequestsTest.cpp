@@ -31,7 +31,7 @@ TEST_F(AppFixture, RequestsFromAnotherStart) {
     for (const Case& c : cases) {
         platform.clipboard.copyText(u"before");
         EXPECT_EQ(app.request(c.request), c.answer) << c.request;
-        EXPECT_EQ(platform.clipboard.text, c.clipboard ? c.clipboard : u"before") << c.request;
+        EXPECT_EQ(platform.clipboard.content, c.clipboard ? c.clipboard : u"before") << c.request;
     }
     EXPECT_EQ(app.request("show"), "ok");
     EXPECT_TRUE(sv().visible());
@@ -66,7 +66,7 @@ TEST_F(AppFixture, RequestsDuringStartUpWaitForIt) {
                                                answerLine(Answer::QuitOnceStarted, "quit")};
     EXPECT_EQ(answers, expected);
     EXPECT_FALSE(endedDuringBox);
-    EXPECT_EQ(platform.clipboard.text, u"before");
+    EXPECT_EQ(platform.clipboard.content, u"before");
     platform.files.log.clear();
     requests.open([this](const std::string& line) { return app.request(line); },
                   [this] { app.quit(); });

@@ -64,7 +64,7 @@ TEST_F(Startup, ButtonsGetTheirTooltipsAndPictures) {
               u"Press Ctrl+Shift+F1 to copy this text to your clipboard");
     EXPECT_EQ(sv().RecentBut[0]->picture(), Picture::Copy);
     EXPECT_EQ(sv().Recent[0]->text(), u"last");
-    EXPECT_EQ(platform.clipboard.text, u"on the clipboard");
+    EXPECT_EQ(platform.clipboard.content, u"on the clipboard");
 }
 
 TEST_F(Startup, ShowsTheWindowAndAddsTheTrayIcon) {

@@ -69,7 +69,7 @@ TEST_F(Watcher, NoTextEmptiesCurrentOnlyAndTextComesBackAsNew) {
     tick();
     tick();
     ASSERT_EQ(trayIcon(), Picture::Normal);
-    platform.clipboard.copyFormats({kFormatBitmap});
+    platform.clipboard.copyFormats({ClipboardKind::Bitmap});
     tick();
     EXPECT_EQ(sv().Current->text(), u"");
     EXPECT_EQ(recent(0), u"one");
@@ -140,9 +140,9 @@ TEST_F(Watcher, HeldOpenAtEachCall) {
         Picture picture;
     };
     const Case cases[] = {
-        {"format test", 1, {"GetFormat 1"}, Picture::Normal},
-        {"text read", 2, {"GetFormat 1", "GetText"}, Picture::Normal},
-        {"no such call", 3, {"GetFormat 1", "GetText"}, Picture::Alert},
+        {"format test", 1, {"holds text"}, Picture::Normal},
+        {"text read", 2, {"holds text", "text"}, Picture::Normal},
+        {"no such call", 3, {"holds text", "text"}, Picture::Alert},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,16 +182,15 @@ TEST_F(Watcher, OneReadOfTheTextATick) {
              c.isPrivate = true;
          },
          1},
-        {"no text", [](fake::FakeClipboard& c) { c.copyFormats({kFormatBitmap}); }, 0},
+        {"no text", [](fake::FakeClipboard& c) { c.copyFormats({ClipboardKind::Bitmap}); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare(platform.clipboard);
         platform.clipboard.log.clear();
         tick();
-        EXPECT_EQ(
-            std::count(platform.clipboard.log.begin(), platform.clipboard.log.end(), "GetText"),
-            c.reads);
+        EXPECT_EQ(std::count(platform.clipboard.log.begin(), platform.clipboard.log.end(), "text"),
+                  c.reads);
     }
 }
 
@@ -218,7 +217,7 @@ class CopyActions : public Watcher {};
 TEST_F(CopyActions, ButtonCopiesAndTakesTheTextAtOnce) {
     sv().Text[2]->setText(u"saved");
     sv().TextBut[2]->click();
-    EXPECT_EQ(platform.clipboard.text, u"saved");
+    EXPECT_EQ(platform.clipboard.content, u"saved");
     EXPECT_EQ(sv().Current->text(), u"saved");
     EXPECT_EQ(recent(0), u"saved");
 }
@@ -251,8 +250,8 @@ TEST_F(CopyActions, ButtonCopiesInOneOperationAndRetriesOnce) {
     platform.clipboard.log.clear();
     platform.clipboard.failCalls = {1}; // the first SetText
     sv().TextBut[0]->click();
-    EXPECT_EQ(platform.clipboard.log, (std::vector<std::string>{"SetText first", "SetText first",
-                                                                "GetFormat 1", "GetText"}));
+    EXPECT_EQ(platform.clipboard.log,
+              (std::vector<std::string>{"setText first", "setText first", "holds text", "text"}));
     EXPECT_EQ(recent(0), u"first");
     EXPECT_TRUE(platform.tray.messages.empty());
 
@@ -260,7 +259,7 @@ TEST_F(CopyActions, ButtonCopiesInOneOperationAndRetriesOnce) {
     platform.clipboard.busy = 2;
     sv().Text[0]->setText(u"second");
     sv().TextBut[0]->click();
-    EXPECT_EQ(platform.clipboard.text, u"first");
+    EXPECT_EQ(platform.clipboard.content, u"first");
     ASSERT_EQ(platform.tray.messages.size(), 1u);
     EXPECT_NE(platform.tray.messages[0].find(u"holding the clipboard"), std::u16string::npos);
 }
@@ -277,7 +276,7 @@ TEST_F(CopyActions, MenuCopyWaitsForTheNextTick) {
     sv().Text[5]->setText(u"menu");
     platform.clipboard.busy = 1; // the first set fails; the second lands
     sv().mnuText[5]->click();
-    EXPECT_EQ(platform.clipboard.text, u"menu");
+    EXPECT_EQ(platform.clipboard.content, u"menu");
     EXPECT_EQ(sv().Current->text(), u"");
     tick();
     EXPECT_EQ(sv().Current->text(), u"menu");
@@ -286,8 +285,8 @@ TEST_F(CopyActions, MenuCopyWaitsForTheNextTick) {
 TEST_F(CopyActions, EmptyEntryMenuCopiesAnEmptyText) {
     copy(u"something");
     sv().mnuText[9]->click();
-    EXPECT_TRUE(platform.clipboard.formats.count(kFormatText));
-    EXPECT_EQ(platform.clipboard.text, u"");
+    EXPECT_TRUE(platform.clipboard.formats.count(ClipboardKind::Text));
+    EXPECT_EQ(platform.clipboard.content, u"");
 }
 
 TEST(Presentation, SavedEntryFollowsItsText) {
@@ -387,7 +386,7 @@ TEST_F(Watcher, AFloodOfNoticesGivesOneTickWhileItIsPending) {
     sv().Timer1.SoonAsked = [&asks] { ++asks; };
     auto reads = [this] {
         return std::count(platform.clipboard.log.begin(), platform.clipboard.log.end(),
-                          "GetFormat 1");
+                          "holds text");
     };
     const auto readsBefore = reads();
     for (int i = 0; i < 1000; ++i)

@@ -38,11 +38,11 @@ State read(App& app, fake::FakePlatform& p) {
 State expected(const State& before, const fake::FakeClipboard& clip, Picture normal,
                Picture alert) {
     State s = before;
-    if (!clip.formats.count(kFormatText)) {
+    if (!clip.formats.count(ClipboardKind::Text)) {
         s.current.clear();
         return s;
     }
-    const std::u16string& text = clip.text;
+    const std::u16string& text = clip.content;
     if (text.size() > 65536 || clip.isPrivate) return s;
     if (text == before.current) {
         s.trayIcon = before.trayIcon == alert ? normal : before.trayIcon;
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             p.clipboard.copyText(token(arg));
             break;
         case 1:
-            p.clipboard.copyFormats({kFormatBitmap});
+            p.clipboard.copyFormats({ClipboardKind::Bitmap});
             break;
         case 2:
         case 3: {

@@ -9,7 +9,7 @@ seconds="${1:-20}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DSNIPVAULT_FUZZ=ON -DSNIPVAULT_FRONTEND=none \
   -DSNIPVAULT_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
-if ! cmake --build "$build" --target help | grep -q fuzz_text_store; then
+if ! ninja -C "$build" -t targets all | grep -q '^fuzz_text_store:'; then
   # The main tree does not include the fuzz folder: build it on its own.
   build="$root/build-fuzz/standalone"
   cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

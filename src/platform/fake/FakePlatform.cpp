@@ -25,48 +25,49 @@ bool FakeClipboard::fails() {
     return false;
 }
 
-std::optional<bool> FakeClipboard::GetFormat(int format) {
-    log.push_back("GetFormat " + std::to_string(format));
+std::optional<bool> FakeClipboard::holds(ClipboardKind kind) {
+    static constexpr const char* kNames[] = {"text", "bitmap", "independent bitmap", "rich text"};
+    log.push_back(std::string("holds ") + kNames[static_cast<int>(kind)]);
     if (fails()) return std::nullopt;
-    return formats.count(format) > 0;
+    return formats.count(kind) > 0;
 }
 
-std::optional<std::u16string> FakeClipboard::GetText() {
-    log.push_back("GetText");
+std::optional<std::u16string> FakeClipboard::text() {
+    log.push_back("text");
     if (fails()) return std::nullopt;
-    return formats.count(kFormatText) ? text : std::u16string();
+    return formats.count(ClipboardKind::Text) ? content : std::u16string();
 }
 
-bool FakeClipboard::SetText(const std::u16string& t) {
-    log.push_back("SetText " + utf8(t));
+bool FakeClipboard::setText(const std::u16string& t) {
+    log.push_back("setText " + utf8(t));
     if (fails()) return false;
-    formats = {kFormatText};
-    text = t;
+    formats = {ClipboardKind::Text};
+    content = t;
     isPrivate = false;
     changed();
     return true;
 }
 
-bool FakeClipboard::Clear() {
-    log.push_back("Clear");
+bool FakeClipboard::clear() {
+    log.push_back("clear");
     if (fails()) return false;
     formats.clear();
-    text.clear();
+    content.clear();
     isPrivate = false;
     changed();
     return true;
 }
 
 void FakeClipboard::copyText(const std::u16string& t) {
-    formats = {kFormatText};
-    text = t;
+    formats = {ClipboardKind::Text};
+    content = t;
     isPrivate = false;
     changed();
 }
 
-void FakeClipboard::copyFormats(std::set<int> f) {
+void FakeClipboard::copyFormats(std::set<ClipboardKind> f) {
     formats = std::move(f);
-    text.clear();
+    content.clear();
     isPrivate = false;
     changed();
 }

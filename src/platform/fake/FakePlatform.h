@@ -18,10 +18,10 @@ namespace snipvault::fake {
 // clipboard open: each failing call takes one from the count.
 class FakeClipboard : public Clipboard {
   public:
-    std::optional<bool> GetFormat(int format) override;
-    std::optional<std::u16string> GetText() override;
-    bool SetText(const std::u16string& text) override;
-    bool Clear() override;
+    std::optional<bool> holds(ClipboardKind kind) override;
+    std::optional<std::u16string> text() override;
+    bool setText(const std::u16string& text) override;
+    bool clear() override;
     bool textIsPrivate() override { return isPrivate; }
     // Tells of every change another program makes, unless `silent` (a clipboard that cannot).
     bool watchChanges(std::function<void()> changed) override {
@@ -30,19 +30,20 @@ class FakeClipboard : public Clipboard {
         return true;
     }
 
-    // Another program puts a text (format 1) or other formats on the clipboard.
+    // Another program puts a text or other kinds of data on the clipboard.
     void copyText(const std::u16string& text);
-    void copyFormats(std::set<int> formats);
+    void copyFormats(std::set<ClipboardKind> formats);
 
-    std::set<int> formats;
-    std::u16string text;
+    std::set<ClipboardKind> formats;
+    std::u16string content; // the text, while formats holds Text
     bool isPrivate = false;
     int busy = 0; // the next `busy` calls fail
     bool silent = false;
     std::function<void()> onChange;
     std::set<int> failCalls; // call numbers (1-based, counting every call) that fail
     int calls = 0;
-    std::vector<std::string> log; // "GetFormat 1", "GetText", "Clear", "SetText <utf8>"
+    std::vector<std::string>
+        log; // "holds text" (or another kind), "text", "clear", "setText <utf8>"
 
     // Tells the watcher, as the system does after every change.
     void changed();

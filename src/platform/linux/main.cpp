@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     // A box's Copy and Cut put the text on the clipboard as the copy buttons do, and say so
     // when another program holds it.
     Tray* editTray = nullptr;
-    qt::EditClipboard edit{[&clipboard] { return clipboard.GetText(); },
+    qt::EditClipboard edit{[&clipboard] { return clipboard.text(); },
                            [&clipboard, &editTray](const std::u16string& t) {
                                if (copyWithRetry(clipboard, t)) return true;
                                if (editTray) editTray->showMessage(u"Snipvault", kClipboardHeld);

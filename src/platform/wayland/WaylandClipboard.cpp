@@ -152,7 +152,7 @@ void WaylandClipboard::keepLastText() {
     const std::optional<Kept> kept = std::exchange(m_kept, std::nullopt);
     if (!kept || !usable() || m_device->generation() != kept->generation) return;
     // Nothing to do when the offer fails: the clipboard stays empty, as its owner left it.
-    (void)SetText(kept->text);
+    (void)setText(kept->text);
 }
 
 void WaylandClipboard::readAhead() {
@@ -273,31 +273,30 @@ const WaylandClipboard::Offer* WaylandClipboard::offer() {
     return &*m_offer;
 }
 
-std::optional<bool> WaylandClipboard::GetFormat(int format) {
+std::optional<bool> WaylandClipboard::holds(ClipboardKind kind) {
     m_ticked.reset();
     if (!usable()) return std::nullopt;
-    if (m_device->owns()) return format == kFormatText;
-    if (format == kFormatText && m_held) {
+    if (m_device->owns()) return kind == ClipboardKind::Text;
+    if (kind == ClipboardKind::Text && m_held) {
         // The text of an owner that ended since the last tick answers this tick.
         m_ticked = std::exchange(m_held, std::nullopt);
         return !m_ticked->textType.empty();
     }
     const Offer* o = offer();
     if (!o) return std::nullopt;
-    switch (format) {
-    case kFormatText:
+    switch (kind) {
+    case ClipboardKind::Text:
         return !o->textType.empty();
-    case kFormatBitmap:
-    case kFormatDib:
+    case ClipboardKind::Bitmap:
+    case ClipboardKind::IndependentBitmap:
         return o->image;
-    case kFormatRtf:
+    case ClipboardKind::RichText:
         return o->rich;
-    default:
-        return false;
     }
+    return false;
 }
 
-std::optional<std::u16string> WaylandClipboard::GetText() {
+std::optional<std::u16string> WaylandClipboard::text() {
     if (!usable()) return std::nullopt;
     if (m_device->owns()) return m_ownText;
     const Offer* o = offer();
@@ -340,7 +339,7 @@ bool WaylandClipboard::textIsPrivate() {
     return secret;
 }
 
-bool WaylandClipboard::SetText(const std::u16string& text) {
+bool WaylandClipboard::setText(const std::u16string& text) {
     if (!usable()) return false;
     const QString q = QString::fromStdU16String(text);
     m_ownText = text;
@@ -355,7 +354,7 @@ bool WaylandClipboard::SetText(const std::u16string& text) {
     return m_device->offer(types);
 }
 
-bool WaylandClipboard::Clear() {
+bool WaylandClipboard::clear() {
     if (!usable()) return false;
     m_offer.reset();
     m_held.reset();

@@ -34,11 +34,11 @@ class WaylandClipboard : public Clipboard {
                      std::unique_ptr<DataControlDevice> device);
     ~WaylandClipboard() override;
 
-    std::optional<bool> GetFormat(int format) override;
-    std::optional<std::u16string> GetText() override;
+    std::optional<bool> holds(ClipboardKind kind) override;
+    std::optional<std::u16string> text() override;
     std::optional<ClipboardText> textUpTo(std::size_t maxLength) override;
-    bool SetText(const std::u16string& text) override;
-    bool Clear() override;
+    bool setText(const std::u16string& text) override;
+    bool clear() override;
     bool textIsPrivate() override;
     // The compositor tells every change of the clipboard, ours included, and the end of the
     // device; the caller hears of them from the event loop or from inside another call here.

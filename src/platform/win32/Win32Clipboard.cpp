@@ -84,23 +84,22 @@ bool Win32Clipboard::openForWriting() {
     }
 }
 
-std::optional<bool> Win32Clipboard::GetFormat(int format) {
-    switch (format) {
-    case kFormatText:
+std::optional<bool> Win32Clipboard::holds(ClipboardKind kind) {
+    switch (kind) {
+    case ClipboardKind::Text:
         // The system offers CF_TEXT for every CF_UNICODETEXT; asking both keeps that promise.
         return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
-    case kFormatBitmap:
+    case ClipboardKind::Bitmap:
         return IsClipboardFormatAvailable(CF_BITMAP) != 0;
-    case kFormatDib:
+    case ClipboardKind::IndependentBitmap:
         return IsClipboardFormatAvailable(CF_DIB) != 0;
-    case kFormatRtf:
+    case ClipboardKind::RichText:
         return m_rtf != 0 && IsClipboardFormatAvailable(m_rtf);
-    default:
-        return format > 0 && IsClipboardFormatAvailable(static_cast<UINT>(format));
     }
+    return false;
 }
 
-std::optional<std::u16string> Win32Clipboard::GetText() {
+std::optional<std::u16string> Win32Clipboard::text() {
     const DWORD sequence = GetClipboardSequenceNumber();
     if (sequence != 0 && sequence == m_textSequence) return m_text;
     if (!open()) return std::nullopt;
@@ -152,7 +151,7 @@ LRESULT CALLBACK Win32Clipboard::listenerProc(HWND hwnd, UINT msg, WPARAM wParam
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-bool Win32Clipboard::SetText(const std::u16string& text) {
+bool Win32Clipboard::setText(const std::u16string& text) {
     if (!openForWriting()) return false;
     OpenClipboardScope scope;
     // Emptied and filled in this one opening: no other program sees the clipboard empty between
@@ -167,7 +166,7 @@ bool Win32Clipboard::SetText(const std::u16string& text) {
     return true;
 }
 
-bool Win32Clipboard::Clear() {
+bool Win32Clipboard::clear() {
     if (!openForWriting()) return false;
     OpenClipboardScope scope;
     return EmptyClipboard() != 0;

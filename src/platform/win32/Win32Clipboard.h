@@ -15,13 +15,13 @@ class Win32Clipboard : public Clipboard {
   public:
     explicit Win32Clipboard(std::function<HWND()> owner);
 
-    std::optional<bool> GetFormat(int format) override;
-    std::optional<std::u16string> GetText() override;
+    std::optional<bool> holds(ClipboardKind kind) override;
+    std::optional<std::u16string> text() override;
     // Looks at no more of the text than maxLength units (and its end); the answer is kept while
     // the sequence number says the clipboard is unchanged.
     std::optional<ClipboardText> textUpTo(std::size_t maxLength) override;
-    bool SetText(const std::u16string& text) override;
-    bool Clear() override;
+    bool setText(const std::u16string& text) override;
+    bool clear() override;
     // Password managers' markers; the answer is kept until the clipboard sequence number moves.
     bool textIsPrivate() override;
     // WM_CLIPBOARDUPDATE through a listener window of its own.

@@ -334,15 +334,15 @@ std::shared_ptr<XcbClipboard::Offer> XcbClipboard::offerFrom(const XcbSelectionR
     return o;
 }
 
-std::optional<bool> XcbClipboard::GetFormat(int format) {
-    return this->format(format, Patience::Rationed);
+std::optional<bool> XcbClipboard::holds(ClipboardKind kind) {
+    return this->format(kind, Patience::Rationed);
 }
 
-std::optional<bool> XcbClipboard::format(int format, Patience patience) {
+std::optional<bool> XcbClipboard::format(ClipboardKind kind, Patience patience) {
     m_asked.reset();
     if (!m_x.ok()) return std::nullopt;
-    if (m_owner->owns()) return format == kFormatText;
-    if (format == kFormatText && m_held) {
+    if (m_owner->owns()) return kind == ClipboardKind::Text;
+    if (kind == ClipboardKind::Text && m_held) {
         // The text of an owner that ended since the last tick answers this tick.
         m_asked = std::exchange(m_held, nullptr);
         return m_asked->text != TextKind::None;
@@ -352,17 +352,16 @@ std::optional<bool> XcbClipboard::format(int format, Patience patience) {
     std::shared_ptr<Offer> o = offer(patience);
     if (!o) return std::nullopt;
     m_asked = o;
-    switch (format) {
-    case kFormatText:
+    switch (kind) {
+    case ClipboardKind::Text:
         return o->text != TextKind::None;
-    case kFormatBitmap:
-    case kFormatDib:
+    case ClipboardKind::Bitmap:
+    case ClipboardKind::IndependentBitmap:
         return imageOrRich(true);
-    case kFormatRtf:
+    case ClipboardKind::RichText:
         return imageOrRich(false);
-    default:
-        return false;
     }
+    return false;
 }
 
 // Names are asked for only here: the watcher's ticks ask about text alone.
@@ -387,8 +386,8 @@ std::optional<bool> XcbClipboard::imageOrRich(bool image) {
     return image ? *o->image : *o->rich;
 }
 
-std::optional<std::u16string> XcbClipboard::GetText() {
-    std::optional<bool> has = format(kFormatText, Patience::Whole);
+std::optional<std::u16string> XcbClipboard::text() {
+    std::optional<bool> has = format(ClipboardKind::Text, Patience::Whole);
     if (!has) return std::nullopt;
     if (!*has) return std::u16string();
     std::optional<ClipboardText> t = readText(kPasteLength, Patience::Whole);
@@ -520,7 +519,7 @@ void XcbClipboard::endSave(bool saved) {
     if (m_manager) m_manager->finish(r, saved);
 }
 
-bool XcbClipboard::SetText(const std::u16string& text) {
+bool XcbClipboard::setText(const std::u16string& text) {
     if (!m_x.ok()) return false;
     std::optional<xcb_timestamp_t> t = serverTime();
     bool done = t && m_owner->own(text, *t);
@@ -530,7 +529,7 @@ bool XcbClipboard::SetText(const std::u16string& text) {
     return done;
 }
 
-bool XcbClipboard::Clear() {
+bool XcbClipboard::clear() {
     if (!m_x.ok()) return false;
     std::optional<xcb_timestamp_t> t = serverTime();
     bool done = t && m_owner->release(*t);

@@ -33,13 +33,13 @@ class XcbClipboard : public Clipboard {
     XcbClipboard();
     ~XcbClipboard() override;
 
-    std::optional<bool> GetFormat(int format) override;
+    std::optional<bool> holds(ClipboardKind kind) override;
     // For a paste: waits as long as a read may last, and refuses a text of more than a few
     // million characters.
-    std::optional<std::u16string> GetText() override;
+    std::optional<std::u16string> text() override;
     std::optional<ClipboardText> textUpTo(std::size_t maxLength) override;
-    bool SetText(const std::u16string& text) override;
-    bool Clear() override;
+    bool setText(const std::u16string& text) override;
+    bool clear() override;
     bool textIsPrivate() override;
     // XFixes tells of every new owner, our own included; without it the watcher keeps polling.
     bool watchChanges(std::function<void()> changed) override;
@@ -67,7 +67,7 @@ class XcbClipboard : public Clipboard {
     };
     using Read = std::unique_ptr<XcbSelectionReader>;
 
-    std::optional<bool> format(int format, Patience patience);
+    std::optional<bool> format(ClipboardKind kind, Patience patience);
     std::optional<ClipboardText> readText(std::size_t maxLength, Patience patience);
     std::optional<ClipboardText> takeText(XcbSelectionReader& r, Offer& o, std::size_t maxLength);
     // The current owner's offer; nullptr while it is being asked for or the owner is silent.
