@@ -224,7 +224,7 @@ void App::tell(const std::u16string& text) {
     if (m_ports.tray.available())
         m_ports.tray.showMessage(u"Snipvault", text);
     else
-        m_ports.dialogs.MsgBox(text, kMbIconExclamation, u"Snipvault");
+        m_ports.dialogs.tell(text, Severity::Warning, u"Snipvault");
 }
 
 bool App::Form_Load() {
@@ -269,10 +269,10 @@ void App::hideSv() {
     sv.setWindowState(WindowState::Minimized);
     if (m_toldNoTray || m_ports.tray.available()) return;
     m_toldNoTray = true;
-    m_ports.dialogs.MsgBox(u"This desktop has no notification area, so Snipvault stays minimized "
-                           u"instead of hiding there.\n\n" +
-                               m_ports.instance.wayBack(),
-                           kMbIconInformation, u"Snipvault");
+    m_ports.dialogs.tell(u"This desktop has no notification area, so Snipvault stays minimized "
+                         u"instead of hiding there.\n\n" +
+                             m_ports.instance.wayBack(),
+                         Severity::Information, u"Snipvault");
 }
 
 // A hidden window whose tray host ends could not come back: it is shown minimized, as where
@@ -291,10 +291,10 @@ void App::trayHostChanged(bool there) {
     sv.Show();
     if (m_toldTrayGone) return;
     m_toldTrayGone = true;
-    m_ports.dialogs.MsgBox(u"The notification area has gone away, so Snipvault's window is back, "
-                           u"minimized; its icon returns with the notification area.\n\n" +
-                               m_ports.instance.wayBack(),
-                           kMbIconInformation, u"Snipvault");
+    m_ports.dialogs.tell(u"The notification area has gone away, so Snipvault's window is back, "
+                         u"minimized; its icon returns with the notification area.\n\n" +
+                             m_ports.instance.wayBack(),
+                         Severity::Information, u"Snipvault");
 }
 
 // "Keep ini in same folder": the check mark is the choice; the old folder's files go once the

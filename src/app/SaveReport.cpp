@@ -50,9 +50,8 @@ bool SaveReport::tell(const SaveResult& result, Asked asked) {
         if (!toldAlready) show(failure + kTriedAgain);
         break;
     case Asked::AtEnd:
-        m_dialogs.MsgBox(failure +
-                             u" Snipvault ends now; what changed since the last save is lost.",
-                         kMbIconExclamation, u"Snipvault");
+        m_dialogs.tell(failure + u" Snipvault ends now; what changed since the last save is lost.",
+                       Severity::Warning, u"Snipvault");
         break;
     case Asked::AtEndQuietly:
         break;
@@ -80,7 +79,7 @@ void SaveReport::tellStore(const StoreNews& news, Asked asked) {
             named(news.incompleteCopy) + u" before saving over it.");
     if (text.empty()) return;
     if (asked == Asked::AtEnd)
-        m_dialogs.MsgBox(text, kMbIconInformation, u"Snipvault");
+        m_dialogs.tell(text, Severity::Information, u"Snipvault");
     else if (asked != Asked::AtEndQuietly)
         show(text);
 }
@@ -89,7 +88,7 @@ void SaveReport::show(const std::u16string& text) {
     if (m_tray.available())
         m_icon.showMessage(text);
     else
-        m_dialogs.MsgBox(text, kMbIconExclamation, u"Snipvault");
+        m_dialogs.tell(text, Severity::Warning, u"Snipvault");
 }
 
 } // namespace snipvault

@@ -1,22 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace snipvault {
 
-inline constexpr int kMbYesNoCancel = 3;
-inline constexpr int kMbIconInformation = 64;
-inline constexpr int kMbIconExclamation = 48;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
-inline constexpr int kIdCancel = 2;
+// How much a message matters to the user: its box's icon.
+enum class Severity : std::uint8_t { Information, Warning };
+// The buttons a question offers, and the one chosen.
+enum class Choices : std::uint8_t { YesNo, YesNoCancel };
+enum class Choice : std::uint8_t { Yes, No, Cancel };
 
-// Modal boxes; the name keeps clear of the Windows headers' MessageBox macro.
+// Modal boxes over the program's window.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
-    // A modal message box; returns the button chosen (kIdYes, kIdNo, kIdCancel, 1 for OK).
-    virtual int MsgBox(const std::u16string& text, int style, const std::u16string& title) = 0;
+    // Tells the user something; returns once the box is closed.
+    virtual void tell(const std::u16string& text, Severity severity,
+                      const std::u16string& title) = 0;
+    // Asks a question, Yes the default button; a box closed without a choice answers Cancel
+    // (No where there is no Cancel).
+    virtual Choice ask(const std::u16string& question, Choices choices,
+                       const std::u16string& title) = 0;
 };
 
 } // namespace snipvault

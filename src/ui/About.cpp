@@ -26,14 +26,14 @@ std::u16string About::title() {
 }
 
 void About::mnuAbout_Click() {
-    m_dialogs.MsgBox(u"Snipvault keeps ten saved texts and the last eight clipboard texts at hand.",
-                     kMbIconInformation, title());
+    m_dialogs.tell(u"Snipvault keeps ten saved texts and the last eight clipboard texts at hand.",
+                   Severity::Information, title());
 }
 
 void About::openPage(const std::u16string& address) {
     if (!m_launcher.Shell(commandLine(address), kShowMinimized))
-        m_dialogs.MsgBox(u"The help page could not be opened:\n" + address, kMbIconExclamation,
-                         u"Snipvault");
+        m_dialogs.tell(u"The help page could not be opened:\n" + address, Severity::Warning,
+                       u"Snipvault");
 }
 
 } // namespace snipvault

@@ -95,12 +95,12 @@ bool Editor::CloseEditor() {
         return true;
     }
     m_prompting = true;
-    int answer = m_dialogs.MsgBox(u"Save changes to Text " + decimal(m_editIndex + 1) + u"?",
-                                  kMbYesNoCancel, u"Save Changes");
+    const Choice answer = m_dialogs.ask(u"Save changes to Text " + decimal(m_editIndex + 1) + u"?",
+                                        Choices::YesNoCancel, u"Save Changes");
     m_prompting = false;
     // The quit came while the prompt waited and has taken its answer (answerPromptAtEnd).
     if (m_closing()) return true;
-    if (answer == kIdYes) {
+    if (answer == Choice::Yes) {
         editor.Hide();
         sv.setEnabled(true);
         entry.setText(editor.Text1->text());
@@ -109,7 +109,7 @@ bool Editor::CloseEditor() {
         entry.setFocus();
         return saved;
     }
-    if (answer == kIdNo) {
+    if (answer == Choice::No) {
         if (sv.view()) sv.view()->setFocus();
         sv.setEnabled(true);
         entry.setEnabled(true);

@@ -11,7 +11,7 @@ TEST_F(AppFixture, AboutAndHelp) {
     sv().mnuAbout2->click();
     ASSERT_EQ(platform.desktop.boxes.size(), 2u);
     EXPECT_EQ(platform.desktop.boxes[0].title, u"About Snipvault v3.0.19");
-    EXPECT_EQ(platform.desktop.boxes[0].style, 64);
+    EXPECT_EQ(platform.desktop.boxes[0].severity, Severity::Information);
     EXPECT_EQ(platform.desktop.boxes[1].text, platform.desktop.boxes[0].text);
     EXPECT_FALSE(sv().visible());
 

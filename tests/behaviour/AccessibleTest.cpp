@@ -100,11 +100,12 @@ TEST_F(Accessible, AnEntryOpenInTheEditorIsNamedAndGetsTheFocusBackOnClosing) {
     EXPECT_EQ(focused(), sv().Text[4]);
 
     struct Case {
-        int answer;
+        Choice answer;
         bool back;
     };
-    for (const Case& c : {Case{kIdYes, true}, Case{kIdNo, true}, Case{kIdCancel, false}}) {
-        SCOPED_TRACE(c.answer);
+    for (const Case& c :
+         {Case{Choice::Yes, true}, Case{Choice::No, true}, Case{Choice::Cancel, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
         view(sv()).focused = nullptr;
         sv().Text[7]->DblClick();
         editor().Text1->setText(sv().Text[7]->text() + u"!");
@@ -112,7 +113,7 @@ TEST_F(Accessible, AnEntryOpenInTheEditorIsNamedAndGetsTheFocusBackOnClosing) {
         editor().Clos->click();
         EXPECT_EQ(focused() == sv().Text[7], c.back);
         if (editor().visible()) {
-            platform.desktop.answers = {kIdNo};
+            platform.desktop.answers = {Choice::No};
             editor().Clos->click();
         }
     }

@@ -56,15 +56,15 @@ TEST_F(EditorUi, SaveWritesBackAndStaysOpen) {
 
 TEST_F(EditorUi, ThePromptsThreeAnswers) {
     struct Case {
-        int answer;
+        Choice answer;
         std::u16string entry;
         bool open, saved;
     };
-    const Case cases[] = {{kIdYes, u"changed", false, true},
-                          {kIdNo, u"Entry", false, false},
-                          {kIdCancel, u"Entry", true, false}};
+    const Case cases[] = {{Choice::Yes, u"changed", false, true},
+                          {Choice::No, u"Entry", false, false},
+                          {Choice::Cancel, u"Entry", true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(static_cast<int>(c.answer));
         sv().Text[9]->setText(u"Entry");
         sv().cmdSave->click();
         sv().Text[9]->DblClick();
@@ -75,14 +75,14 @@ TEST_F(EditorUi, ThePromptsThreeAnswers) {
         ASSERT_EQ(platform.desktop.boxes.size(), 1u);
         EXPECT_EQ(platform.desktop.boxes[0].text, u"Save changes to Text 10?");
         EXPECT_EQ(platform.desktop.boxes[0].title, u"Save Changes");
-        EXPECT_EQ(platform.desktop.boxes[0].style, kMbYesNoCancel);
+        EXPECT_EQ(platform.desktop.boxes[0].choices, Choices::YesNoCancel);
         EXPECT_EQ(sv().Text[9]->text(), c.entry);
         EXPECT_EQ(editor().visible(), c.open);
         EXPECT_EQ(sv().enabled(), !c.open);
         EXPECT_EQ(stored().find("changed") != std::string::npos, c.saved);
         if (c.open) {
             EXPECT_EQ(editor().caption(), u"Text 10*");
-            platform.desktop.answers = {kIdNo};
+            platform.desktop.answers = {Choice::No};
             editor().Clos->click();
         }
     }
@@ -92,12 +92,12 @@ TEST_F(EditorUi, CloseBoxCancelKeepsItAndAnUnloadedEditorComesBackAtDesignSize) 
     sv().Text[9]->DblClick();
     editor().setRect({500, 500, 9000, 7000});
     editor().Text1->setText(u"dirty");
-    platform.desktop.answers = {kIdCancel};
+    platform.desktop.answers = {Choice::Cancel};
     editor().CloseRequested();
     EXPECT_TRUE(forms().textEditLoaded());
     EXPECT_TRUE(editor().visible());
 
-    platform.desktop.answers = {kIdNo};
+    platform.desktop.answers = {Choice::No};
     editor().CloseRequested();
     EXPECT_FALSE(forms().textEditLoaded());
     EXPECT_TRUE(sv().enabled());

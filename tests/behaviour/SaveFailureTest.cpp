@@ -66,7 +66,7 @@ const SavePath kPaths[] = {
     {"Yes to the editor's close prompt", Told::EachTime,
      [](Session& f) {
          f.editSavedText();
-         f.platform.desktop.answers = {kIdYes};
+         f.platform.desktop.answers = {Choice::Yes};
          f.forms().TextEdit().CloseRequested();
          return true;
      }},

@@ -219,8 +219,8 @@ TEST_F(Shutdown, TheSaveBeforeAnExitWritesOnlyTheFiles) {
 // the prompt's default, Yes, whatever the box then returns (the end of the message loop ends it
 // with no answer), so the edited text is saved with the window's texts; nothing comes back.
 TEST(QuitWhileThePromptIsOpen, SavesTheEditedTextAndEnds) {
-    for (int answer : {kIdYes, kIdNo, kIdCancel}) {
-        SCOPED_TRACE(answer);
+    for (Choice answer : {Choice::Yes, Choice::No, Choice::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(answer));
         fake::FakePlatform platform;
         App app(platform.ports(), u"");
         ASSERT_TRUE(app.start());

@@ -361,11 +361,17 @@ FakeView* FakeDesktop::view(const Form& form) {
     return it == m_views.end() ? nullptr : it->second.get();
 }
 
-int FakeDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
-    boxes.push_back({text, style, title});
+void FakeDesktop::tell(const std::u16string& text, Severity severity, const std::u16string& title) {
+    boxes.push_back({text, title, severity, std::nullopt});
     if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();
-    if (answers.empty()) return 1;
-    int a = answers.front();
+}
+
+Choice FakeDesktop::ask(const std::u16string& question, Choices choices,
+                        const std::u16string& title) {
+    boxes.push_back({question, title, std::nullopt, choices});
+    if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();
+    if (answers.empty()) return choices == Choices::YesNoCancel ? Choice::Cancel : Choice::No;
+    const Choice a = answers.front();
     answers.pop_front();
     return a;
 }

@@ -297,7 +297,9 @@ class FakeDesktop : public WindowSystem,
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override { quitCalled = true; }
-    int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
+    void tell(const std::u16string& text, Severity severity, const std::u16string& title) override;
+    Choice ask(const std::u16string& question, Choices choices,
+               const std::u16string& title) override;
     bool Shell(const std::u16string& commandLine, int windowStyle) override;
 
     FakeView* view(const Form& form);
@@ -312,11 +314,12 @@ class FakeDesktop : public WindowSystem,
     bool quitCalled = false;
     struct Box {
         std::u16string text;
-        int style;
         std::u16string title;
+        std::optional<Severity> severity; // a message
+        std::optional<Choices> choices;   // a question
     };
     std::vector<Box> boxes;
-    std::deque<int> answers; // scripted answers; 1 (OK) when empty
+    std::deque<Choice> answers; // scripted answers to questions; Cancel when empty
     // Runs while a box is open, as events that the box's own message loop handles would.
     std::function<void()> whileBoxOpen;
     struct Launch {

@@ -21,65 +21,6 @@ QRect screenRect() {
     return s ? s->virtualGeometry() : QRect(0, 0, 1024, 768);
 }
 
-struct BoxButtons {
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton first;
-};
-
-// The message box styles' button sets; the first button is the default one.
-BoxButtons boxButtons(int style) {
-    switch (style & 0x0f) {
-    case 1:
-        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
-    case 2:
-        return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort};
-    case 3:
-        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes};
-    case 4:
-        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
-    case 5:
-        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
-    default:
-        return {QMessageBox::Ok, QMessageBox::Ok};
-    }
-}
-
-QMessageBox::Icon boxIcon(int style) {
-    switch (style & 0xf0) {
-    case 16:
-        return QMessageBox::Critical;
-    case 32:
-        return QMessageBox::Question;
-    case 48:
-        return QMessageBox::Warning;
-    case 64:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-int boxAnswer(int button) {
-    switch (button) {
-    case QMessageBox::Ok:
-        return 1;
-    case QMessageBox::Cancel:
-        return 2;
-    case QMessageBox::Abort:
-        return 3;
-    case QMessageBox::Retry:
-        return 4;
-    case QMessageBox::Ignore:
-        return 5;
-    case QMessageBox::Yes:
-        return 6;
-    case QMessageBox::No:
-        return 7;
-    default:
-        return 2;
-    }
-}
-
 } // namespace
 
 QtDesktop::QtDesktop(Artwork& art, EditClipboard clipboard, WindowManagerCalls wm)
@@ -166,16 +107,37 @@ QWidget* QtDesktop::boxOwner() const {
     return nullptr;
 }
 
-int QtDesktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
-    const BoxButtons b = boxButtons(style);
+void QtDesktop::tell(const std::u16string& text, Severity severity, const std::u16string& title) {
+    (void)showBox(severity == Severity::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                  text, title, QMessageBox::Ok);
+}
+
+Choice QtDesktop::ask(const std::u16string& question, Choices choices,
+                      const std::u16string& title) {
+    const bool cancel = choices == Choices::YesNoCancel;
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (cancel) buttons |= QMessageBox::Cancel;
+    switch (showBox(QMessageBox::NoIcon, question, title, buttons)) {
+    case QMessageBox::Yes:
+        return Choice::Yes;
+    case QMessageBox::No:
+        return Choice::No;
+    default:
+        return cancel ? Choice::Cancel : Choice::No;
+    }
+}
+
+// The first of the buttons is the default one.
+int QtDesktop::showBox(QMessageBox::Icon icon, const std::u16string& text,
+                       const std::u16string& title, QMessageBox::StandardButtons buttons) {
     // Over the window it belongs to (the editor for its save prompt), kept in front of it.
-    QMessageBox box(boxIcon(style), toQt(title), toQt(text), b.buttons, boxOwner());
-    box.setDefaultButton(b.first);
+    QMessageBox box(icon, toQt(title), toQt(text), buttons, boxOwner());
+    box.setDefaultButton(buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
     ++m_openBoxes;
     // The end of the program ends this loop too (the quit may come from inside it).
     const int answer = box.exec();
     if (--m_openBoxes == 0) deleteUnloaded();
-    return boxAnswer(answer);
+    return answer;
 }
 
 std::uintptr_t QtDesktop::mainWindow() const {

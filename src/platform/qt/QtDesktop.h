@@ -5,6 +5,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/qt/FormWindow.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 #include <map>
@@ -28,12 +29,16 @@ class QtDesktop : public WindowSystem, public Screen, public Dialogs {
     void detach(Form& form) override;
     void quit() override;
 
-    int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
+    void tell(const std::u16string& text, Severity severity, const std::u16string& title) override;
+    Choice ask(const std::u16string& question, Choices choices,
+               const std::u16string& title) override;
 
     // The handle of the first attached form's window (the main window); 0 before.
     std::uintptr_t mainWindow() const;
 
   private:
+    int showBox(QMessageBox::Icon icon, const std::u16string& text, const std::u16string& title,
+                QMessageBox::StandardButtons buttons);
     QWidget* boxOwner() const;
     void deleteUnloaded();
 

@@ -106,14 +106,33 @@ void Win32Desktop::quit() {
     PostQuitMessage(0);
 }
 
-int Win32Desktop::MsgBox(const std::u16string& text, int style, const std::u16string& title) {
+void Win32Desktop::tell(const std::u16string& text, Severity severity,
+                        const std::u16string& title) {
+    (void)messageBox(text, title,
+                     severity == Severity::Warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION);
+}
+
+Choice Win32Desktop::ask(const std::u16string& question, Choices choices,
+                         const std::u16string& title) {
+    const bool cancel = choices == Choices::YesNoCancel;
+    switch (messageBox(question, title, cancel ? MB_YESNOCANCEL : MB_YESNO)) {
+    case IDYES:
+        return Choice::Yes;
+    case IDNO:
+        return Choice::No;
+    default:
+        return cancel ? Choice::Cancel : Choice::No;
+    }
+}
+
+int Win32Desktop::messageBox(const std::u16string& text, const std::u16string& title,
+                             unsigned style) {
     HWND owner = GetActiveWindow();
     if (owner && IsWindowVisible(owner) && !IsIconic(owner) && !g_placing) {
         g_boxOwner = owner;
         g_placing = SetWindowsHookExW(WH_CBT, placeBox, nullptr, GetCurrentThreadId());
     }
-    const int answer =
-        MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), static_cast<UINT>(style));
+    const int answer = MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), style);
     if (g_placing) {
         UnhookWindowsHookEx(g_placing);
         g_placing = nullptr;

@@ -43,7 +43,9 @@ class Win32Desktop : public WindowSystem,
     void quit() override;
     // Whether quit was called; the message loop ends on it, whichever loop saw the quit message.
     bool quitting() const { return m_quitting; }
-    int MsgBox(const std::u16string& text, int style, const std::u16string& title) override;
+    void tell(const std::u16string& text, Severity severity, const std::u16string& title) override;
+    Choice ask(const std::u16string& question, Choices choices,
+               const std::u16string& title) override;
     bool Shell(const std::u16string& commandLine, int windowStyle) override;
 
     const Win32Pictures& pictures() const { return m_pictures; }
@@ -65,6 +67,7 @@ class Win32Desktop : public WindowSystem,
     void collect();
 
   private:
+    int messageBox(const std::u16string& text, const std::u16string& title, unsigned style);
     Win32FormView* viewOf(HWND window) const;
 
     HANDLE m_instanceMutex = nullptr;
