@@ -15,9 +15,24 @@ fi
 
 sudo=
 [[ $(id -u) == 0 ]] || sudo=sudo
-# Another install may be running (an unattended upgrade, a second build): wait for it.
+# Another install may be running (an unattended upgrade, a second build): wait for it, up to
+# 10 minutes. dpkg's lock is waited for by apt-get itself; the package lists' lock is not, so a
+# refused lock is tried again.
 apt_get() {
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"
+    local deadline=$((SECONDS + 600)) log rc
+    log=$(mktemp)
+    while :; do
+        rc=0
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log" || rc=$?
+        if ((rc)) && grep -q 'Could not get lock' "$log" && ((SECONDS < deadline)); then
+            echo "Waiting for the package manager's lock (another install is running)"
+            sleep 5
+            continue
+        fi
+        cat "$log" >&2
+        rm -f "$log"
+        return "$rc"
+    done
 }
 
 # dpkg-source unpacks the package; tclsh makes the amalgamation from the full source tree.
@@ -36,9 +51,8 @@ derived_sources() {
     local codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     [[ -n $codename ]] || { echo "sqlite-source: no release codename in os-release" >&2; return 1; }
-    local files=()
-    [[ -f /etc/apt/sources.list ]] && files+=(/etc/apt/sources.list)
-    for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    local files=() f
+    for f in "$@"; do
         [[ -f $f && $f != */snipvault-deb-src.list ]] && files+=("$f")
     done
     ((${#files[@]})) || return 0
@@ -84,8 +98,10 @@ derived_sources() {
 # apt-get source takes the newest source version the lists know; with no deb-src entry they
 # know none.
 if [[ -z $(apt-cache showsrc sqlite3 2>/dev/null) ]]; then
-    if ! grep -rqsE '^[[:space:]]*(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        lines=$(derived_sources)
+    if ! grep -qsE '^[[:space:]]*(deb-src|Types:.*deb-src)' /etc/apt/sources.list \
+        /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+        lines=$(derived_sources /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+            /etc/apt/sources.list.d/*.sources)
         [[ -n $lines ]] || { echo "sqlite-source: no Debian archive in the apt sources" >&2; exit 1; }
         echo "Adding the Debian source archive to apt's sources:"
         echo "$lines"
@@ -99,7 +115,9 @@ mkdir -p "$dest"
 rm -rf "$dest"/unpack.* # left by a run that was stopped
 work=$(mktemp -d "$dest/unpack.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get source --only-source sqlite3)
+# Lists older than the archive name a source version it no longer has: refresh them once.
+(cd "$work" && apt-get source --only-source sqlite3) ||
+    { apt_get update && (cd "$work" && apt-get source --only-source sqlite3); }
 unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'sqlite3-*' | head -n 1)
 [[ -n $unpacked ]] || { echo "sqlite-source: apt-get source sqlite3 unpacked nothing" >&2; exit 1; }
 
@@ -110,7 +128,7 @@ if [[ ! -s $unpacked/sqlite3.c ]]; then
     (cd "$work/make" && CC=gcc "$unpacked/configure" --disable-tcl >/dev/null &&
         make -j "$(nproc)" sqlite3.c sqlite3.h >/dev/null)
     cp "$work/make/sqlite3.c" "$work/make/sqlite3.h" "$unpacked/"
-    [[ -f $work/make/sqlite3ext.h ]] && cp "$work/make/sqlite3ext.h" "$unpacked/"
+    if [[ -f $work/make/sqlite3ext.h ]]; then cp "$work/make/sqlite3ext.h" "$unpacked/"; fi
 fi
 dpkg-parsechangelog -l "$unpacked/debian/changelog" -S Version >"$unpacked/debian-version"
 rm -rf "$tree"
