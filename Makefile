@@ -20,8 +20,12 @@ WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus pyth
   gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon libglib2.0-bin \
   xdg-desktop-portal xdg-desktop-portal-kde
 
+# The project's version, said once in CMakeLists.txt.
+VERSION := $(shell sed -n 's/^project.snipvault VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
-APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get
+# A fresh machine often runs its own updates in its first minutes: apt-get waits for them.
+APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600
 
 .PHONY: deps deps-wayland format format-check build layout-tool build-win sqlite-win-source build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wayland test-e2e-wine package test-package bench clean
 
@@ -30,6 +34,7 @@ deps:
 	@missing=$$(for p in $(DEB_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
+	  echo "(waiting up to 10 minutes for the package manager while another install runs)"; \
 	  $(APT) install -y --no-install-recommends $$missing || { $(APT) update && $(APT) install -y --no-install-recommends $$missing; }; \
 	fi
 
@@ -75,8 +80,10 @@ build-win: deps sqlite-win-source
 run: build
 	@scripts/run.sh build/snipvault
 
+# And, by clang, that no port's failure is dropped (GCC does not see it in a virtual call).
 test-unit: build
 	cd build && ctest --output-on-failure -j $(JOBS)
+	python3 tests/tools/unused_results.py build/compile_commands.json
 
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
@@ -113,9 +120,9 @@ package: build build-win
 	cmake --build build-win --target installer
 
 test-package: package
-	tests/package/run.sh build/packages/snipvault_3.0.19-1_amd64.deb
-	python3 tests/package/check_zip.py build-win/packages/snipvault-3.0.19-win32.zip
-	tests/package/installer.sh build-win/packages/snipvault-3.0.19-setup.exe
+	tests/package/run.sh build/packages/snipvault_$(VERSION)-1_amd64.deb
+	python3 tests/package/check_zip.py build-win/packages/snipvault-$(VERSION)-win32.zip
+	tests/package/installer.sh build-win/packages/snipvault-$(VERSION)-setup.exe
 
 # As root at 96 DPI, then as a standard user at 144 DPI with other programs in the way; then every
 # save path in every store location, as root and as a standard user; then two prefixes sharing

@@ -1,6 +1,6 @@
-# Fails when a file of the core folder src/FOLDER includes a core folder other than its own and
-# those in MAY_INCLUDE (comma-separated), an implementation below platform/, or a header of Qt,
-# X11, Wayland, D-Bus or Windows, naming the rule.
+# Fails when a file of the core folder src/FOLDER includes anything but its own folder, those in
+# MAY_INCLUDE (comma-separated), the port headers of platform/ named there and the standard C++
+# library's headers, naming the file, the include and the rule.
 # For a folder below platform/ (FOLDER=platform/x11), fails when one of its files includes
 # another folder below platform/, a core folder not in MAY_INCLUDE, or a header of a system in
 # BARS (comma-separated: qt, x11, wayland, dbus); the port headers are open to every folder.
@@ -9,6 +9,20 @@
 #   the rules).
 
 cmake_policy(VERSION 3.25)
+
+# What the core may include beyond its own folders: the headers of the standard C++ library.
+set(standard_headers algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv
+  cfloat charconv chrono cinttypes climits clocale cmath codecvt compare complex concepts
+  condition_variable coroutine csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring
+  ctime cuchar cwchar cwctype deque exception execution filesystem format forward_list fstream
+  functional future initializer_list iomanip ios iosfwd iostream istream iterator latch limits
+  list locale map memory memory_resource mutex new numbers numeric optional ostream queue random
+  ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream
+  stack stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
+  type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
+  version)
+# And the compiler's SSE2 intrinsics, for the text conversion's fast path on x86-64.
+set(compiler_headers emmintrin.h)
 
 set(core_folders app entries history hotkeys platform storage ui)
 string(REPLACE "," ";" uses "${MAY_INCLUDE}")
@@ -92,8 +106,21 @@ foreach(file IN LISTS files)
       list(APPEND broken "${file} includes ${target}: ${FOLDER} may include no ${barred} header")
       continue()
     endif()
+    if(NOT FOLDER MATCHES "^platform/" AND quoted STREQUAL "<")
+      # The core is standard C++: of the system's headers only the standard library's.
+      if(NOT target IN_LIST standard_headers AND NOT target IN_LIST compiler_headers)
+        list(APPEND broken "${file} includes <${target}>: ${rule}, and of the system's headers \
+only the standard C++ library's")
+      endif()
+      continue()
+    endif()
     if(NOT target MATCHES "/")
-      continue() # a header beside the file, or the standard library's
+      get_filename_component(dir ${SOURCE_DIR}/${file} DIRECTORY)
+      if(FOLDER MATCHES "^platform/" OR EXISTS ${dir}/${target})
+        continue() # a header beside the file
+      endif()
+      list(APPEND broken "${file} includes \"${target}\", which is not beside it: ${rule}")
+      continue()
     endif()
     string(REGEX MATCH "^[^/]*" top "${target}")
     if(quoted STREQUAL "<" AND NOT top IN_LIST core_folders)

@@ -34,14 +34,14 @@ if(SNIPVAULT_FRONTEND STREQUAL "qt")
   set(docs ${CMAKE_BINARY_DIR}/docs)
   add_custom_command(OUTPUT ${docs}/snipvault.1.gz ${docs}/changelog.Debian.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${docs}
-    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/snipvault.1 > ${docs}/snipvault.1.gz
+    COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/packaging/snipvault.1 > ${docs}/snipvault.1.gz
     COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${docs}/changelog.Debian.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/snipvault.1 ${CMAKE_SOURCE_DIR}/packaging/changelog)
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/snipvault.1 ${CMAKE_SOURCE_DIR}/packaging/changelog)
   add_custom_target(snipvault_docs ALL DEPENDS ${docs}/snipvault.1.gz ${docs}/changelog.Debian.gz)
   install(FILES ${docs}/snipvault.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${docs}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/snipvault/help)
+  install(DIRECTORY ${SNIPVAULT_HELP_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/snipvault/help)
 
   # The program's icon, the one the Windows program carries too (art/make_icons.py draws both).
   foreach(size 16 24 32 48 256)
@@ -63,7 +63,7 @@ file, the options in a small settings file.")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 elseif(SNIPVAULT_FRONTEND STREQUAL "win32")
   install(TARGETS snipvault RUNTIME DESTINATION .)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION help)
+  install(DIRECTORY ${SNIPVAULT_HELP_DIR}/ DESTINATION help)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -72,13 +72,22 @@ elseif(SNIPVAULT_FRONTEND STREQUAL "win32")
   find_program(MAKENSIS makensis)
   if(MAKENSIS)
     set(setup ${CPACK_PACKAGE_DIRECTORY}/snipvault-${PROJECT_VERSION}-setup.exe)
-    file(GLOB help_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+    file(GLOB help_files CONFIGURE_DEPENDS ${SNIPVAULT_HELP_DIR}/*)
+    # The finish page's picture, 164 x 314 as NSIS wants it: the program's icon on white.
+    find_program(MAGICK_CONVERT convert REQUIRED)
+    set(finish_bitmap ${CMAKE_BINARY_DIR}/packaging/finish.bmp)
+    add_custom_command(OUTPUT ${finish_bitmap}
+      COMMAND ${MAGICK_CONVERT} -size 164x314 xc:white
+              ( ${CMAKE_SOURCE_DIR}/art/icons/app-256.png -resize 112x112 ) -gravity north
+              -geometry +0+48 -composite -type TrueColor BMP3:${finish_bitmap}
+      DEPENDS ${CMAKE_SOURCE_DIR}/art/icons/app-256.png
+      VERBATIM)
     add_custom_command(OUTPUT ${setup}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
       COMMAND ${MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DBUILT=$<TARGET_FILE_DIR:snipvault>
-              -DSOURCE=${CMAKE_SOURCE_DIR} -DOUTFILE=${setup}
+              -DSOURCE=${CMAKE_SOURCE_DIR} -DOUTFILE=${setup} -DFINISH_BITMAP=${finish_bitmap}
               ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi
-      DEPENDS snipvault ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi ${help_files}
+      DEPENDS snipvault ${CMAKE_SOURCE_DIR}/packaging/snipvault.nsi ${help_files} ${finish_bitmap}
               ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/art/icons/app.ico
       VERBATIM)
     add_custom_target(installer DEPENDS ${setup})

@@ -1,5 +1,6 @@
 ; The Windows installer: for the user who runs it, no administrator rights asked.
-;   makensis -DVERSION=3.0.19 -DBUILT=<folder of snipvault.exe> -DSOURCE=<source tree>
+;   makensis -DVERSION=<version> -DBUILT=<folder of snipvault.exe> -DSOURCE=<source tree>
+;     -DFINISH_BITMAP=<the finish page picture>
 ;            -DOUTFILE=<setup.exe> snipvault.nsi
 ; Command line: /S silent; /LOGIN=yes|no start at login (silent: left as it is);
 ; /START=yes|no start the program at the end (silent: only when Setup ended a running copy).
@@ -44,6 +45,9 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 ${PUBLISHER}"
 !define MUI_ICON "${SOURCE}\art\icons\app.ico"
 !define MUI_UNICON "${SOURCE}\art\icons\app.ico"
 !define MUI_ABORTWARNING
+; The finish page shows the program's own picture (made by the build from its icon).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${FINISH_BITMAP}"
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.InFront
 
 Var LoginBox
 Var StartBox
@@ -187,7 +191,7 @@ Section "Snipvault"
     File "${BUILT}\snipvault.exe"
     File "/oname=README.md" "${SOURCE}\README.md"
     SetOutPath "$INSTDIR\help"
-    File "${SOURCE}\help\*.*"
+    File "${BUILT}\help\*.*"
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ; The shortcut starts the program in its own folder, as the zip's users start it.
@@ -231,10 +235,15 @@ Section "Snipvault"
     ${If} $StartAtEnd == "again"
         StrCpy $StartAtEnd $EndedCopy
     ${EndIf}
+SectionEnd
+
+; Once Finish is pressed (or a silent Setup is done): the program's window, which stays on top,
+; would cover the finish page.
+Function .onInstSuccess
     ${If} $StartAtEnd == 1
         Exec '"$INSTDIR\snipvault.exe"'
     ${EndIf}
-SectionEnd
+FunctionEnd
 
 ; --- the uninstaller ---------------------------------------------------------------------------
 
@@ -252,6 +261,11 @@ Var StoreList
         StrCpy ${result} "$INSTDIR"
     ${EndIf}
 !macroend
+
+; The running program's window stays on top; the uninstaller's pages stay in front of it.
+Function un.InFront
+    System::Call 'user32::SetWindowPos(p $HWNDPARENT, p -1, i 0, i 0, i 0, i 0, i 3)'
+FunctionEnd
 
 Function un.onInit
     SetShellVarContext current

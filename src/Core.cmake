@@ -45,7 +45,11 @@ function(snipvault_layer folder)
 endfunction()
 
 add_library(snipvault_ports INTERFACE)
-target_include_directories(snipvault_ports INTERFACE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(snipvault_ports INTERFACE ${CMAKE_SOURCE_DIR}/src ${SNIPVAULT_GENERATED_DIR})
+# Beside the port headers, the one conversion between UTF-16 and UTF-8 that every folder uses.
+add_library(snipvault_text STATIC src/platform/Utf8.cpp)
+target_include_directories(snipvault_text PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(snipvault_ports INTERFACE snipvault_text)
 snipvault_layer(platform)
 
 snipvault_layer(history USES platform SOURCES
@@ -79,7 +83,6 @@ snipvault_layer(storage USES ui platform SOURCES
   src/storage/StoreMerge.cpp
   src/storage/StoreSync.cpp
   src/storage/Storage.cpp
-  src/storage/Utf8.cpp
 )
 snipvault_layer(hotkeys USES entries ui history platform SOURCES
   src/hotkeys/HotkeyAssignment.cpp

@@ -231,7 +231,7 @@ bool App::Form_Load() {
     Parts& p = *m_parts;
     SvForm& sv = m_forms.sv();
     sv.Hide();
-    if (m_ports.instance.PrevInstance()) return false;
+    if (m_ports.instance.anotherRunning()) return false;
     m_forms.TextEdit(); // created hidden, with sv's icon
     p.location.chooseLocation();
     sv.mnuSameDir->setChecked(p.location.inStartFolder());
@@ -270,8 +270,8 @@ void App::hideSv() {
     if (m_toldNoTray || m_ports.tray.available()) return;
     m_toldNoTray = true;
     m_ports.dialogs.MsgBox(u"This desktop has no notification area, so Snipvault stays minimized "
-                           u"instead of hiding there.\n\nBring the window back with "
-                           u"\"snipvault --show\"; end the program with \"snipvault --quit\".",
+                           u"instead of hiding there.\n\n" +
+                               m_ports.instance.wayBack(),
                            kMbIconInformation, u"Snipvault");
 }
 
@@ -291,11 +291,10 @@ void App::trayHostChanged(bool there) {
     sv.Show();
     if (m_toldTrayGone) return;
     m_toldTrayGone = true;
-    m_ports.dialogs.MsgBox(
-        u"The notification area has gone away, so Snipvault's window is back, "
-        u"minimized; its icon returns with the notification area.\n\nBring the window back with "
-        u"\"snipvault --show\"; end the program with \"snipvault --quit\".",
-        kMbIconInformation, u"Snipvault");
+    m_ports.dialogs.MsgBox(u"The notification area has gone away, so Snipvault's window is back, "
+                           u"minimized; its icon returns with the notification area.\n\n" +
+                               m_ports.instance.wayBack(),
+                           kMbIconInformation, u"Snipvault");
 }
 
 // "Keep ini in same folder": the check mark is the choice; the old folder's files go once the

@@ -3,7 +3,7 @@
 #include "entries/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Tray.h"
-#include "storage/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace snipvault {
 

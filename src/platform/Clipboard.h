@@ -29,22 +29,22 @@ class Clipboard {
   public:
     virtual ~Clipboard() = default;
     // Does the clipboard now hold data in that format?
-    virtual std::optional<bool> GetFormat(int format) = 0;
+    [[nodiscard]] virtual std::optional<bool> GetFormat(int format) = 0;
     // The clipboard's text; empty when there is none.
-    virtual std::optional<std::u16string> GetText() = 0;
+    [[nodiscard]] virtual std::optional<std::u16string> GetText() = 0;
     // The same text when it is at most maxLength UTF-16 units long, else only the news that it
     // is longer: an implementation may stop reading there and need not keep it. A text whose
     // owner went away before it could be read is a failed read (nullopt), never an empty text.
-    virtual std::optional<ClipboardText> textUpTo(std::size_t maxLength) {
+    [[nodiscard]] virtual std::optional<ClipboardText> textUpTo(std::size_t maxLength) {
         std::optional<std::u16string> t = GetText();
         if (!t) return std::nullopt;
         if (t->size() > maxLength) return ClipboardText{};
         return ClipboardText{std::make_shared<const std::u16string>(std::move(*t))};
     }
     // Afterwards the clipboard holds exactly this text.
-    virtual bool SetText(const std::u16string& text) = 0;
+    [[nodiscard]] virtual bool SetText(const std::u16string& text) = 0;
     // Afterwards the clipboard is empty.
-    virtual bool Clear() = 0;
+    [[nodiscard]] virtual bool Clear() = 0;
     // Whether the owner marked the text on the clipboard as not to be recorded (a password
     // manager's secret). Implementations remember the answer until the clipboard changes owner,
     // so asking on every tick costs nothing extra while the clipboard is unchanged.
@@ -52,7 +52,7 @@ class Clipboard {
     // Asks to hear, from the message loop, whenever the clipboard may have changed (a new owner,
     // new content), so the program need not look while nothing happens. False when this
     // clipboard cannot tell; the program then keeps looking every second.
-    virtual bool watchChanges(std::function<void()> changed) = 0;
+    [[nodiscard]] virtual bool watchChanges(std::function<void()> changed) = 0;
 };
 
 } // namespace snipvault

@@ -26,7 +26,8 @@ class CodePage {
     //
     // The text in it only when every character converts exactly and back (no best fit, no
     // default character); otherwise nullopt.
-    virtual std::optional<std::string> toLegacyExact(const std::u16string& text) const = 0;
+    [[nodiscard]] virtual std::optional<std::string>
+    toLegacyExact(const std::u16string& text) const = 0;
     // Bytes not valid in it decode to U+FFFD and set `invalid`, which is never cleared.
     virtual std::u16string fromLegacy(std::string_view bytes, bool& invalid) const = 0;
 

@@ -24,25 +24,25 @@ class Files {
     virtual ~Files() = default;
     // The whole content of the file, creating it empty when missing; nullopt when it can be
     // neither read nor created (folder missing or not writable, file locked).
-    virtual std::optional<std::string> readOrCreate(const std::string& path) = 0;
+    [[nodiscard]] virtual std::optional<std::string> readOrCreate(const std::string& path) = 0;
     // The whole content of an existing file; nullopt when it is missing or cannot be read.
-    virtual std::optional<std::string> read(const std::string& path) = 0;
+    [[nodiscard]] virtual std::optional<std::string> read(const std::string& path) = 0;
     // The stamp of the file the path names; nullopt when there is none.
-    virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+    [[nodiscard]] virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
     // Replaces the file by the given bytes: written to a temporary file in the same folder,
     // flushed, then put in the old one's place (keeping its attributes and permissions where
     // the system has them), so a failure leaves the old file whole. A file that is only held
     // open elsewhere for a moment is waited for. False when anything failed, a read-only file
     // included. Where files have owners, a file or a link that is not the user's is never
     // replaced, nor written through.
-    virtual bool replace(const std::string& path, const std::string& bytes) = 0;
+    [[nodiscard]] virtual bool replace(const std::string& path, const std::string& bytes) = 0;
     // Whether an ordinary file (not hidden, not a directory) matches the path or pattern.
     virtual bool exists(const std::string& pattern) = 0;
     // Whether the path names a regular file of this user; for a symbolic link, the link and the
     // file it names must both be the user's. False when that cannot be told.
     virtual bool isOwnFile(const std::string& path) = 0;
     // The size in bytes of the file the path names; nullopt when there is no such file.
-    virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
+    [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
     // Deletes the file; failures (missing, read-only, locked) are ignored. Where files have
     // owners, a file or a link that is not the user's is left alone.
     virtual void remove(const std::string& path) = 0;

@@ -65,8 +65,8 @@ class Hotkeys {
 
     // False when the key could not be had, most often because another program holds it, or
     // when the id or the key is bound already.
-    virtual bool bind(int id, HotkeyKey key) = 0;
-    // False when nothing was bound under the id.
+    [[nodiscard]] virtual bool bind(int id, HotkeyKey key) = 0;
+    // False when nothing was bound under the id: no failure.
     virtual bool unbind(int id) = 0;
 };
 

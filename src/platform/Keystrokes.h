@@ -40,7 +40,7 @@ class Keystrokes {
     virtual std::u16string whyNot() const { return {}; }
     // The window a paste would go to now; nothing when no window has the focus or the desktop
     // does not tell.
-    virtual std::optional<FocusedWindow> focused() = 0;
+    [[nodiscard]] virtual std::optional<FocusedWindow> focused() = 0;
     // Waits, about a second at most, until the user has let go of every key (so the window never
     // sees the hotkey's Ctrl+Shift with its V), then sends the keys to `to` if it still has the
     // focus. No modifier of ours is left down afterwards, whatever happened. Returns before the

@@ -10,7 +10,7 @@ class Launcher {
     // Starts the command line as a new process without waiting. On Linux the command line
     // "explorer.exe <address>" opens the address with the desktop's handler, without a shell.
     // False when it could not be started.
-    virtual bool Shell(const std::u16string& commandLine, int windowStyle) = 0;
+    [[nodiscard]] virtual bool Shell(const std::u16string& commandLine, int windowStyle) = 0;
 };
 
 } // namespace snipvault

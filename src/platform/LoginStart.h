@@ -18,9 +18,9 @@ class LoginStart {
     // desktop's launchers would read otherwise); "" when one can.
     virtual std::u16string refusal(const std::string& folder) = 0;
     // Writes the entry; false when that failed or was refused (the entry is then as it was).
-    virtual bool write(const std::string& folder) = 0;
+    [[nodiscard]] virtual bool write(const std::string& folder) = 0;
     // Removes the entry; false when that failed (the entry is then as it was).
-    virtual bool remove() = 0;
+    [[nodiscard]] virtual bool remove() = 0;
 };
 
 } // namespace snipvault

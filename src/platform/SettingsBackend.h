@@ -22,16 +22,16 @@ struct RegValue {
 class SettingsBackend {
   public:
     virtual ~SettingsBackend() = default;
-    virtual std::optional<RegValue> queryValue(const std::string& subKey,
-                                               const std::string& name) = 0;
+    [[nodiscard]] virtual std::optional<RegValue> queryValue(const std::string& subKey,
+                                                             const std::string& name) = 0;
     // Creates the key and its parents when missing. False when the value was not stored.
-    virtual bool setValue(const std::string& subKey, const std::string& name, std::uint32_t type,
-                          const std::string& data) = 0;
+    [[nodiscard]] virtual bool setValue(const std::string& subKey, const std::string& name,
+                                        std::uint32_t type, const std::string& data) = 0;
     // The values set from here to endChanges may be kept as one change, which endChanges
     // stores; its false means none of them was stored. A store that keeps each value apart
     // needs neither.
     virtual void beginChanges() {}
-    virtual bool endChanges() { return true; }
+    [[nodiscard]] virtual bool endChanges() { return true; }
     // Whether the settings live in a file far larger than any the program writes: such a file
     // is neither read nor written (every value reads as absent) and is left as it is.
     virtual bool tooLarge() { return false; }

@@ -19,7 +19,7 @@ class Tray {
     // Shows the icon with its picture and tip. An icon with that id that is already shown is
     // kept as it is and the call refused; while the notification area is not there (yet) it is
     // refused too. False when refused.
-    virtual bool show(int id, Picture picture, const std::u16string& tip) = 0;
+    [[nodiscard]] virtual bool show(int id, Picture picture, const std::u16string& tip) = 0;
     // The shown icon takes the picture and tip; nothing happens when it is not shown.
     virtual void change(int id, Picture picture, const std::u16string& tip) = 0;
     // Takes the icon away; nothing happens when it is not shown.

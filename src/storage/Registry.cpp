@@ -1,8 +1,8 @@
 #include "storage/Registry.h"
 
 #include "platform/SettingsBackend.h"
+#include "platform/Utf8.h"
 #include "storage/StoreEncoding.h"
-#include "storage/Utf8.h"
 
 namespace snipvault {
 

@@ -1,7 +1,7 @@
 #include "storage/StoreEncoding.h"
 
 #include "platform/CodePage.h"
-#include "storage/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace snipvault {
 

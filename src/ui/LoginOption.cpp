@@ -41,8 +41,10 @@ void LoginOption::storeMoved(const std::string& from) {
 void LoginOption::follow(bool namesFolderLeft) {
     std::u16string why = writeEntry();
     if (why.empty()) return;
-    if (namesFolderLeft && m_login.enabled()) m_login.remove();
-    if (!m_login.enabled())
+    if (namesFolderLeft && m_login.enabled() && !m_login.remove())
+        why += u" Its login entry could not be removed either, so at login Snipvault may start "
+               u"without your texts; untick Start at login to try again.";
+    else if (!m_login.enabled())
         why += namesFolderLeft ? u" Start at login is now off: it would not have found your texts."
                                : u" Start at login is now off.";
     else
@@ -57,9 +59,10 @@ std::u16string LoginOption::writeEntry() {
     if (!m_login.write(folder)) return u"Snipvault could not be set to start at login.";
     if (!m_login.startsIn(folder)) {
         // What the desktop would read is not what was meant: no entry at all is better.
-        m_login.remove();
-        return u"Snipvault could not be set to start at login: the entry did not read back as "
-               u"it was written.";
+        const std::u16string why = u"Snipvault could not be set to start at login: the entry did "
+                                   u"not read back as it was written.";
+        if (m_login.remove()) return why;
+        return why + u" It could not be removed either; untick Start at login to try again.";
     }
     return {};
 }

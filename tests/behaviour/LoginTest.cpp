@@ -100,6 +100,39 @@ TEST_F(AppFixture, ALoginEntryThatCannotNameTheStoreIsNeverLeft) {
     EXPECT_EQ(platform.tray.messages.size(), 4u);
 }
 
+// An entry that must go but cannot be removed is told as such: the user learns that the login
+// start may open no texts, and how to try again.
+TEST_F(AppFixture, AnEntryThatMustGoButStaysIsTold) {
+    struct Case {
+        const char* name;
+        bool misread;     // the written entry reads back otherwise
+        bool leaveFolder; // the store leaves the folder the entry names, for one no entry names
+    };
+    const Case cases[] = {
+        {"an entry that read back otherwise", true, false},
+        {"an entry naming the folder the store left", false, true},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform platform;
+        App app{platform.ports(), u"file:///help/index.html"};
+        ASSERT_TRUE(app.start());
+        SvForm& sv = app.sv();
+        platform.desktop.loginMisread = c.misread;
+        platform.desktop.loginRemoveFails = true;
+        sv.mnuLogin->click();
+        if (c.leaveFolder) {
+            platform.desktop.loginRefused = "";
+            sv.mnuSameDir->click();
+        }
+        EXPECT_TRUE(platform.desktop.loginEntry) << c.name;
+        EXPECT_TRUE(sv.mnuLogin->checked()) << c.name << ": the mark shows the entry that stayed";
+        ASSERT_EQ(platform.tray.messages.size(), 1u) << c.name;
+        EXPECT_NE(platform.tray.messages[0].find(u"could not be removed either"),
+                  std::u16string::npos)
+            << c.name;
+    }
+}
+
 // Setup writes the entry without a folder, and another start of the program may have used
 // another store: at start the entry is made to name the store in use, in every store location,
 // and it follows every move from then on, whoever wrote it.

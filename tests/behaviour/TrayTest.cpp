@@ -250,8 +250,9 @@ TEST_F(AppFixture, WithoutATrayMinimizeSaysOnceHowToComeBack) {
     sv().setWindowState(WindowState::Normal);
     sv().Minimizer->click();
     ASSERT_EQ(platform.desktop.boxes.size(), 1u);
-    EXPECT_NE(platform.desktop.boxes[0].text.find(u"snipvault --show"), std::u16string::npos);
-    EXPECT_NE(platform.desktop.boxes[0].text.find(u"snipvault --quit"), std::u16string::npos);
+    const std::u16string& text = platform.desktop.boxes[0].text;
+    EXPECT_TRUE(text.ends_with(u"\n\n" + platform.desktop.wayBack()))
+        << "the system's own way back";
 }
 
 } // namespace

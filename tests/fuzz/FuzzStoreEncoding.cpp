@@ -1,10 +1,10 @@
 // Any bytes as svlt.ini, read by the encoding rule: reading never crashes; what was read, written
 // as either system writes it, reads back into the same slots with nothing unreadable; and
 // rewriting that store gives the same bytes.
+#include "platform/Utf8.h"
 #include "platform/posix/IconvCodePage.h"
 #include "storage/StoreEncoding.h"
 #include "storage/TextStore.h"
-#include "storage/Utf8.h"
 
 #include <cstdint>
 #include <cstdlib>

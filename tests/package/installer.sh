@@ -191,6 +191,7 @@ SETUP_TITLE="Snipvault $VERSION Setup"
 UNINSTALL_TITLE="Uninstall Snipvault"
 
 setup_ended() { ! pgrep -u "$RUN_AS" -f 'download.snipvault-.*-setup\.exe' >/dev/null; }
+no_program_window() { ! window_shown; }
 uninstaller_ended() { [[ -z "$(page_window "$UNINSTALL_TITLE")" ]]; }
 
 test_interactive_install() {
@@ -202,6 +203,7 @@ test_interactive_install() {
     check "Install installs" wait_for 60 sh -c "[ -f '$INSTDIR/uninstall.exe' ]"
     wait_for 60 reg_has_key "$UNINSTALL_KEY"
     shot_page setup-2-finished "$SETUP_TITLE"
+    check "the program waits for Finish, so its window covers no page" no_program_window
     press "$SETUP_TITLE" Return
     check "Finish ends Setup" wait_for 30 setup_ended
     check "the program starts when Setup is done" wait_for 40 window_shown

@@ -72,7 +72,7 @@ if check "the package unpacks with its AppStream data and desktop file" unpacked
 fi
 rm -rf "$ROOT"
 check lintian lintian_clean
-$SUDO apt-get install -y --no-install-recommends "$DEB" >/dev/null 2>&1 || $SUDO dpkg -i "$DEB" >/dev/null
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$DEB" >/dev/null 2>&1 || $SUDO dpkg -i "$DEB" >/dev/null
 check installed installed_files_present
 trap 'xs_stop' EXIT
 if xs_start; then

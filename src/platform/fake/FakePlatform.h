@@ -273,7 +273,8 @@ class FakeDesktop : public WindowSystem,
                     public Instance,
                     public LoginStart {
   public:
-    bool PrevInstance() override { return otherInstance; }
+    bool anotherRunning() override { return otherInstance; }
+    std::u16string wayBack() const override { return u"Start it again."; }
     bool enabled() override { return loginEntry.has_value(); }
     bool startsIn(const std::string& folder) override { return loginEntry == folder; }
     std::u16string refusal(const std::string& folder) override {
@@ -285,8 +286,9 @@ class FakeDesktop : public WindowSystem,
         return true;
     }
     bool remove() override {
-        if (!loginFails) loginEntry.reset();
-        return !loginFails;
+        if (loginFails || loginRemoveFails) return false;
+        loginEntry.reset();
+        return true;
     }
     double screenWidth() override { return width; }
     double screenHeight() override { return height; }
@@ -304,6 +306,7 @@ class FakeDesktop : public WindowSystem,
     std::optional<std::string> loginEntry;
     bool loginFails = false, loginMisread = false;
     std::string loginRefused = "refused folder";
+    bool loginRemoveFails = false; // the entry can be written but not removed
     double width = 1920 * 15, height = 1080 * 15, twipsPerPixel = 15;
     bool quitCalled = false;
     struct Box {

@@ -61,7 +61,7 @@ void BindingHotkeys::tellOnce(SettingsBackend& settings, const std::string& prog
     if (settings.queryValue(kKey, kValue)) return;
     const std::string text = hint(program, desktop);
     std::fprintf(stderr, "snipvault: %s\n", text.c_str());
-    settings.setValue(kKey, kValue, kRegSz, "1");
+    (void)settings.setValue(kKey, kValue, kRegSz, "1"); // unwritten: told again, harmless
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Snipvault keys"),
                                 QString::fromStdString(text), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -307,7 +307,8 @@ void SessionPorts::askForGnomeShortcuts(SettingsBackend& settings) {
     box->setModal(false);
     QObject::connect(box, &QMessageBox::finished, box, [this, &settings, box](int) {
         const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
-        settings.setValue(kDesktopKey, kGnomeAnswer, kRegSz, yes ? "True" : "False");
+        // Unwritten: asked again at the next start, harmless.
+        (void)settings.setValue(kDesktopKey, kGnomeAnswer, kRegSz, yes ? "True" : "False");
         if (yes)
             m_gnome->enable();
         else

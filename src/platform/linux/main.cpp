@@ -4,6 +4,9 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/RequestGate.h"
+#include "entries/ClipboardCopy.h"
+#include "entries/EntryStore.h"
+#include "platform/Utf8.h"
 #include "platform/linux/BusTray.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/InstanceChannel.h"
@@ -22,7 +25,6 @@
 #include "platform/qt/QtTray.h"
 #include "platform/x11/WmState.h"
 #include "storage/StorageLocation.h"
-#include "storage/Utf8.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,10 +183,14 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(art.icon(Picture::AppIcon));
     session::SessionPorts sessionPorts;
     Clipboard& clipboard = sessionPorts.clipboard();
+    // A box's Copy and Cut put the text on the clipboard as the copy buttons do, and say so
+    // when another program holds it.
+    Tray* editTray = nullptr;
     qt::EditClipboard edit{[&clipboard] { return clipboard.GetText(); },
-                           [&clipboard](const std::u16string& t) {
-                               clipboard.Clear();
-                               clipboard.SetText(t);
+                           [&clipboard, &editTray](const std::u16string& t) {
+                               if (copyWithRetry(clipboard, t)) return true;
+                               if (editTray) editTray->showMessage(u"Snipvault", kClipboardHeld);
+                               return false;
                            }};
     qt::QtDesktop desktop(art, edit, {x11::setKeepAbove, x11::requestActivation});
     sessionPorts.makeHotkeys();
@@ -197,6 +203,7 @@ int main(int argc, char** argv) {
         trayPort = std::make_unique<qt::QtTray>(art, desktop,
                                                 std::make_unique<session::SessionTrayHost>());
     Tray& tray = *trayPort;
+    editTray = &tray;
     posix::PosixFiles files;
     session::InotifyWatch fileWatch;
     posix::IconvCodePage codePage;

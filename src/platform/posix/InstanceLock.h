@@ -21,7 +21,11 @@ class InstanceLock : public Instance {
     // True when another process holds the lock; asked once, the answer is kept. A lock that
     // cannot be made at all never keeps the program from running.
     bool heldElsewhere();
-    bool PrevInstance() override { return heldElsewhere(); }
+    bool anotherRunning() override { return heldElsewhere(); }
+    std::u16string wayBack() const override {
+        return u"Bring the window back with \"snipvault --show\"; end the program with "
+               u"\"snipvault --quit\".";
+    }
 
     // Whether a process holds the lock now, asked by a start that does not run the program: it
     // takes a shared lock for a moment, which a start at the same moment waits out.

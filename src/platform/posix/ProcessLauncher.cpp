@@ -1,5 +1,7 @@
 #include "platform/posix/ProcessLauncher.h"
 
+#include "platform/Utf8.h"
+
 #include <cctype>
 #include <csignal>
 #include <fcntl.h>
@@ -13,41 +15,6 @@ namespace {
 
 const std::string kExplorer = "explorer.exe ";
 
-void putUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xc0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xe0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    }
-}
-
-// Program names and arguments are UTF-8; a lone surrogate becomes '?'.
-std::string utf8(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        const bool high = c >= 0xd800 && c <= 0xdbff;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xdc00 && text[i + 1] <= 0xdfff)
-            putUtf8(out, 0x10000 + ((c - 0xd800) << 10) + (text[++i] - 0xdc00));
-        else if (c >= 0xd800 && c <= 0xdfff)
-            out += '?';
-        else
-            putUtf8(out, c);
-    }
-    return out;
-}
-
 bool startsWithNoCase(const std::string& s, const std::string& prefix) {
     if (s.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -58,7 +25,7 @@ bool startsWithNoCase(const std::string& s, const std::string& prefix) {
 } // namespace
 
 bool ProcessLauncher::launch(const std::u16string& commandLine) {
-    const std::string line = utf8(commandLine);
+    const std::string line = utf16ToUtf8(commandLine);
     if (startsWithNoCase(line, kExplorer)) {
         const std::string address = line.substr(kExplorer.size());
         if (address.empty()) return false;

@@ -18,7 +18,8 @@ namespace snipvault::qt {
 // clipboard port: Qt's clipboard would wait for our own, blocked event loop when we own it.
 struct EditClipboard {
     std::function<std::optional<std::u16string>()> text;
-    std::function<void(const std::u16string&)> setText;
+    // False when the clipboard did not take the text (the user has been told).
+    std::function<bool(const std::u16string&)> setText;
 };
 
 inline QString toQt(const std::u16string& s) {

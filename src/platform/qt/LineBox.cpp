@@ -63,11 +63,10 @@ void LineBox::keyPressEvent(QKeyEvent* e) {
     e->accept();
     switch (editKey(*e)) {
     case EditKey::Copy:
-        if (accepts(EditAction::Copy)) copySelection();
+        if (accepts(EditAction::Copy)) (void)copySelection(); // a failure was told
         return;
     case EditKey::Cut:
-        if (!accepts(EditAction::Cut)) return;
-        copySelection();
+        if (!accepts(EditAction::Cut) || !copySelection()) return;
         if (!isReadOnly()) del();
         edited();
         return;
@@ -123,11 +122,11 @@ void LineBox::contextMenuEvent(QContextMenuEvent* e) {
         edited();
     };
     a.cut = [this] {
-        copySelection();
+        if (!copySelection()) return;
         del();
         edited();
     };
-    a.copy = [this] { copySelection(); };
+    a.copy = [this] { (void)copySelection(); };
     a.paste = [this] { paste(); };
     a.erase = [this] {
         del();
@@ -202,9 +201,10 @@ void LineBox::readerReplace(qsizetype start, qsizetype end, const QString& text)
     edited();
 }
 
-void LineBox::copySelection() {
+bool LineBox::copySelection() {
     if (hasSelectedText() && m_clipboard.setText && echoMode() == Normal)
-        m_clipboard.setText(fromQt(selectedText()));
+        return m_clipboard.setText(fromQt(selectedText()));
+    return true;
 }
 
 void LineBox::paste() {

@@ -47,7 +47,8 @@ class LineBox : public QLineEdit, public ReadableBox {
     bool accepts(EditAction a) const { return m_box && m_box->accepts(a); }
     bool typedOnly() const { return m_box && m_box->typedOnly(); }
     void typed(const QString& chars);
-    void copySelection();
+    // False when the clipboard did not take the selection, which a cut then keeps.
+    [[nodiscard]] bool copySelection();
     void paste();
     void edited();
     void showWhole();

@@ -242,11 +242,10 @@ void MultiLineBox::keyPressEvent(QKeyEvent* e) {
     }
     switch (editKey(*e)) {
     case EditKey::Copy:
-        copySelection();
+        (void)copySelection(); // a failure was told
         return;
     case EditKey::Cut:
-        copySelection();
-        textCursor().removeSelectedText();
+        if (copySelection()) textCursor().removeSelectedText();
         return;
     case EditKey::Paste:
         paste();
@@ -262,10 +261,9 @@ void MultiLineBox::contextMenuEvent(QContextMenuEvent* e) {
     a.undo = [this] { undo(); };
     a.redo = [this] { redo(); };
     a.cut = [this] {
-        copySelection();
-        textCursor().removeSelectedText();
+        if (copySelection()) textCursor().removeSelectedText();
     };
-    a.copy = [this] { copySelection(); };
+    a.copy = [this] { (void)copySelection(); };
     a.paste = [this] { paste(); };
     a.erase = [this] { textCursor().removeSelectedText(); };
     a.selectAll = [this] { selectAll(); };
@@ -304,12 +302,12 @@ void MultiLineBox::mouseDoubleClickEvent(QMouseEvent* e) {
     if (m_box && m_box->DblClick) m_box->DblClick();
 }
 
-void MultiLineBox::copySelection() {
+bool MultiLineBox::copySelection() {
     QTextCursor c = textCursor();
-    if (!c.hasSelection() || !m_clipboard.setText) return;
+    if (!c.hasSelection() || !m_clipboard.setText) return true;
     QString s = c.selectedText();
     s.replace(QChar::ParagraphSeparator, u'\n');
-    m_clipboard.setText(fromQt(s));
+    return m_clipboard.setText(fromQt(s));
 }
 
 QTextCursor MultiLineBox::cursorOver(qsizetype start, qsizetype end) const {

@@ -56,7 +56,8 @@ class MultiLineBox : public QPlainTextEdit, public ReadableBox {
     // The document takes the text, not reported back as an edit, and the drawn line goes.
     void showInDocument(const QString& text);
     bool oneLine() const;
-    void copySelection();
+    // False when the clipboard did not take the selection, which a cut then keeps.
+    [[nodiscard]] bool copySelection();
     void paste();
     // A cursor in the document from start to end, both kept inside it.
     QTextCursor cursorOver(qsizetype start, qsizetype end) const;

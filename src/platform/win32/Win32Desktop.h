@@ -27,7 +27,12 @@ class Win32Desktop : public WindowSystem,
     Win32Desktop(const Win32Desktop&) = delete;
     Win32Desktop& operator=(const Win32Desktop&) = delete;
 
-    bool PrevInstance() override { return m_prevInstance; }
+    bool anotherRunning() override { return m_prevInstance; }
+    // A second start shows the running program's window.
+    std::u16string wayBack() const override {
+        return u"Bring the window back by starting Snipvault again (from the Start menu); end "
+               u"the program from its File menu, Exit.";
+    }
     double screenWidth() override;
     double screenHeight() override;
     double twipsPerPixelX() override { return m_ui.twipsPerPixel(); }

@@ -1,5 +1,8 @@
 #include "platform/win32/Win32Registry.h"
 
+#include "platform/Utf8.h"
+#include "platform/win32/WideText.h"
+
 #include <windows.h>
 
 #include <climits>
@@ -9,26 +12,8 @@ namespace snipvault::win32 {
 
 namespace {
 
-// The program passes UTF-8; the registry keeps UTF-16. Either way what has no form on the other
-// side (bytes that are no UTF-8, a lone surrogate) becomes U+FFFD.
-std::wstring fromUtf8(const std::string& s) {
-    if (s.empty() || s.size() > INT_MAX) return {};
-    int n = static_cast<int>(s.size());
-    int size = MultiByteToWideChar(CP_UTF8, 0, s.data(), n, nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), n, out.data(), size);
-    return out;
-}
-
 std::string toUtf8(const wchar_t* s, std::size_t units) {
-    if (units == 0 || units > INT_MAX / 4) return {};
-    int n = static_cast<int>(units);
-    int size = WideCharToMultiByte(CP_UTF8, 0, s, n, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s, n, out.data(), size, nullptr, nullptr);
-    return out;
+    return utf16ToUtf8(utf16(s, units));
 }
 
 bool isText(DWORD type) {

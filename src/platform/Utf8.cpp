@@ -1,4 +1,4 @@
-#include "storage/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <bit>
 #include <cstdint>

@@ -5,7 +5,8 @@
 
 namespace snipvault {
 
-// UTF-8 and UTF-16 as the text store and the settings hold them. Whatever has no well-formed
+// UTF-8 and UTF-16, for the whole program: the text store, the settings, command lines and
+// whatever a system takes in UTF-8. Whatever has no well-formed
 // form on the other side (a lone surrogate; bytes that are no UTF-8, one U+FFFD for each
 // maximal ill-formed part, as the Unicode standard recommends) becomes U+FFFD and sets
 // `replaced`. The flag is never cleared, so one flag can gather a whole file.
