@@ -99,7 +99,8 @@ std::string helpText() {
            "\n"
            "Exit status: 0 done, 1 no running program, the key is not assigned, the running\n"
            "program did not answer in time (2 seconds, 30 for --quit) or no display, 2 a wrong\n"
-           "command line, 3 the program runs but cannot be reached.\n";
+           "command line, 3 the program runs but cannot be reached, 4 --quit ended the program\n"
+           "but its texts or settings could not be saved.\n";
 }
 
 std::string versionText() {
@@ -204,6 +205,9 @@ std::optional<Outcome> outcomeFor(const Invocation& invocation, const Reply& rep
     case Kind::Answered:
         // It ended once started; a save that failed there was told by the program itself.
         if (heldUntilStarted) return Outcome{};
+        if (reply.answer == answerLine(Answer::TextsNotSaved, "quit") ||
+            reply.answer == answerLine(Answer::SettingsNotSaved, "quit"))
+            return Outcome{kNotSavedStatus, outcomeOfAnswer(reply.answer).message};
         return outcomeOfAnswer(reply.answer);
     case Kind::NotRunning:
         if (invocation.action == Invocation::Action::Quit ||

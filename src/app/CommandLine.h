@@ -93,6 +93,8 @@ struct Reply {
 
 // The exit status of a caller that found the program running but could not reach it.
 inline constexpr int kUnreachableStatus = 3;
+// The exit status of a --quit whose program ended without saving all: texts or settings.
+inline constexpr int kNotSavedStatus = 4;
 
 // What a start of the program that asked the running instance does next: exit with `status`,
 // printing `message` (one line for standard error; "" when there is nothing to say).

@@ -126,6 +126,17 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
          1,
          "snipvault: Snipvault is still starting; try again once it has started"},
         {&quit, {Kind::Answered, answerLine(Answer::QuitOnceStarted, "quit")}, 0, ""},
+        // It ended, but not all could be kept: a status of its own, for scripts to tell.
+        {&quit,
+         {Kind::Answered, answerLine(Answer::TextsNotSaved, "quit")},
+         4,
+         "snipvault: Snipvault ended, but your texts could not be saved; the last stored copy is "
+         "kept"},
+        {&quit,
+         {Kind::Answered, answerLine(Answer::SettingsNotSaved, "quit")},
+         4,
+         "snipvault: Snipvault ended with your texts saved, but your settings could not be "
+         "written; the last stored ones are kept"},
         {&quit,
          {Kind::NotEnded, answerLine(Answer::QuitOnceStarted, "quit")},
          1,
