@@ -27,7 +27,7 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 # A fresh machine often runs its own updates in its first minutes: apt-get waits for them.
 APT := DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600
 
-.PHONY: deps deps-wayland format format-check build layout-tool build-win build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wayland test-e2e-wine package test-package bench clean
+.PHONY: deps deps-wayland format format-check build layout-tool build-win sqlite-win-source build-asan run test test-unit test-asan test-fuzz test-faults test-e2e-linux test-e2e-wayland test-e2e-wine package test-package bench clean
 
 # Installs only what is missing; refreshes the package lists once when something cannot be found.
 deps:
@@ -66,9 +66,15 @@ build-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPVAULT_FRONTEND=none -DSNIPVAULT_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
-build-win: deps
+# SQLite for the Windows program: Debian's own source package, unpacked in the build folder
+# (once), its amalgamation cross-compiled by CMake.
+SQLITE_WIN_DIR := build-win/third_party
+sqlite-win-source: deps
+	scripts/sqlite-source.sh $(SQLITE_WIN_DIR)
+
+build-win: deps sqlite-win-source
 	cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPVAULT_FRONTEND=win32 \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DSNIPVAULT_SQLITE_SOURCE_DIR=$(CURDIR)/$(SQLITE_WIN_DIR)/sqlite3
 	cmake --build build-win -j $(JOBS)
 
 run: build

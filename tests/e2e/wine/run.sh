@@ -19,6 +19,7 @@ LAYOUT_TOOL=${2:-$HERE/../../../build/tools/layoutcentres}
 REGCHECK=$APP_DIR/regcheck.exe
 FILECHECK=$APP_DIR/filecheck.exe
 ENCODINGCHECK=$APP_DIR/encodingcheck.exe
+SQLITECHECK=$APP_DIR/sqlitecheck.exe
 HELPER=$APP_DIR/svhelper.exe
 ACCESS=$APP_DIR/svaccess.exe
 
@@ -28,17 +29,45 @@ STORE=$WINDOWS_STORE
 RUNDIR=$WORK/run # the program's current directory: no store of its own there
 mkdir -p "$RUNDIR"
 
-# run_checker LABEL EXE: a helper that prints "ok ..."/"fail ..." lines of its own.
-run_checker() {
-    local line seen=0
+# run_lines LABEL COMMAND...: a helper that prints "ok ..."/"fail ..." lines of its own.
+run_lines() {
+    local label=$1 line seen=0
+    shift
     while IFS= read -r line; do
         line=${line%$'\r'}
         case $line in
-        ok\ *) report_pass "$1: ${line#ok }"; seen=1 ;;
-        fail\ *) report_fail "$1: ${line#fail }"; seen=1 ;;
+        ok\ *) report_pass "$label: ${line#ok }"; seen=1 ;;
+        fail\ *) report_fail "$label: ${line#fail }"; seen=1 ;;
         esac
-    done < <(wine "$2" 2>/dev/null)
-    ((seen)) || report_fail "$1: the helper ran"
+    done < <("$@" 2>/dev/null)
+    ((seen)) || report_fail "$label: the helper ran"
+}
+
+# run_checker LABEL EXE [ARG...]: such a helper of the Windows build, under Wine.
+run_checker() { run_lines "$1" wine "${@:2}"; }
+
+# SQLite as the Windows program has it; the database it leaves is read by Linux's own SQLite,
+# the same file format on both systems.
+test_sqlite() {
+    local file=$WORK/written-on-windows.sqlite3
+    run_checker sqlite "$SQLITECHECK" "$(winepath -w "$file" 2>/dev/null | tr -d '\r')"
+    run_lines "sqlite on Linux" python3 "$HERE/sqlitereader.py" "$file"
+    local exe
+    for exe in "$EXE" "$SQLITECHECK"; do
+        check "$(basename "$exe") needs no DLL beyond the system's" only_system_dlls "$exe"
+    done
+}
+
+# only_system_dlls EXE: every DLL the program imports is one of the system's (Wine's system32
+# has them all); SQLite and the compiler's runtimes are linked into the program.
+only_system_dlls() {
+    local dll imports
+    imports=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    [[ -n $imports ]] || return 1
+    while IFS= read -r dll; do
+        [[ -n $(find "$WINDOWS/system32" -maxdepth 1 -iname "$dll" -print -quit) ]] ||
+            { echo "imports $dll" >&2; return 1; }
+    done <<<"$imports"
 }
 
 test_clipboard_reaches_store() {
@@ -609,6 +638,7 @@ wine_prefix
 run_checker registry "$REGCHECK"
 run_checker files "$FILECHECK"
 run_checker encoding "$ENCODINGCHECK"
+test_sqlite
 check "the program starts and its window maps" start_sv
 if sv_running; then
     for part in test_clipboard_reaches_store test_copy_button test_recent_hotkey \
