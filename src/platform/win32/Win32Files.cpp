@@ -215,6 +215,14 @@ void carryNewer(const std::wstring& from, const std::wstring& to) {
 
 } // namespace
 
+std::string historyFilePath() {
+    const std::wstring local = localAppData();
+    if (local.empty()) return {};
+    const std::wstring folder = local + L"\\Snipvault";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return toUtf8(folder + L"\\history.sqlite3");
+}
+
 std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {
     Handle file(openWithRetries(fullPath(path), GENERIC_READ, kShareAll, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL));
