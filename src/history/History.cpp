@@ -128,16 +128,27 @@ std::string History::takeDamaged() {
     return std::exchange(m_damaged, {});
 }
 
+// The newest that fit both limits stay. A text larger than the whole history cannot be kept; it
+// goes alone, so one huge copy does not empty the history.
 std::vector<std::u16string> History::trim() {
+    std::vector<std::u16string> dropped;
     std::size_t bytes = 0, kept = 0;
-    for (const HistoryEntry& e : m_entries) {
-        if (kept == m_limits.texts || bytes + bytesOf(e.text) > m_limits.bytes) break;
-        bytes += bytesOf(e.text);
+    bool full = false;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::size_t size = bytesOf(m_entries[i].text);
+        if (size <= m_limits.bytes && !full)
+            full = kept == m_limits.texts || bytes + size > m_limits.bytes;
+        if (size > m_limits.bytes || full) {
+            dropped.push_back(std::move(m_entries[i].text));
+            continue;
+        }
+        bytes += size;
+        if (kept != i) {
+            m_entries[kept] = std::move(m_entries[i]);
+            m_folded[kept] = std::move(m_folded[i]);
+        }
         ++kept;
     }
-    std::vector<std::u16string> dropped;
-    for (std::size_t i = kept; i < m_entries.size(); ++i)
-        dropped.push_back(std::move(m_entries[i].text));
     m_entries.resize(kept);
     m_folded.resize(kept);
     return dropped;
