@@ -84,6 +84,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	build-bench/benchmarks/WatcherBench
 	build-bench/benchmarks/StorageBench
+	build-bench/benchmarks/HistoryBench
 
 # The suites of one copy, then two copies on two displays and two homes sharing one store.
 test-e2e-linux: build
