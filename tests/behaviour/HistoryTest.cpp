@@ -2,6 +2,7 @@
 
 #include "app/HistoryKeeping.h"
 #include "history/History.h"
+#include "history/TextSearch.h"
 
 #include <algorithm>
 
@@ -297,6 +298,40 @@ TEST(HistorySearch, EveryWordIgnoringCase) {
     }
     EXPECT_EQ(history.search(u"").size(), std::size(texts));
     EXPECT_EQ(history.search(u" \t\u2003 ").size(), std::size(texts)) << "no words: everything";
+}
+
+// The table against Unicode's own: simple foldings (C and S) taken, full (F) and Turkic (T) ones
+// not; runs of every other code point; the planes beyond the BMP.
+TEST(HistorySearch, FoldsByUnicodesSimpleFolding) {
+    struct Case {
+        char32_t from, to;
+    };
+    const Case cases[] = {
+        {U'A', U'a'},
+        {U'z', U'z'},
+        {U'\u0100', U'\u0101'}, // A with macron
+        {U'\u0101', U'\u0101'},
+        {U'\u012F', U'\u012F'},
+        {U'\u012E', U'\u012F'},
+        {U'\u0130', U'\u0130'}, // dotted I: only full and Turkic foldings
+        {U'\u1E9E', U'\u00DF'}, // capital sharp s: the simple folding
+        {U'\u1F88', U'\u1F80'},
+        {U'\u03C2', U'\u03C3'},
+        {U'\u0345', U'\u03B9'},
+        {U'\u13F8', U'\u13F0'},
+        {U'\uAB70', U'\u13A0'}, // Cherokee folds to capitals
+        {U'\u2C2F', U'\u2C5F'},
+        {U'\uA7C0', U'\uA7C1'},
+        {U'\uFF21', U'\uFF41'},
+        {U'\U00010400', U'\U00010428'},
+        {U'\U0001E921', U'\U0001E943'},
+        {U'\u6771', U'\u6771'},
+        {U'\U0001F389', U'\U0001F389'},
+        {U'\U0010FFFF', U'\U0010FFFF'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<std::uint32_t>(foldCase(c.from)), static_cast<std::uint32_t>(c.to))
+            << std::hex << static_cast<std::uint32_t>(c.from);
 }
 
 // A lone surrogate (a clipboard may hold one) is searched as itself and breaks nothing.
