@@ -14,7 +14,7 @@ namespace snipvault::sqlite {
 // history-damaged-N.sqlite3 beside it and a new one started.
 class SqliteHistoryStore : public HistoryStore {
   public:
-    // path: the file (UTF-8); its folder is created when missing.
+    // path: the file (UTF-8); its folder is created when missing, by open() only.
     explicit SqliteHistoryStore(std::string path);
     ~SqliteHistoryStore() override;
     SqliteHistoryStore(const SqliteHistoryStore&) = delete;

@@ -218,9 +218,7 @@ void carryNewer(const std::wstring& from, const std::wstring& to) {
 std::string historyFilePath() {
     const std::wstring local = localAppData();
     if (local.empty()) return {};
-    const std::wstring folder = local + L"\\Snipvault";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return toUtf8(folder + L"\\history.sqlite3");
+    return toUtf8(local + L"\\Snipvault\\history.sqlite3");
 }
 
 std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {

@@ -45,6 +45,7 @@ TEST(SqliteHistoryStore, AReopenedFileHoldsWhatWasCommitted) {
     {
         ScopedUmask loose(0);
         SqliteHistoryStore store(path);
+        EXPECT_FALSE(std::filesystem::exists(dir / "svlt")) << "nothing is made before open()";
         ASSERT_EQ(store.open(), Opened::Ready);
         int when = 100;
         for (const std::u16string& t : kOddTexts)
