@@ -72,6 +72,34 @@ bool HistoryKeeping::setKept(bool on) {
     return m_registry.RegSetString(kSettingsKey, u"Keep History", on ? u"True" : u"False");
 }
 
+std::u16string HistoryKeeping::whereKept() const {
+    const std::u16string forRun = u"The history is kept only until Snipvault ends: ";
+    switch (m_history.keeping()) {
+    case History::Keeping::File:
+        return u"The history is kept in " + SaveReport::named(m_history.filePath()) + u".";
+    case History::Keeping::Off:
+        return u"No history is kept: \"Keep a history\" is off in Options.";
+    case History::Keeping::RunOnly:
+        break;
+    }
+    switch (m_history.why()) {
+    case History::Why::PortableStore:
+        return forRun + u"your texts are kept in the folder Snipvault was started in, so nothing "
+                        u"of the history is written to this machine.";
+    case History::Why::NoDatabase:
+        return forRun + u"this copy of Snipvault keeps no history file.";
+    case History::Why::FolderNotWritable:
+        return forRun + u"its file " + SaveReport::named(m_history.filePath()) +
+               u" cannot be made or written.";
+    case History::Why::WriteFailed:
+        return forRun + u"its file " + SaveReport::named(m_history.filePath()) +
+               u" could not be written.";
+    case History::Why::Chosen:
+        break;
+    }
+    return u"The history is kept only until Snipvault ends.";
+}
+
 std::u16string HistoryKeeping::writeFailedText() const {
     return u"Your clipboard history could not be written to " +
            SaveReport::named(m_history.filePath()) +

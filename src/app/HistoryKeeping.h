@@ -31,6 +31,9 @@ class HistoryKeeping {
     // A number setting: a whole number from 1 to most, else byDefault.
     static std::size_t numberSetting(const std::u16string& value, std::size_t byDefault,
                                      std::size_t most);
+    // Where the texts are kept, in a sentence for the History window: the file, or why they are
+    // kept for this run only, or that the option is off.
+    std::u16string whereKept() const;
     // What the user hears when a write of the history failed.
     std::u16string writeFailedText() const;
 

@@ -243,6 +243,39 @@ TEST_F(HistoryApp, AFailedWriteIsToldOnceAndTheHistoryStaysInMemory) {
     EXPECT_EQ(toldOf(platform, u"could not be written"), 1);
 }
 
+// The History window's line on where the texts are: each way of keeping them, and why.
+TEST(HistoryWhereKept, SaysWhereOrWhyNot) {
+    using Opened = HistoryStore::Opened;
+    struct Case {
+        const char* what;
+        bool portable, on;
+        Opened opens;
+        bool writesFail;
+        std::u16string says;
+    };
+    const Case cases[] = {
+        {"a file", false, true, Opened::Ready, false, u"kept in \"history.sqlite3\""},
+        {"off", false, false, Opened::Ready, false, u"\"Keep a history\" is off"},
+        {"portable", true, true, Opened::Ready, false, u"nothing of the history is written"},
+        {"no file", false, true, Opened::Unwritable, false, u"cannot be made or written"},
+        {"a failed write", false, true, Opened::Ready, true, u"could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::FakePlatform p;
+        if (c.portable) p.files.files[p.files.full("svlt.ini")] = "";
+        if (!c.on) p.settings.keys["Software\\ovx\\svlt"]["Keep History"] = {1, "False"};
+        p.history.opens = c.opens;
+        App a(p.ports(), u"");
+        ASSERT_TRUE(a.start());
+        p.history.failWrites = c.writesFail;
+        p.clipboard.copyText(u"text");
+        a.sv().Timer1.tick();
+        const std::u16string line = a.historyKeeping().whereKept();
+        EXPECT_NE(line.find(c.says), std::u16string::npos) << fake::utf8(line);
+    }
+}
+
 // Every word must occur, in any order, case folded in any script; CJK and emoji as they are.
 TEST(HistorySearch, EveryWordIgnoringCase) {
     History history;
