@@ -13,6 +13,12 @@ std::size_t bytesOf(const std::u16string& text) {
     return text.size() * sizeof(char16_t);
 }
 
+// The folded copy, or "" when folding changes nothing, which keeps a text without capitals once.
+std::u16string foldedCopy(const std::u16string& text) {
+    std::u16string f = folded(text);
+    return f == text ? std::u16string() : f;
+}
+
 } // namespace
 
 void History::setKeeping(Keeping k, Why why) {
@@ -50,7 +56,7 @@ void History::takeInFile() {
     m_folded.clear();
     for (KeptText& kept : m_store->load()) {
         m_entries.push_back({m_nextId++, std::move(kept.text), kept.time});
-        m_folded.push_back(folded(m_entries.back().text));
+        m_folded.push_back(foldedCopy(m_entries.back().text));
     }
     const std::vector<std::u16string> dropped = trim();
     if (!dropped.empty()) written(m_store->remove(dropped));
@@ -87,7 +93,8 @@ std::vector<const HistoryEntry*> History::search(const std::u16string& query) co
     const std::vector<std::u16string> words = foldedWords(query);
     std::vector<const HistoryEntry*> found;
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (containsAll(m_folded[i], words)) found.push_back(&m_entries[i]);
+        if (containsAll(m_folded[i].empty() ? m_entries[i].text : m_folded[i], words))
+            found.push_back(&m_entries[i]);
     return found;
 }
 
@@ -155,7 +162,7 @@ std::vector<std::u16string> History::trim() {
 }
 
 void History::insertTop(HistoryEntry entry) {
-    m_folded.insert(m_folded.begin(), folded(entry.text));
+    m_folded.insert(m_folded.begin(), foldedCopy(entry.text));
     m_entries.insert(m_entries.begin(), std::move(entry));
 }
 

@@ -99,7 +99,8 @@ class History {
     Why m_why = Why::Chosen;
     Limits m_limits;
     std::vector<HistoryEntry> m_entries;
-    std::vector<std::u16string> m_folded; // each entry's text case-folded, in the same order
+    // Each entry's text case-folded, in the same order; "" where that is the text itself.
+    std::vector<std::u16string> m_folded;
     std::int64_t m_nextId = 1;
     std::string m_damaged;
     std::function<void()> m_changed;
