@@ -1,6 +1,9 @@
 #include "platform/sqlite/SqliteHistoryStore.h"
 
 #include "../posix/TempFolder.h"
+#include "app/App.h"
+#include "history/History.h"
+#include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,62 @@ TEST(SqliteHistoryStore, AFolderThatCannotBeWrittenHasNoHistory) {
     SqliteHistoryStore store(withFile + "/history.sqlite3");
     ASSERT_EQ(store.open(), Opened::Ready);
     EXPECT_EQ(textsOf(store.load()), std::vector<std::u16string>{u"kept"}) << "left as it was";
+}
+
+// The program on the fake platform but with this file: what was copied is there at the next
+// start; a damaged file is set aside and the user told its new name; in a folder that cannot be
+// written the program runs on, keeping the history for the run, and says so.
+TEST(SqliteHistoryStore, TheProgramOnARealFile) {
+    TempFolder dir;
+    const std::string path = dir / "data/history.sqlite3";
+    auto run = [&](const std::function<void(fake::FakePlatform&, App&)>& act) {
+        fake::FakePlatform platform;
+        SqliteHistoryStore store(path);
+        Ports ports = platform.ports();
+        ports.history = &store;
+        App app(ports, u"");
+        if (!app.start()) return false;
+        act(platform, app);
+        return true;
+    };
+    auto told = [](const fake::FakePlatform& platform, const std::u16string& words) {
+        for (const std::u16string& m : platform.tray.messages)
+            if (m.find(words) != std::u16string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(run([](fake::FakePlatform& platform, App& app) {
+        for (const char16_t* t : {u"first", u"second"}) {
+            platform.clipboard.copyText(t);
+            app.sv().Timer1.tick();
+        }
+    }));
+    ASSERT_TRUE(run([](fake::FakePlatform&, App& app) {
+        ASSERT_EQ(app.history().keeping(), History::Keeping::File);
+        ASSERT_EQ(app.history().entries().size(), 2u);
+        EXPECT_EQ(app.history().entries()[0].text, u"second");
+    }));
+
+    writeFile(path, std::string(4096, 'x'));
+    ASSERT_TRUE(run([&](fake::FakePlatform& platform, App& app) {
+        EXPECT_TRUE(told(platform, u"history-damaged-1.sqlite3"));
+        EXPECT_EQ(app.history().keeping(), History::Keeping::File);
+        EXPECT_TRUE(app.history().entries().empty());
+    }));
+
+    ::unlink(path.c_str());
+    ::chmod((dir / "data").c_str(), 0555);
+    asBoundUser([&] {
+        bool ok = false;
+        const bool started = run([&](fake::FakePlatform& platform, App& app) {
+            platform.clipboard.copyText(u"kept for the run");
+            app.sv().Timer1.tick();
+            ok = told(platform, u"cannot be kept in") &&
+                 app.history().keeping() == History::Keeping::RunOnly &&
+                 app.history().entries().size() == 1;
+        });
+        return started && ok;
+    });
+    ::chmod((dir / "data").c_str(), 0700);
 }
 
 } // namespace
