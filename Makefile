@@ -11,7 +11,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev make git pkg-conf
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
   wine wine64 xdg-utils python3 clang-format lintian nsis appstream desktop-file-utils \
   systemd python3-gi gir1.2-glib-2.0 at-spi2-core python3-pyatspi dbus fusefat dosfstools \
-  libwayland-dev libwayland-bin plasma-wayland-protocols
+  libwayland-dev libwayland-bin plasma-wayland-protocols libsqlite3-dev
 # The Wayland end-to-end suite's desktops and tools; the portals as on a machine with both
 # Plasma and other desktops, whose keys must not be taken by KDE's portal.
 WAYLAND_PACKAGES := sway xwayland wl-clipboard wtype foot dbus python3-dbus python3-gi \
@@ -97,6 +97,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	build-bench/benchmarks/WatcherBench
 	build-bench/benchmarks/StorageBench
+	build-bench/benchmarks/HistoryBench
 
 # The suites of one copy, then two copies on two displays and two homes sharing one store.
 test-e2e-linux: build

@@ -40,9 +40,10 @@ struct PosixPorts {
     ~PosixPorts() { std::filesystem::remove_all(dir); }
 
     Ports ports() {
-        return {rest.clipboard, settings,     codePage,     files,          rest.fileWatch,
-                rest.hotkeys,   rest.tray,    rest.desktop, rest.desktop,   rest.desktop,
-                rest.desktop,   rest.desktop, rest.desktop, rest.keystrokes};
+        return {rest.clipboard, settings,        codePage,     files,
+                rest.fileWatch, rest.hotkeys,    rest.tray,    rest.desktop,
+                rest.desktop,   rest.desktop,    rest.desktop, rest.desktop,
+                rest.desktop,   rest.keystrokes, rest.clock,   &rest.history};
     }
     static std::string makeDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "svbench-XXXXXX").string();

@@ -54,6 +54,7 @@ snipvault_layer(platform)
 
 snipvault_layer(history USES platform SOURCES
   src/history/History.cpp
+  src/history/TextSearch.cpp
 )
 snipvault_layer(ui USES history platform SOURCES
   src/ui/Controls.cpp
@@ -91,6 +92,7 @@ snipvault_layer(hotkeys USES entries ui history platform SOURCES
 )
 snipvault_layer(app USES storage hotkeys entries ui history platform SOURCES
   src/app/App.cpp
+  src/app/HistoryKeeping.cpp
   src/app/SaveReport.cpp
   src/app/CommandLine.cpp
   src/app/RequestGate.cpp

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/CommandLine.h"
+#include "app/HistoryKeeping.h"
 #include "app/SaveReport.h"
 #include "entries/ClipboardWatcher.h"
 #include "entries/EntryButtons.h"
@@ -17,6 +18,8 @@
 #include "ui/LoginOption.h"
 #include "ui/TrayInteraction.h"
 
+#include <utility>
+
 namespace snipvault {
 
 // Every part of the program, each handed what it uses.
@@ -28,7 +31,9 @@ class Parts {
           registry(ports.settings, ports.codePage), location(ports.files, ports.codePage),
           storage(ports.files, ports.codePage, registry, forms, location),
           trayIcon(ports.tray, forms.sv(), closing), report(ports.tray, trayIcon, ports.dialogs),
-          watcher(ports.clipboard, forms.sv(), trayIcon, [this] { return save(Asked::Again); }),
+          history(ports.history), keeping(history, registry, location),
+          watcher(ports.clipboard, forms.sv(), trayIcon, history, ports.clock,
+                  [this] { return save(Asked::Again); }),
           entries(ports.clipboard, forms.sv(), watcher, trayIcon),
           assignment(ports.hotkeys, forms.sv(), trayIcon),
           paste(ports.keystrokes, *forms.sv().mnuPaste, trayIcon),
@@ -91,6 +96,8 @@ class Parts {
     Storage storage;
     TrayIcon trayIcon;
     SaveReport report;
+    History history;
+    HistoryKeeping keeping;
     ClipboardWatcher watcher;
     EntryStore entries;
     HotkeyAssignment assignment;
@@ -111,10 +118,19 @@ App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
 
 App::~App() = default;
 
+History& App::history() {
+    return m_parts->history;
+}
+
+HistoryKeeping& App::historyKeeping() {
+    return m_parts->keeping;
+}
+
 void App::wire() {
     Parts& p = *m_parts;
     SvForm& sv = m_forms.sv();
     m_forms.TextEditCreated = [&p](TextEditForm& form) { p.editor.wire(form); };
+    p.history.onWriteFailed([this, &p] { tell(p.keeping.writeFailedText()); });
 
     for (int i = 0; i < SvForm::kSaved; ++i) {
         sv.Text[i]->Change = [&p, i] { p.entries.Text_Change(i); };
@@ -217,6 +233,7 @@ void App::tellAboutStore() {
     if (storage.loadedUnreadable())
         add(u"Your stored texts held characters that could not be read; they show as \uFFFD. The "
             u"next save stores the texts as they show now.");
+    if (!m_historyNews.empty()) add(std::exchange(m_historyNews, {}));
     if (!text.empty()) tell(text);
 }
 
@@ -236,6 +253,7 @@ bool App::Form_Load() {
     p.location.chooseLocation();
     sv.mnuSameDir->setChecked(p.location.inStartFolder());
     p.loadData();
+    m_historyNews = p.keeping.start();
     p.watchStore();
     p.login.refresh();
     p.paste.showAvailability();
@@ -307,6 +325,7 @@ void App::mnuSameDir_Click() {
     item.setChecked(toStartFolder);
     const bool moved = p.location.moveStore(toStartFolder, [&p] { return p.saveTexts(); });
     p.watchStore();
+    p.keeping.storeMoved();
     if (moved) p.login.storeMoved(from);
 }
 

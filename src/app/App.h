@@ -8,6 +8,8 @@
 
 namespace snipvault {
 
+class History;
+class HistoryKeeping;
 class Parts;
 
 // The whole program on a set of ports. A main builds the ports, then:
@@ -54,6 +56,9 @@ class App {
     std::string request(const std::string& line);
 
     Forms& forms() { return m_forms; }
+    // Every text the clipboard held, and where it is kept ("Keep a history").
+    History& history();
+    HistoryKeeping& historyKeeping();
     SvForm& sv() { return m_forms.sv(); }
 
     // sv's handlers of this subsystem, public for the tests.
@@ -82,6 +87,8 @@ class App {
     bool m_endTextsSaved = true;
     bool m_toldTrayGone = false;
     bool m_startFolderNamed = false;
+    // What start-up found amiss with the history file, told with the store's news.
+    std::u16string m_historyNews;
 };
 
 } // namespace snipvault

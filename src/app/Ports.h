@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/FileWatch.h"
 #include "platform/Files.h"
+#include "platform/HistoryStore.h"
 #include "platform/Hotkeys.h"
 #include "platform/Instance.h"
 #include "platform/Keystrokes.h"
@@ -33,6 +35,9 @@ struct Ports {
     Instance& instance;
     LoginStart& login;
     Keystrokes& keystrokes;
+    Clock& clock;
+    // The history's file on this machine; null where the build keeps none.
+    HistoryStore* history;
 };
 
 } // namespace snipvault

@@ -2,15 +2,18 @@
 
 #include "entries/EntryButtons.h"
 #include "entries/TrayIcon.h"
+#include "history/History.h"
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "ui/Controls.h"
 #include "ui/SvForm.h"
 
 namespace snipvault {
 
 ClipboardWatcher::ClipboardWatcher(Clipboard& clipboard, SvForm& sv, TrayIcon& tray,
-                                   std::function<bool()> save)
-    : m_clipboard(clipboard), m_sv(sv), m_tray(tray), m_save(std::move(save)) {}
+                                   History& history, Clock& clock, std::function<bool()> save)
+    : m_clipboard(clipboard), m_sv(sv), m_tray(tray), m_history(history), m_clock(clock),
+      m_save(std::move(save)) {}
 
 void ClipboardWatcher::restWhenIdle(Timer& timer) {
     // Each change told of is looked at soon, not at the next second, so two texts copied within
@@ -80,6 +83,7 @@ void ClipboardWatcher::takeNewText(const std::u16string& text) {
         for (int i = 1; i < SvForm::kRecent; ++i)
             carried = sv.Recent[i]->exchangeText(std::move(carried));
     }
+    m_history.record(text, m_clock.now());
 
     // A failed save is the saver's to report; the tick goes on.
     if (sv.SaveEach->checked()) m_save();

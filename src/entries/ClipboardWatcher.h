@@ -7,19 +7,22 @@
 namespace snipvault {
 
 class Clipboard;
+class Clock;
+class History;
 class SvForm;
 class Timer;
 class TrayIcon;
 
 // Once a second, and soon after each change the clipboard tells of: takes a new clipboard text
-// into Current and the recent list.
+// into Current and the recent list, and records it in the history.
 class ClipboardWatcher {
   public:
     // Longer texts are ignored; exactly this many characters are taken.
     static constexpr std::size_t kLengthLimit = 65536;
 
     // save: the program's save, run after a new text when "Save each time" is ticked.
-    ClipboardWatcher(Clipboard& clipboard, SvForm& sv, TrayIcon& tray, std::function<bool()> save);
+    ClipboardWatcher(Clipboard& clipboard, SvForm& sv, TrayIcon& tray, History& history,
+                     Clock& clock, std::function<bool()> save);
 
     // One tick. False only when the text-format test itself failed (the clipboard was held
     // open), which the copy buttons retry on; every later failure is absorbed.
@@ -44,6 +47,8 @@ class ClipboardWatcher {
     Clipboard& m_clipboard;
     SvForm& m_sv;
     TrayIcon& m_tray;
+    History& m_history;
+    Clock& m_clock;
     std::function<bool()> m_save;
     Timer* m_timer = nullptr;
     // Something happened since the last tick began that a tick must see.

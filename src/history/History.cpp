@@ -1,6 +1,10 @@
 #include "history/History.h"
 
+#include "history/TextSearch.h"
+#include "platform/HistoryStore.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace snipvault {
 namespace {
@@ -9,48 +13,73 @@ std::size_t bytesOf(const std::u16string& text) {
     return text.size() * sizeof(char16_t);
 }
 
-char16_t folded(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
-bool containsFolded(const std::u16string& text, const std::u16string& word) {
-    auto same = [](char16_t a, char16_t b) { return folded(a) == folded(b); };
-    return std::search(text.begin(), text.end(), word.begin(), word.end(), same) != text.end();
-}
-
-std::vector<std::u16string> wordsOf(const std::u16string& query) {
-    std::vector<std::u16string> words;
-    std::u16string word;
-    for (char16_t c : query) {
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
+// The folded copy, or "" when folding changes nothing, which keeps a text without capitals once.
+std::u16string foldedCopy(const std::u16string& text) {
+    std::u16string f = folded(text);
+    return f == text ? std::u16string() : f;
 }
 
 } // namespace
 
-void History::setKeeping(Keeping k) {
+void History::setKeeping(Keeping k, Why why) {
+    const Keeping was = m_keeping;
+    if (was == Keeping::File && k != Keeping::File && m_store) m_store->close();
     m_keeping = k;
+    m_why = why;
     if (k == Keeping::Off) clear();
+    if (k == Keeping::File && was != Keeping::File) openFile();
+}
+
+void History::openFile() {
+    if (!m_store) {
+        m_keeping = Keeping::RunOnly;
+        m_why = Why::NoDatabase;
+        return;
+    }
+    const HistoryStore::Opened opened = m_store->open();
+    if (opened == HistoryStore::Opened::Unwritable) {
+        m_keeping = Keeping::RunOnly;
+        m_why = Why::FolderNotWritable;
+        return;
+    }
+    if (opened == HistoryStore::Opened::SetAside) m_damaged = m_store->setAsideAs();
+    takeInFile();
+}
+
+// The file's texts below this run's own, which are written to it first so that it holds them.
+void History::takeInFile() {
+    bool ok = true;
+    for (auto it = m_entries.rbegin(); ok && it != m_entries.rend(); ++it)
+        ok = m_store->put({it->text, it->time}, {});
+    if (!ok) return written(false);
+    m_entries.clear();
+    m_folded.clear();
+    for (KeptText& kept : m_store->load()) {
+        m_entries.push_back({m_nextId++, std::move(kept.text), kept.time});
+        m_folded.push_back(foldedCopy(m_entries.back().text));
+    }
+    const std::vector<std::u16string> dropped = trim();
+    if (!dropped.empty()) written(m_store->remove(dropped));
+    changed();
 }
 
 void History::setLimits(Limits limits) {
     m_limits = limits;
-    trim();
+    const std::vector<std::u16string> dropped = trim();
+    if (m_keeping == Keeping::File && !dropped.empty()) written(m_store->remove(dropped));
     changed();
 }
 
 void History::record(const std::u16string& text, std::int64_t now) {
     if (m_keeping == Keeping::Off || text.empty()) return;
-    std::erase_if(m_entries, [&](const HistoryEntry& e) { return e.text == text; });
-    m_entries.insert(m_entries.begin(), HistoryEntry{m_nextId++, text, now});
-    trim();
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].text == text) {
+            eraseAt(i);
+            break;
+        }
+    insertTop(HistoryEntry{m_nextId++, text, now});
+    const std::vector<std::u16string> dropped = trim();
+    if (m_keeping == Keeping::File) written(m_store->put({text, now}, dropped));
     changed();
 }
 
@@ -61,34 +90,94 @@ const HistoryEntry* History::find(std::int64_t id) const {
 }
 
 std::vector<const HistoryEntry*> History::search(const std::u16string& query) const {
-    const std::vector<std::u16string> words = wordsOf(query);
+    const std::vector<std::u16string> words = foldedWords(query);
     std::vector<const HistoryEntry*> found;
-    for (const HistoryEntry& e : m_entries) {
-        if (std::all_of(words.begin(), words.end(),
-                        [&](const std::u16string& w) { return containsFolded(e.text, w); }))
-            found.push_back(&e);
-    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (containsAll(m_folded[i].empty() ? m_entries[i].text : m_folded[i], words))
+            found.push_back(&m_entries[i]);
     return found;
 }
 
 void History::remove(std::int64_t id) {
-    if (std::erase_if(m_entries, [id](const HistoryEntry& e) { return e.id == id; })) changed();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].id != id) continue;
+        const std::u16string text = m_entries[i].text;
+        eraseAt(i);
+        if (m_keeping == Keeping::File) written(m_store->remove({text}));
+        changed();
+        return;
+    }
 }
 
 void History::clear() {
+    if (m_keeping == Keeping::File) written(m_store->clear());
     if (m_entries.empty()) return;
     m_entries.clear();
+    m_folded.clear();
     changed();
 }
 
-void History::trim() {
+bool History::deleteKept() {
+    const Keeping was = m_keeping;
+    if (was == Keeping::File) m_keeping = Keeping::RunOnly;
+    clear();
+    if (!m_store) return true;
+    const bool deleted = m_store->deleteFile();
+    if (was == Keeping::File) setKeeping(Keeping::File);
+    return deleted;
+}
+
+std::string History::filePath() const {
+    return m_store ? m_store->path() : std::string();
+}
+
+std::string History::takeDamaged() {
+    return std::exchange(m_damaged, {});
+}
+
+// The newest that fit both limits stay. A text larger than the whole history cannot be kept; it
+// goes alone, so one huge copy does not empty the history.
+std::vector<std::u16string> History::trim() {
+    std::vector<std::u16string> dropped;
     std::size_t bytes = 0, kept = 0;
-    for (const HistoryEntry& e : m_entries) {
-        if (kept == m_limits.texts || bytes + bytesOf(e.text) > m_limits.bytes) break;
-        bytes += bytesOf(e.text);
+    bool full = false;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::size_t size = bytesOf(m_entries[i].text);
+        if (size <= m_limits.bytes && !full)
+            full = kept == m_limits.texts || bytes + size > m_limits.bytes;
+        if (size > m_limits.bytes || full) {
+            dropped.push_back(std::move(m_entries[i].text));
+            continue;
+        }
+        bytes += size;
+        if (kept != i) {
+            m_entries[kept] = std::move(m_entries[i]);
+            m_folded[kept] = std::move(m_folded[i]);
+        }
         ++kept;
     }
     m_entries.resize(kept);
+    m_folded.resize(kept);
+    return dropped;
+}
+
+void History::insertTop(HistoryEntry entry) {
+    m_folded.insert(m_folded.begin(), foldedCopy(entry.text));
+    m_entries.insert(m_entries.begin(), std::move(entry));
+}
+
+void History::eraseAt(std::size_t i) {
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+    m_folded.erase(m_folded.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// A change the file did not take: it holds what it held before, and is written no more this run.
+void History::written(bool ok) {
+    if (ok || m_keeping != Keeping::File) return;
+    m_store->close();
+    m_keeping = Keeping::RunOnly;
+    m_why = Why::WriteFailed;
+    if (m_writeFailed) m_writeFailed();
 }
 
 void History::changed() {

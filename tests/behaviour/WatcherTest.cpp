@@ -242,13 +242,13 @@ TEST_F(CopyActions, RecentButtonOfCurrentOnlyClearsTheAlert) {
     EXPECT_EQ(recent(1), u"");
 }
 
-// The clipboard is emptied and filled in one operation: no Clear beside the SetText, so no other
+// The clipboard is emptied and filled in one operation: no clear beside the setText, so no other
 // program can take the clipboard between the two and leave it empty.
 TEST_F(CopyActions, ButtonCopiesInOneOperationAndRetriesOnce) {
     sv().Text[0]->setText(u"first");
     platform.clipboard.calls = 0;
     platform.clipboard.log.clear();
-    platform.clipboard.failCalls = {1}; // the first SetText
+    platform.clipboard.failCalls = {1}; // the first setText
     sv().TextBut[0]->click();
     EXPECT_EQ(platform.clipboard.log,
               (std::vector<std::string>{"setText first", "setText first", "holds text", "text"}));
@@ -267,7 +267,7 @@ TEST_F(CopyActions, ButtonCopiesInOneOperationAndRetriesOnce) {
 TEST_F(CopyActions, FormatTestFailureIsRetriedByTheButton) {
     sv().Text[0]->setText(u"t");
     platform.clipboard.calls = 0;
-    platform.clipboard.failCalls = {2}; // GetFormat of the first watcher run
+    platform.clipboard.failCalls = {2}; // holds of the first watcher run
     sv().TextBut[0]->click();
     EXPECT_EQ(sv().Current->text(), u"t");
 }

@@ -15,7 +15,8 @@ if ! ninja -C "$build" -t targets all | grep -q '^fuzz_text_store:'; then
   cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fi
-targets=(fuzz_text_store fuzz_store_encoding fuzz_reg_file fuzz_numeric_value fuzz_watcher)
+targets=(fuzz_text_store fuzz_store_encoding fuzz_reg_file fuzz_numeric_value fuzz_watcher
+  fuzz_history_search)
 cmake --build "$build" --target "${targets[@]}"
 
 status=0

@@ -335,6 +335,38 @@ class FakeDesktop : public WindowSystem,
     std::uintptr_t m_nextHandle = 0x10000;
 };
 
+// A clock that stands still until a test sets it.
+class FakeClock : public Clock {
+  public:
+    std::int64_t now() override { return time; }
+    std::int64_t time = 1700000000;
+};
+
+// The history's file, in memory. `opens` is what open() answers; `failWrites` makes every write
+// fail from then on, writing nothing.
+class FakeHistoryStore : public HistoryStore {
+  public:
+    Opened open() override;
+    std::string setAsideAs() const override { return opens == Opened::SetAside ? damagedAs : ""; }
+    std::string path() const override { return "history.sqlite3"; }
+    std::vector<KeptText> load() override;
+    bool put(const KeptText& text, const std::vector<std::u16string>& dropped) override;
+    bool remove(const std::vector<std::u16string>& texts) override;
+    bool clear() override;
+    void close() override { isOpen = false; }
+    bool deleteFile() override;
+
+    Opened opens = Opened::Ready;
+    std::string damagedAs = "history-damaged-1.sqlite3";
+    bool failWrites = false;
+    bool isOpen = false;
+    bool exists = false;
+    std::vector<KeptText> kept; // newest first
+
+  private:
+    bool writable() const { return isOpen && !failWrites; }
+};
+
 // The whole fake platform, with its ports ready to hand to the program.
 struct FakePlatform {
     FakeClipboard clipboard;
@@ -346,10 +378,12 @@ struct FakePlatform {
     FakeTray tray;
     FakeDesktop desktop;
     FakeKeystrokes keystrokes;
+    FakeClock clock;
+    FakeHistoryStore history;
 
     Ports ports() {
-        return {clipboard, settings, codePage, files,   fileWatch, hotkeys, tray,
-                desktop,   desktop,  desktop,  desktop, desktop,   desktop, keystrokes};
+        return {clipboard, settings, codePage, files,   fileWatch, hotkeys,    tray,  desktop,
+                desktop,   desktop,  desktop,  desktop, desktop,   keystrokes, clock, &history};
     }
 };
 

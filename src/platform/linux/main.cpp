@@ -19,10 +19,12 @@
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/ProcessLauncher.h"
 #include "platform/posix/RegFileSettings.h"
+#include "platform/posix/SystemClock.h"
 #include "platform/qt/Artwork.h"
 #include "platform/qt/CaretBlink.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtTray.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
 #include "platform/x11/WmState.h"
 #include "storage/StorageLocation.h"
 
@@ -211,9 +213,13 @@ int main(int argc, char** argv) {
     posix::AutostartEntry login;
     posix::ProcessLauncher launcher;
     posix::InstanceLock instanceLock;
+    posix::SystemClock clock;
+    sqlite::SqliteHistoryStore historyStore(files.windowsDirectory() + files.separator() +
+                                            "history.sqlite3");
 
     App app(Ports{clipboard, settings, codePage, files, fileWatch, hotkeys, tray, desktop, desktop,
-                  desktop, launcher, instanceLock, login, sessionPorts.keystrokes()},
+                  desktop, launcher, instanceLock, login, sessionPorts.keystrokes(), clock,
+                  &historyStore},
             helpAddress(), updateAddress());
     if (!invocation.folder.empty()) app.startFolderNamed();
     SaveAtExit exitSave(app);

@@ -215,6 +215,12 @@ void carryNewer(const std::wstring& from, const std::wstring& to) {
 
 } // namespace
 
+std::string historyFilePath() {
+    const std::wstring local = localAppData();
+    if (local.empty()) return {};
+    return toUtf8(local + L"\\Snipvault\\history.sqlite3");
+}
+
 std::optional<std::string> Win32Files::readOrCreate(const std::string& path) {
     Handle file(openWithRetries(fullPath(path), GENERIC_READ, kShareAll, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL));

@@ -4,6 +4,10 @@
 
 namespace snipvault::win32 {
 
+// The history's file, %LOCALAPPDATA%\Snipvault\history.sqlite3 (UTF-8); "" when the system
+// names no local application data folder. Nothing is created: a portable copy leaves no trace.
+std::string historyFilePath();
+
 // Files through the wide (W) file functions; the port's UTF-8 paths are converted for each call.
 class Win32Files : public Files {
   public:

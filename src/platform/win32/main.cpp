@@ -4,6 +4,7 @@
 #include "app/RequestGate.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32FileWatch.h"
@@ -15,6 +16,9 @@
 #include "platform/win32/Win32RunEntry.h"
 #include "platform/win32/Win32Tray.h"
 #include "storage/StorageLocation.h"
+#ifdef SNIPVAULT_HISTORY_FILE
+#include "platform/sqlite/SqliteHistoryStore.h"
+#endif
 
 // windows.h comes first: the other system headers build on it.
 #include <windows.h>
@@ -134,9 +138,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     });
     Win32RunEntry login;
     Win32Keystrokes keystrokes;
+    Win32Clock clock;
+#ifdef SNIPVAULT_HISTORY_FILE
+    const std::string historyPath = historyFilePath();
+    sqlite::SqliteHistoryStore historyFile(historyPath);
+    HistoryStore* historyStore = historyPath.empty() ? nullptr : &historyFile;
+#else
+    HistoryStore* historyStore = nullptr; // this build has no SQLite: the history is kept per run
+#endif
 
     App app(Ports{clipboard, registry, codePage, files, fileWatch, hotkeys, tray, desktop, desktop,
-                  desktop, desktop, desktop, login, keystrokes},
+                  desktop, desktop, desktop, login, keystrokes, clock, historyStore},
             helpAddress());
     if (!invocation.folder.empty()) app.startFolderNamed();
     // Logging off or shutting down runs the quit command: everything is saved, nothing refused.
