@@ -35,7 +35,10 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  echo "(waiting up to 10 minutes for the package manager while another install runs)"; \
-	  $(APT) install -y --no-install-recommends $$missing || { $(APT) update && $(APT) install -y --no-install-recommends $$missing; }; \
+	  $(APT) install -y --no-install-recommends $$missing || { \
+	    for try in $$(seq 60); do $(APT) update && break; \
+	      echo "(the package lists are locked by another apt-get: waiting)"; sleep 10; done; \
+	    $(APT) install -y --no-install-recommends $$missing; }; \
 	fi
 
 deps-wayland: deps
