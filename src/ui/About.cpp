@@ -7,11 +7,7 @@
 
 namespace snipvault {
 
-namespace {
-
-constexpr int kShowMinimized = 2;
-
-} // namespace
+namespace {} // namespace
 
 About::About(Dialogs& dialogs, Launcher& launcher, std::u16string helpAddress,
              std::u16string updateAddress)
@@ -31,7 +27,7 @@ void About::mnuAbout_Click() {
 }
 
 void About::openPage(const std::u16string& address) {
-    if (!m_launcher.Shell(commandLine(address), kShowMinimized))
+    if (!m_launcher.openAddress(address))
         m_dialogs.tell(u"The help page could not be opened:\n" + address, Severity::Warning,
                        u"Snipvault");
 }

@@ -21,9 +21,6 @@ class About {
     void mnuCheck_Click() { openPage(m_updateAddress); }
 
     static std::u16string title();
-    static std::u16string commandLine(const std::u16string& address) {
-        return u"explorer.exe " + address;
-    }
 
   private:
     void openPage(const std::u16string& address);

@@ -17,13 +17,10 @@ TEST_F(AppFixture, AboutAndHelp) {
 
     sv().mnuHowTo->click();
     sv().mnuCheck->click();
-    ASSERT_EQ(platform.desktop.launches.size(), 2u);
-    EXPECT_EQ(platform.desktop.launches[0].commandLine, u"explorer.exe file:///help/index.html");
+    ASSERT_EQ(platform.desktop.opened.size(), 2u);
+    EXPECT_EQ(platform.desktop.opened[0], u"file:///help/index.html");
     // Updates: the page's section that says which version this is and where new ones are.
-    EXPECT_EQ(platform.desktop.launches[1].commandLine,
-              u"explorer.exe file:///help/index.html#updates");
-    for (auto& l : platform.desktop.launches)
-        EXPECT_EQ(l.style, 2);
+    EXPECT_EQ(platform.desktop.opened[1], u"file:///help/index.html#updates");
     platform.desktop.launchFails = true;
     sv().mnuHowTo->click();
     EXPECT_EQ(platform.desktop.boxes.size(), 3u) << "the user hears that the page did not open";

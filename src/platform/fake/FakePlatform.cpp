@@ -376,8 +376,8 @@ Choice FakeDesktop::ask(const std::u16string& question, Choices choices,
     return a;
 }
 
-bool FakeDesktop::Shell(const std::u16string& commandLine, int windowStyle) {
-    launches.push_back({commandLine, windowStyle});
+bool FakeDesktop::openAddress(const std::u16string& address) {
+    opened.push_back(address);
     return !launchFails;
 }
 

@@ -266,7 +266,7 @@ class FakeView : public FormView {
     std::uintptr_t m_handle;
 };
 
-// Windows, screen, boxes, launches and the instance check.
+// Windows, screen, boxes, the addresses opened and the instance check.
 class FakeDesktop : public WindowSystem,
                     public Screen,
                     public Dialogs,
@@ -300,7 +300,7 @@ class FakeDesktop : public WindowSystem,
     void tell(const std::u16string& text, Severity severity, const std::u16string& title) override;
     Choice ask(const std::u16string& question, Choices choices,
                const std::u16string& title) override;
-    bool Shell(const std::u16string& commandLine, int windowStyle) override;
+    bool openAddress(const std::u16string& address) override;
 
     FakeView* view(const Form& form);
 
@@ -322,11 +322,7 @@ class FakeDesktop : public WindowSystem,
     std::deque<Choice> answers; // scripted answers to questions; Cancel when empty
     // Runs while a box is open, as events that the box's own message loop handles would.
     std::function<void()> whileBoxOpen;
-    struct Launch {
-        std::u16string commandLine;
-        int style;
-    };
-    std::vector<Launch> launches;
+    std::vector<std::u16string> opened; // the addresses opened
     bool launchFails = false;
     std::vector<std::string> log; // "attach sv", "detach TextEdit", ...
 

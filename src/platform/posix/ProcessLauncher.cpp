@@ -2,7 +2,6 @@
 
 #include "platform/Utf8.h"
 
-#include <cctype>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,49 +10,9 @@
 extern char** environ;
 
 namespace snipvault::posix {
-namespace {
-
-const std::string kExplorer = "explorer.exe ";
-
-bool startsWithNoCase(const std::string& s, const std::string& prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-} // namespace
-
-bool ProcessLauncher::launch(const std::u16string& commandLine) {
-    const std::string line = utf16ToUtf8(commandLine);
-    if (startsWithNoCase(line, kExplorer)) {
-        const std::string address = line.substr(kExplorer.size());
-        if (address.empty()) return false;
-        return spawn({"xdg-open", address});
-    }
-    std::vector<std::string> argv = arguments(line);
-    return !argv.empty() && spawn(argv);
-}
-
-std::vector<std::string> ProcessLauncher::arguments(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false, any = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == ' ' && !quoted) {
-            if (any) out.push_back(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur += c;
-            any = true;
-        }
-    }
-    if (any) out.push_back(cur);
-    return out;
+bool ProcessLauncher::openAddress(const std::u16string& address) {
+    if (address.empty()) return false;
+    return spawn({"xdg-open", utf16ToUtf8(address)});
 }
 
 bool ProcessLauncher::spawn(const std::vector<std::string>& args) {

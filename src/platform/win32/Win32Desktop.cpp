@@ -12,11 +12,10 @@ namespace snipvault::win32 {
 
 namespace {
 
-constexpr char16_t kPageCommand[] = u"explorer.exe ";
-
-bool openAddress(const std::wstring& address, int windowStyle) {
+// Shown minimized with the focus, as the first versions opened their pages.
+bool shellOpen(const std::wstring& address) {
     auto done = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, windowStyle));
+        ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWMINIMIZED));
     return done > 32;
 }
 
@@ -140,32 +139,16 @@ int Win32Desktop::messageBox(const std::u16string& text, const std::u16string& t
     return answer;
 }
 
-// The page command is carried out by the shell on the address alone, as the desktop's handler
-// for it would open it: no command line is built, so no blank or sign in the address can change
-// what runs.
-bool Win32Desktop::Shell(const std::u16string& commandLine, int windowStyle) {
-    const std::u16string page(kPageCommand);
-    if (commandLine.compare(0, page.size(), page) == 0) {
-        std::wstring address = wide(commandLine.substr(page.size()));
-        if (openAddress(address, windowStyle)) return true;
-        // The shell opens a file: address only as the file it names: a place in the page
-        // ("#updates") is given up rather than the page.
-        std::size_t fragment = address.find(L'#');
-        return fragment != std::wstring::npos && address.rfind(L"file:", 0) == 0 &&
-               openAddress(address.substr(0, fragment), windowStyle);
-    }
-    std::wstring line = wide(commandLine);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(windowStyle);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+// The shell opens the address alone, as the desktop's handler for it would: no command line is
+// built, so no blank or sign in the address can change what runs.
+bool Win32Desktop::openAddress(const std::u16string& address) {
+    const std::wstring wideAddress = wide(address);
+    if (shellOpen(wideAddress)) return true;
+    // The shell opens a file: address only as the file it names: a place in the page
+    // ("#updates") is given up rather than the page.
+    std::size_t fragment = wideAddress.find(L'#');
+    return fragment != std::wstring::npos && wideAddress.rfind(L"file:", 0) == 0 &&
+           shellOpen(wideAddress.substr(0, fragment));
 }
 
 HWND Win32Desktop::mainWindow() const {

@@ -46,7 +46,7 @@ class Win32Desktop : public WindowSystem,
     void tell(const std::u16string& text, Severity severity, const std::u16string& title) override;
     Choice ask(const std::u16string& question, Choices choices,
                const std::u16string& title) override;
-    bool Shell(const std::u16string& commandLine, int windowStyle) override;
+    bool openAddress(const std::u16string& address) override;
 
     const Win32Pictures& pictures() const { return m_pictures; }
     // The main window (the form "sv"); nullptr before it is attached or after it is gone.
