@@ -55,9 +55,10 @@ class Files {
                                               const std::string& pattern) = 0;
     // Whether both names lead to the same file or folder (both must exist to be the same).
     virtual bool sameFile(const std::string& a, const std::string& b) = 0;
-    // The folder that stands for the Windows directory, without a trailing separator; created
-    // when missing where that is ours to do.
-    virtual std::string windowsDirectory() = 0;
+    // Where the store is kept unless it lies in the start folder: the folder that stands for the
+    // Windows directory (on Linux the program's data folder), without a trailing separator;
+    // created when missing where that is ours to do.
+    virtual std::string defaultStoreFolder() = 0;
     // "\\" on Windows, "/" elsewhere.
     virtual char separator() const = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/Types.h"
 
-#include <cstdint>
 #include <string>
 
 namespace snipvault {
@@ -37,8 +36,6 @@ class FormView {
     // Tells a screen reader, briefly, of something done that the screen does not show (a copy).
     // Where the system has no way to, nothing is told.
     virtual void announce(const std::u16string& text) = 0;
-    // The native window handle (HWND on Windows, the X window id on Linux).
-    virtual std::uintptr_t hWnd() = 0;
 };
 
 } // namespace snipvault

@@ -51,6 +51,4 @@ enum class MouseButton : std::int16_t { None = 0, Left = 1, Right = 2, Middle = 
 // maps its own events to these and asks the box whether it takes them.
 enum class EditAction { Type, Paste, Cut, Copy, Delete, Undo, Redo, ContextMenu, Drop, Compose };
 
-inline constexpr std::uint32_t kWmMouseMove = 0x200;
-
 } // namespace snipvault

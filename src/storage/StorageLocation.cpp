@@ -27,7 +27,7 @@ StorageLocation::StorageLocation(Files& files, const CodePage& codePage)
     : m_files(files), m_codePage(codePage) {}
 
 std::string StorageLocation::WindowsDir() {
-    std::string dir = m_files.windowsDirectory();
+    std::string dir = m_files.defaultStoreFolder();
     if (!dir.empty() && dir.back() != m_files.separator()) dir += m_files.separator();
     return dir;
 }

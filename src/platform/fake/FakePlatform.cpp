@@ -345,7 +345,7 @@ void FakeView::focusControl(Control& c) {
 
 void FakeDesktop::attach(Form& form) {
     log.push_back("attach " + form.name());
-    auto v = std::make_unique<FakeView>(m_nextHandle++);
+    auto v = std::make_unique<FakeView>();
     form.setView(v.get());
     m_views[&form] = std::move(v);
 }

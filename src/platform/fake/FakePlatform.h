@@ -96,7 +96,7 @@ class FakeFiles : public Files {
     std::vector<std::string> matching(const std::string& folder,
                                       const std::string& pattern) override;
     bool sameFile(const std::string& a, const std::string& b) override;
-    std::string windowsDirectory() override { return windowsDir; }
+    std::string defaultStoreFolder() override { return windowsDir; }
     char separator() const override { return '\\'; }
 
     // Full names as the program passes them ("svlt.ini", "C:\\WINDOWS\\svlt.ini").
@@ -238,7 +238,7 @@ class FakeKeystrokes : public Keystrokes {
 // One view per attached form; records what the program asked of the window.
 class FakeView : public FormView {
   public:
-    explicit FakeView(std::uintptr_t handle) : m_handle(handle) {}
+    FakeView() = default;
     void propertyChanged(Control&, Prop) override {}
     void popupMenu(MenuItem& menu) override;
     void setForeground() override { log.push_back("foreground"); }
@@ -256,14 +256,12 @@ class FakeView : public FormView {
     std::vector<std::u16string> announced;
     // The control the program last gave the focus; nullptr before it gave any.
     Control* focused = nullptr;
-    std::uintptr_t hWnd() override { return m_handle; }
 
     // What the popup showed: the captions of the visible items.
     std::vector<std::vector<std::u16string>> popups;
     std::vector<std::string> log;
 
   private:
-    std::uintptr_t m_handle;
 };
 
 // Windows, screen, boxes, the addresses opened and the instance check.
@@ -328,7 +326,6 @@ class FakeDesktop : public WindowSystem,
 
   private:
     std::map<const Form*, std::unique_ptr<FakeView>> m_views;
-    std::uintptr_t m_nextHandle = 0x10000;
 };
 
 // A clock that stands still until a test sets it.

@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     posix::ProcessLauncher launcher;
     posix::InstanceLock instanceLock;
     posix::SystemClock clock;
-    sqlite::SqliteHistoryStore historyStore(files.windowsDirectory() + files.separator() +
+    sqlite::SqliteHistoryStore historyStore(files.defaultStoreFolder() + files.separator() +
                                             "history.sqlite3");
 
     App app(Ports{clipboard, settings, codePage, files, fileWatch, hotkeys, tray, desktop, desktop,

@@ -114,7 +114,7 @@ bool PosixFiles::sameFile(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-std::string PosixFiles::windowsDirectory() {
+std::string PosixFiles::defaultStoreFolder() {
     std::string dir = xdgFolder("XDG_DATA_HOME", ".local/share") + "/svlt";
     makeFolders(dir);
     return dir;

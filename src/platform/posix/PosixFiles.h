@@ -24,7 +24,7 @@ class PosixFiles : public Files {
                                       const std::string& pattern) override;
     bool sameFile(const std::string& a, const std::string& b) override;
     // ${XDG_DATA_HOME:-$HOME/.local/share}/svlt, created when missing.
-    std::string windowsDirectory() override;
+    std::string defaultStoreFolder() override;
     char separator() const override { return '/'; }
 };
 

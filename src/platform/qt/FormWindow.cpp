@@ -237,7 +237,7 @@ void FormWindow::bringForward() {
     if (!isVisible()) return;
     raise();
     activateWindow();
-    if (m_env.wm.activate) m_env.wm.activate(hWnd());
+    if (m_env.wm.activate) m_env.wm.activate(windowId());
 }
 
 void FormWindow::applyWindowState() {
@@ -246,7 +246,7 @@ void FormWindow::applyWindowState() {
 }
 
 void FormWindow::applyTopmost() {
-    if (isVisible() && m_env.wm.keepAbove) m_env.wm.keepAbove(hWnd(), m_form->topmost());
+    if (isVisible() && m_env.wm.keepAbove) m_env.wm.keepAbove(windowId(), m_form->topmost());
 }
 
 // The client area is placed so that the frame lands on the form's rect. Window managers differ

@@ -67,7 +67,8 @@ class FormWindow : public QWidget, public FormView {
     void focusControl(Control& c) override;
     void showHint(Control& c, const std::u16string& title, const std::u16string& text) override;
     void announce(const std::u16string& text) override;
-    std::uintptr_t hWnd() override { return static_cast<std::uintptr_t>(winId()); }
+    // The X window id.
+    std::uintptr_t windowId() { return static_cast<std::uintptr_t>(winId()); }
     // Raises the window and makes it the active one, as the user's wish.
     void bringForward();
 

@@ -142,7 +142,7 @@ int QtDesktop::showBox(QMessageBox::Icon icon, const std::u16string& text,
 
 std::uintptr_t QtDesktop::mainWindow() const {
     auto it = m_windows.find(m_first);
-    return it == m_windows.end() ? 0 : it->second->hWnd();
+    return it == m_windows.end() ? 0 : it->second->windowId();
 }
 
 } // namespace snipvault::qt

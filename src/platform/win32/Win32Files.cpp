@@ -339,8 +339,8 @@ bool Win32Files::sameFile(const std::string& a, const std::string& b) {
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-std::string Win32Files::windowsDirectory() {
-    if (!m_windowsDirectory.empty()) return m_windowsDirectory;
+std::string Win32Files::defaultStoreFolder() {
+    if (!m_defaultStoreFolder.empty()) return m_defaultStoreFolder;
     const std::wstring real = realWindowsDirectory();
     std::wstring ours = real, other = virtualStoreOf(real);
     if (!canCreateFilesIn(real) && !other.empty()) {
@@ -351,8 +351,8 @@ std::string Win32Files::windowsDirectory() {
         const std::wstring name = fromUtf8(m_carriedName);
         carryNewer(other + L"\\" + name, ours + L"\\" + name);
     }
-    m_windowsDirectory = toUtf8(ours);
-    return m_windowsDirectory;
+    m_defaultStoreFolder = toUtf8(ours);
+    return m_defaultStoreFolder;
 }
 
 } // namespace snipvault::win32

@@ -12,7 +12,7 @@ std::string historyFilePath();
 class Win32Files : public Files {
   public:
     // carriedName: the file (the text store) that the Windows directory and its VirtualStore
-    // folder may both hold; the newer of the two is the one used (see windowsDirectory).
+    // folder may both hold; the newer of the two is the one used (see defaultStoreFolder).
     explicit Win32Files(std::string carriedName = {}) : m_carriedName(std::move(carriedName)) {}
 
     std::optional<std::string> readOrCreate(const std::string& path) override;
@@ -38,12 +38,12 @@ class Win32Files : public Files {
     // system itself redirected the files of older programs. Whichever is used, a newer copy of
     // the carried file in the other one is copied over first: a store written by an elevated
     // run, or by a standard one, never seems to vanish in the next.
-    std::string windowsDirectory() override;
+    std::string defaultStoreFolder() override;
     char separator() const override { return '\\'; }
 
   private:
     std::string m_carriedName;
-    std::string m_windowsDirectory; // found once per run
+    std::string m_defaultStoreFolder; // found once per run
 };
 
 } // namespace snipvault::win32

@@ -37,7 +37,6 @@ class Win32FormView : public FormView {
     // A plain window has no way to speak to a reader without a UI Automation provider of its
     // own: nothing is told.
     void announce(const std::u16string&) override {}
-    std::uintptr_t hWnd() override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
 
   private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -263,7 +263,7 @@ int main() {
     check(!files.exists(store), "remove deletes the file");
     files.remove(store); // a missing file is ignored
 
-    std::string windows = files.windowsDirectory();
+    std::string windows = files.defaultStoreFolder();
     char real[MAX_PATH] = {};
     GetWindowsDirectoryA(real, MAX_PATH);
     check(!windows.empty() && windows.back() != '\\',

@@ -196,14 +196,14 @@ TEST_F(PosixFilesTest, WindowsDirectoryIsAPrivateDataFolder) {
     ScopedUmask open(0);
     {
         ScopedEnv data("XDG_DATA_HOME", (dir / "data").c_str());
-        EXPECT_EQ(files.windowsDirectory(), dir / "data/svlt");
+        EXPECT_EQ(files.defaultStoreFolder(), dir / "data/svlt");
         EXPECT_EQ(modeOf(dir / "data"), 0700u);
         EXPECT_EQ(modeOf(dir / "data/svlt"), 0700u);
     }
     ScopedEnv home("HOME", (dir / "home").c_str());
     for (const char* data : {static_cast<const char*>(nullptr), "", "relative/path"}) {
         ScopedEnv xdg("XDG_DATA_HOME", data);
-        EXPECT_EQ(files.windowsDirectory(), dir / "home/.local/share/svlt");
+        EXPECT_EQ(files.defaultStoreFolder(), dir / "home/.local/share/svlt");
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "home/.local/share/svlt"));
     EXPECT_EQ(modeOf(dir / "home/.local"), 0700u);
