@@ -10,6 +10,7 @@
 #include "hotkeys/HotkeyAssignment.h"
 #include "hotkeys/HotkeyWindowProc.h"
 #include "hotkeys/PasteAfterHotkey.h"
+#include "platform/Utf8.h"
 #include "storage/Registry.h"
 #include "storage/Storage.h"
 #include "storage/StorageLocation.h"
@@ -175,6 +176,27 @@ void App::wire() {
     sv.Topper->Click = [&p] { p.trayUi.Topper_Click(); };
     sv.mnuPaste->Click = [&p] { p.paste.mnuPaste_Click(); };
     sv.mnuLogin->Click = [&p] { p.login.mnuLogin_Click(); };
+    sv.mnuKeepHistory->Click = [this] { mnuKeepHistory_Click(); };
+}
+
+// "Keep a history": the check mark is the setting. Turned off, the texts are forgotten at once;
+// a file of them left on this machine goes only when the user says so.
+void App::mnuKeepHistory_Click() {
+    Parts& p = *m_parts;
+    MenuItem& item = *m_forms.sv().mnuKeepHistory;
+    const bool on = !item.checked();
+    const bool hadFile = on ? false : p.history.keeping() == History::Keeping::File;
+    if (!p.keeping.setKept(on))
+        tell(u"The choice could not be written to the settings; it holds for this run only.");
+    item.setChecked(p.keeping.kept());
+    if (on || !hadFile) return;
+    const Choice answer = m_ports.dialogs.ask(
+        u"Snipvault keeps no history from now on. Delete the texts it kept on this machine?",
+        Choices::YesNo, u"Snipvault");
+    if (answer == Choice::Yes && !p.history.deleteKept())
+        m_ports.dialogs.tell(u"The history could not be deleted. Delete this file by hand:\n" +
+                                 utf8ToUtf16(p.history.filePath()),
+                             Severity::Warning, u"Snipvault");
 }
 
 bool App::start() {
@@ -254,6 +276,7 @@ bool App::Form_Load() {
     sv.mnuSameDir->setChecked(p.location.inStartFolder());
     p.loadData();
     m_historyNews = p.keeping.start();
+    m_forms.sv().mnuKeepHistory->setChecked(p.keeping.kept());
     p.watchStore();
     p.login.refresh();
     p.paste.showAvailability();

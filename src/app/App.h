@@ -66,6 +66,7 @@ class App {
     void Form_Resize();
     void Form_Unload(bool& cancel);
     void mnuSameDir_Click();
+    void mnuKeepHistory_Click();
 
   private:
     void wire();

@@ -145,6 +145,7 @@ constexpr MenuSpec kSvMenus[] = {
     {"Topper", 0, u"Keep On &Top", "mnuOptions", kCheckable},
     {"mnuPaste", 0, u"&Paste after hotkey", "mnuOptions", kCheckable},
     {"mnuLogin", 0, u"Start at &login", "mnuOptions", kCheckable},
+    {"mnuKeepHistory", 0, u"Keep a &history", "mnuOptions", kCheckable},
     {"mnuLine1", 0, u"-", "mnuFile", 0},
     {"mnuText", 10, u"[No Text]", "mnuFile", 0},
     {"mnuLine2", 0, u"-", "mnuFile", 0},

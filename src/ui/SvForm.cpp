@@ -32,6 +32,7 @@ SvForm::SvForm() : LayoutForm(svLayout()) {
     Topper = get<MenuItem>("Topper");
     mnuPaste = get<MenuItem>("mnuPaste");
     mnuLogin = get<MenuItem>("mnuLogin");
+    mnuKeepHistory = get<MenuItem>("mnuKeepHistory");
     mnuClose = get<MenuItem>("mnuClose");
     mnuHelp = get<MenuItem>("mnuHelp");
     mnuHowTo = get<MenuItem>("mnuHowTo");

@@ -39,6 +39,7 @@ class SvForm : public LayoutForm {
     MenuItem* Topper;
     MenuItem* mnuPaste;
     MenuItem* mnuLogin;
+    MenuItem* mnuKeepHistory;
     MenuItem* mnuClose;
     MenuItem* mnuHelp;
     MenuItem* mnuHowTo;

@@ -190,6 +190,46 @@ TEST_F(HistoryApp, TurnedOffForgetsAndTheFileGoesWhenAsked) {
     EXPECT_FALSE(platform.history.exists);
 }
 
+// "Keep a history" in Options, in both store locations: unticked, the texts are forgotten at once
+// and the file, where there is one, goes only on Yes; ticked again, the history is kept as the
+// store's place allows.
+TEST(HistoryOption, TheMenuItemAcrossStoreLocationsAndAnswers) {
+    struct Case {
+        const char* name;
+        bool portable; // the store in the start folder
+        Choice answer;
+        bool asked, fileLeft;
+        Keeping ticked; // the keeping once ticked again
+    };
+    const Case cases[] = {
+        {"data folder, Yes", false, Choice::Yes, true, false, Keeping::File},
+        {"data folder, No", false, Choice::No, true, true, Keeping::File},
+        {"portable store", true, Choice::Yes, false, false, Keeping::RunOnly},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform platform;
+        if (c.portable) platform.files.files[platform.files.full("svlt.ini")] = "";
+        App app(platform.ports(), u"");
+        ASSERT_TRUE(app.start());
+        MenuItem& item = *app.sv().mnuKeepHistory;
+        EXPECT_TRUE(item.checked()) << c.name << ": on by default";
+        app.history().record(u"a text", 1);
+        platform.desktop.answers = {c.answer};
+        item.click();
+        EXPECT_FALSE(item.checked()) << c.name;
+        EXPECT_EQ(app.history().keeping(), Keeping::Off) << c.name;
+        EXPECT_TRUE(app.history().entries().empty()) << c.name;
+        EXPECT_EQ(platform.desktop.boxes.size(), c.asked ? 1u : 0u) << c.name;
+        EXPECT_EQ(platform.history.exists, c.fileLeft) << c.name;
+        app.history().record(u"not kept", 2);
+        EXPECT_TRUE(app.history().entries().empty()) << c.name;
+
+        item.click();
+        EXPECT_TRUE(item.checked()) << c.name;
+        EXPECT_EQ(app.history().keeping(), c.ticked) << c.name;
+    }
+}
+
 // A portable store: the history is kept for the run and nothing of it is written here.
 TEST_F(HistoryApp, APortableStoreKeepsTheHistoryForTheRunOnly) {
     platform.files.files[platform.files.full("svlt.ini")] = "";
