@@ -45,8 +45,9 @@ TEST_F(Accessible, EveryBoxAndButtonHasANameOfItsOwnThatSaysItsEntry) {
 }
 
 TEST_F(Accessible, OnlyTheOptionsAreCheckableTickedOrNot) {
-    const std::set<MenuItem*> options{sv().mnuSameDir, sv().noHotkeys, sv().SaveEach,
-                                      sv().Topper,     sv().mnuPaste,  sv().mnuLogin};
+    const std::set<MenuItem*> options{sv().mnuSameDir,    sv().noHotkeys, sv().SaveEach,
+                                      sv().Topper,        sv().mnuPaste,  sv().mnuLogin,
+                                      sv().mnuKeepHistory};
     for (MenuItem* item : sv().menuItems())
         EXPECT_EQ(item->checkable(), options.count(item) == 1) << item->name();
     sv().Topper->click();
