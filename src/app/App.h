@@ -8,6 +8,8 @@
 
 namespace snipvault {
 
+class History;
+class HistoryWindow;
 class Parts;
 
 // The whole program on a set of ports. A main builds the ports, then:
@@ -48,8 +50,12 @@ class App {
     void tell(const std::u16string& text);
     // What the failed save at the end was, for the user; "" when it wrote everything.
     const std::u16string& endFailure() const { return m_endFailure; }
-    // One request from another start of the program: "show", "quit" or "hotkey KEY". The answer
-    // is "ok", or "error " and a line for the caller to print. "quit" answers once the quit
+    // Opens the History window (the File and tray menus, its hotkey, --history).
+    void openHistory();
+    History& history();
+    HistoryWindow& historyWindow();
+    // One request from another start of the program: "show", "history", "quit" or "hotkey KEY". The
+    // answer is "ok", or "error " and a line for the caller to print. "quit" answers once the quit
     // command has run; the caller then waits for this process to end.
     std::string request(const std::string& line);
 

@@ -5,6 +5,7 @@
 namespace snipvault {
 
 inline constexpr int kMbYesNoCancel = 3;
+inline constexpr int kMbYesNo = 4;
 inline constexpr int kMbIconInformation = 64;
 inline constexpr int kMbIconExclamation = 48;
 inline constexpr int kIdYes = 6;
