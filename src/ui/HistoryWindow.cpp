@@ -50,8 +50,8 @@ std::u16string countText(std::size_t n, bool filtered) {
 
 } // namespace
 
-HistoryWindow::HistoryWindow(WindowSystem& windows, History& history, Dialogs& dialogs,
-                             SvForm& sv, Clock clock, Actions actions)
+HistoryWindow::HistoryWindow(WindowSystem& windows, History& history, Dialogs& dialogs, SvForm& sv,
+                             Clock clock, Actions actions)
     : m_windows(windows), m_history(history), m_dialogs(dialogs), m_sv(sv),
       m_clock(std::move(clock)), m_actions(std::move(actions)) {}
 

@@ -38,8 +38,8 @@ class NoteDelegate : public QStyledItemDelegate {
         QColor tone = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         if (!selected) tone.setAlphaF(0.65f);
         painter->setPen(tone);
-        painter->drawText(option.rect.adjusted(0, 0, -gap / 2, 0), Qt::AlignRight | Qt::AlignVCenter,
-                          note);
+        painter->drawText(option.rect.adjusted(0, 0, -gap / 2, 0),
+                          Qt::AlignRight | Qt::AlignVCenter, note);
         painter->restore();
     }
 };
