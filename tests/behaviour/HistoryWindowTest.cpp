@@ -59,7 +59,8 @@ TEST(HistoryRow, ShowsTheFirstLineThatIsNotBlank) {
         {u"  \n \t", u""},
         {longLine, std::u16string(120, u'x') + u"\u2026"},
         {pairAtCut, std::u16string(119, u'y') + u"\u2026"},
-        {u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \u6771\u4eac", u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \u6771\u4eac"},
+        {u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \u6771\u4eac",
+         u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \u6771\u4eac"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HistoryWindow::rowText(c.text), c.shown) << utf8(c.text);
@@ -149,8 +150,8 @@ TEST_F(HistoryUi, TypingFiltersAndArrowsMoveTheSelection) {
     fake::FakeView& v = view(window());
 
     type(u"ann");
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"ANNUAL report", u"Kind regards, Ann",
-                                                    u"Dear Ann"}));
+    EXPECT_EQ(rows(),
+              (std::vector<std::u16string>{u"ANNUAL report", u"Kind regards, Ann", u"Dear Ann"}));
     EXPECT_EQ(v.announced.back(), u"3 texts match");
     EXPECT_TRUE(key(Key::Down));
     EXPECT_EQ(selectedText(), u"Kind regards, Ann");
@@ -376,9 +377,8 @@ TEST_F(HistoryUi, QuitUnloadsTheWindow) {
     ASSERT_TRUE(app.historyWindow().loaded());
     EXPECT_TRUE(app.quit());
     EXPECT_FALSE(app.historyWindow().loaded());
-    EXPECT_EQ(std::count(platform.desktop.log.begin(), platform.desktop.log.end(),
-                         "detach History"),
-              1);
+    EXPECT_EQ(
+        std::count(platform.desktop.log.begin(), platform.desktop.log.end(), "detach History"), 1);
     sv().mnuHistory->click();
     EXPECT_FALSE(app.historyWindow().loaded()) << "nothing opens once the program ends";
 }
