@@ -1,0 +1,42 @@
+# The History window: opened by its key, a word typed, Enter, and the text found is on the
+# clipboard. Sourced by run.sh after steps.sh.
+
+history_window() { xdotool search --onlyvisible --name '^Snipvault History$' 2>/dev/null | head -1; }
+has_history_window() { [[ -n "$(history_window)" ]]; }
+no_history_window() { [[ -z "$(history_window)" ]]; }
+history_active() { [[ -n "$(history_window)" && "$(xdotool getactivewindow 2>/dev/null)" == "$(history_window)" ]]; }
+
+HISTORY_TEXTS=("first of ten" "the zebra crossing" "Kind regards, Ann" "git status"
+    "https://example.org/a" "meeting at noon" "lunch?" "ΕΛΛΆΔΑ και θάλασσα" "東京 station" "last of ten")
+
+copy_history_texts() {
+    local t
+    for t in "${HISTORY_TEXTS[@]}"; do
+        set_clipboard "$t" || fail "xclip did not take '$t'" || return 1
+        wait_for "$LIMIT" stored "$t" || fail "the program did not take '$t'" || return 1
+    done
+}
+
+test_history_window_copies_the_text_found() {
+    start_and_wait || return 1
+    copy_history_texts || return 1
+    xdotool key ctrl+shift+F9
+    wait_for "$LIMIT" history_active || fail "Ctrl+Shift+F9 did not open the History window" ||
+        return 1
+    xdotool type --delay 20 "ZEBRA"
+    xdotool key Return
+    wait_for "$LIMIT" no_history_window || fail "Enter did not close the window" || return 1
+    wait_for "$LIMIT" clipboard_is "the zebra crossing" ||
+        fail "the clipboard holds '$(timeout 5 xclip -o -selection clipboard)'"
+}
+
+test_history_window_by_command_and_esc() {
+    start_and_wait || return 1
+    set_clipboard "one text" || return 1
+    wait_for "$LIMIT" stored "one text" || return 1
+    "$PROGRAM" --history >>"$T/helpers.log" 2>&1 || fail "--history failed" || return 1
+    wait_for "$LIMIT" history_active || fail "--history did not open the window" || return 1
+    xdotool key Escape
+    wait_for "$LIMIT" no_history_window || fail "Esc did not close the window" || return 1
+    clipboard_is "one text" || fail "Esc changed the clipboard"
+}
