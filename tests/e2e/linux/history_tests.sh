@@ -40,3 +40,28 @@ test_history_window_by_command_and_esc() {
     wait_for "$LIMIT" no_history_window || fail "Esc did not close the window" || return 1
     clipboard_is "one text" || fail "Esc changed the clipboard"
 }
+
+# A reader finds the search box, focused, and the list by their names, reads each row with its
+# age and its place in the list, and hears how many texts match once a word is typed.
+test_screen_reader_reads_the_history_window() {
+    start_on_accessibility_bus || { leave_accessibility_bus; return 1; }
+    local ok=0 dump=$T/dump heard=$T/heard t
+    for t in "alpha one" "beta two" "alpha three"; do
+        set_clipboard "$t" && wait_for "$LIMIT" stored "$t" || fail "the program did not take '$t'" || ok=1
+    done
+    start_helper_to "$heard" $ACCESSIBLE listen 120
+    wait_for "$LIMIT" grep -q listening "$heard" || fail "the listener did not start" || ok=1
+    xdotool key ctrl+shift+F9
+    wait_for "$LIMIT" $ACCESSIBLE wait "Snipvault History" || fail "the window is not on the bus" || ok=1
+    $ACCESSIBLE dump "Snipvault History" >"$dump"
+    has_object "$dump" text "Search the history" focused || ok=1
+    has_object "$dump" list "Clipboard history" || ok=1
+    has_object "$dump" "list item" "alpha three, now, 1 of 3" || ok=1
+    has_object "$dump" "list item" "alpha one, now, 3 of 3" || ok=1
+    xdotool type --delay 50 "alpha"
+    wait_for "$LIMIT" heard_notice "$heard" 'n["name"] == "2 texts match"' ||
+        fail "no count heard: $(cat "$heard")" || ok=1
+    xdotool key Escape
+    leave_accessibility_bus
+    return $ok
+}
