@@ -73,6 +73,7 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
     const Invocation run = parseCommandLine({});
     const Invocation quit = parseCommandLine({"--quit"});
     const Invocation hotkey = parseCommandLine({"--hotkey", "q"});
+    const Invocation history = parseCommandLine({"--history"});
     // As a desktop's binding of the key runs it.
     const Invocation bound = parseCommandLine({"--hotkey", "q", "--or-start"});
     struct Case {
@@ -108,6 +109,8 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
         {&hotkey, {Kind::NotRunning, ""}, 1, "snipvault: Snipvault is not running"},
         {&bound, {Kind::NotRunning, ""}, -1, ""},
         {&bound, {Kind::Answered, "ok"}, 0, ""},
+        {&history, {Kind::NotRunning, ""}, -1, ""}, // starts, then opens the window
+        {&history, {Kind::Answered, "ok"}, 0, ""},
         {&show,
          {Kind::NotTaken, ""},
          1,
