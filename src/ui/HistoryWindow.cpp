@@ -132,6 +132,7 @@ void HistoryWindow::open() {
     f.List->setSelected(0);
     showKeeping();
     f.Show();
+    if (f.view()) f.view()->setForeground();
     f.Search->setFocus();
 }
 
@@ -186,7 +187,7 @@ void HistoryWindow::showKeeping() {
     case History::Keeping::File:
         break;
     case History::Keeping::RunOnly:
-        text = u"Kept for this run only: nothing of the history is written to this machine.";
+        text = u"Kept for this run only, not written to this machine.";
         break;
     case History::Keeping::Off:
         text = u"The history is off: the texts you copy are not kept.";

@@ -271,7 +271,7 @@ constexpr MenuSpec kHistoryMenus[] = {
 };
 
 constexpr FormSpec kHistory = {
-    "History", u"Snipvault History", {0, 0, 6060, 5160}, false, false,
+    "History", u"Snipvault History", {0, 0, 5940, 4755}, false, false,
     false,     kHistoryControls,     kHistoryMenus,
 };
 

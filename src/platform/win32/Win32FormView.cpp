@@ -452,8 +452,11 @@ void Win32FormView::placeWhereUserIs() {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     HWND foreground = GetForegroundWindow();
-    const DWORD thread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-    if (thread && GetGUIThreadInfo(thread, &info) && info.hwndCaret && foreground != m_hwnd) {
+    DWORD process = 0;
+    const DWORD thread = foreground ? GetWindowThreadProcessId(foreground, &process) : 0;
+    // A caret in a window of ours is not where the user was typing.
+    if (thread && process != GetCurrentProcessId() && GetGUIThreadInfo(thread, &info) &&
+        info.hwndCaret) {
         at = {info.rcCaret.left, info.rcCaret.bottom};
         ClientToScreen(info.hwndCaret, &at);
     } else if (!GetCursorPos(&at)) {
