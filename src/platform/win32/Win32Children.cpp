@@ -93,6 +93,8 @@ const wchar_t* classOf(Kind kind) {
 // A picture button draws no text: its window text is the name a screen reader reads.
 std::wstring captionOf(const Control& c) {
     if (c.kind() == Kind::Label) return wide(static_cast<const Label&>(c).caption());
+    // A list draws no text of its own; where a reader names it by its window text, this is it.
+    if (c.kind() == Kind::ListBox) return wide(c.accessibleName());
     if (c.kind() == Kind::CommandButton) {
         const auto& button = static_cast<const CommandButton&>(c);
         return wide(button.graphical() ? button.accessibleName() : button.caption());
