@@ -20,9 +20,16 @@ copy_history_texts() {
 test_history_window_copies_the_text_found() {
     start_and_wait || return 1
     copy_history_texts || return 1
+    # Up and Down move in the list while the focus stays in the search box.
     xdotool key ctrl+shift+F9
     wait_for "$LIMIT" history_active || fail "Ctrl+Shift+F9 did not open the History window" ||
         return 1
+    xdotool key --delay 100 Down Down Up Return
+    wait_for "$LIMIT" no_history_window || fail "Enter did not close the window" || return 1
+    wait_for "$LIMIT" clipboard_is "東京 station" ||
+        fail "Down, Down, Up, Enter copied '$(timeout 5 xclip -o -selection clipboard)'" || return 1
+    xdotool key ctrl+shift+F9
+    wait_for "$LIMIT" history_active || fail "the History window did not open again" || return 1
     xdotool type --delay 20 "ZEBRA"
     xdotool key Return
     wait_for "$LIMIT" no_history_window || fail "Enter did not close the window" || return 1
