@@ -204,6 +204,7 @@ void App::wire() {
     sv.mnuLogin->Click = [&p] { p.login.mnuLogin_Click(); };
     sv.mnuHistory->Click = [this] { openHistory(); };
     p.wndProc.onHistoryKey([this] { openHistory(); });
+    p.history.onChanged([&p] { p.historyUi.historyChanged(); });
 }
 
 void App::openHistory() {

@@ -147,6 +147,10 @@ void HistoryWindow::unload() {
     m_form.reset();
 }
 
+void HistoryWindow::historyChanged() {
+    if (m_form && m_form->visible()) refresh(false);
+}
+
 void HistoryWindow::leaveWindows() {
     m_noWindows = true;
     if (m_form) m_form->setView(nullptr);

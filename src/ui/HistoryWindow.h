@@ -51,6 +51,10 @@ class HistoryWindow {
     void unload();
     void leaveWindows();
 
+    // The history changed (a new text, one gone): an open window shows it at once, the selection
+    // staying on its text.
+    void historyChanged();
+
     // The form, made (hidden) when it was not yet.
     HistoryForm& form();
     bool loaded() const { return m_form != nullptr; }

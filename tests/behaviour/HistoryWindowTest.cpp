@@ -218,6 +218,19 @@ TEST_F(HistoryUi, EnterCopiesAndClosesEscCloses) {
     EXPECT_EQ(view(window()).announced.back(), u"Copied: second");
 }
 
+// A text copied while the window is open shows at once; the selection stays on its text.
+TEST_F(HistoryUi, OpenWindowFollowsTheHistory) {
+    record({u"older", u"newer"});
+    sv().mnuHistory->click();
+    ASSERT_TRUE(key(Key::Down));
+    history().record(u"copied meanwhile", now());
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"copied meanwhile", u"newer", u"older"}));
+    EXPECT_EQ(selectedText(), u"older");
+    type(u"meanwhile");
+    history().record(u"another meanwhile", now());
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"another meanwhile", u"copied meanwhile"}));
+}
+
 TEST_F(HistoryUi, HeldClipboardIsToldAndTheWindowStays) {
     record({u"text"});
     sv().mnuHistory->click();
