@@ -126,9 +126,11 @@ void HistoryWindow::open() {
     HistoryForm& f = form();
     if (m_actions.aimPaste && !f.visible()) m_actions.aimPaste();
     f.PasteTimer.setEnabled(false);
-    const bool wasEmpty = f.Search->text().empty();
+    // The window opens with every text; the count is told only once the user filters.
+    m_opening = true;
     f.Search->setText(u"");
-    if (wasEmpty) refresh(false);
+    m_opening = false;
+    refresh(false);
     f.List->setSelected(0);
     showKeeping();
     f.Show();
@@ -181,7 +183,7 @@ void HistoryWindow::refresh(bool tell) {
     f.cmdDelete->setEnabled(!empty);
     f.cmdMakeSaved->setEnabled(!empty);
     f.cmdClear->setEnabled(!m_history.entries().empty());
-    if (tell) announce(countText(found.size(), !f.Search->text().empty()));
+    if (tell && !m_opening) announce(countText(found.size(), !f.Search->text().empty()));
 }
 
 void HistoryWindow::showKeeping() {

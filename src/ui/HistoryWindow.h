@@ -92,6 +92,7 @@ class HistoryWindow {
     std::vector<std::int64_t> m_ids;
     int m_pasteTicks = 0;
     bool m_noWindows = false;
+    bool m_opening = false;
 };
 
 } // namespace snipvault

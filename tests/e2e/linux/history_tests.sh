@@ -72,3 +72,27 @@ test_screen_reader_reads_the_history_window() {
     leave_accessibility_bus
     return $ok
 }
+
+# With "Paste after hotkey" the text chosen lands in the field that had the focus before the
+# window opened, once the window is gone.
+test_history_window_pastes_into_a_gtk_entry() {
+    local out="$T/field.out"
+    mkdir -p "$(dirname "$SETTINGS")"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Paste After Hotkey"="True"\r\n' >"$SETTINGS"
+    start_and_wait || return 1
+    copy_history_texts || return 1
+    focus_new_window "GTK history" "$out" zenity --entry --title "GTK history" --text "Paste here" ||
+        return 1
+    xdotool key ctrl+shift+F9
+    wait_for "$LIMIT" history_active || fail "Ctrl+Shift+F9 did not open the History window" ||
+        return 1
+    xdotool type --delay 20 "regards"
+    xdotool key Return
+    wait_for "$LIMIT" no_history_window || fail "Enter did not close the window" || return 1
+    wait_for "$LIMIT" field_holds "Kind regards, Ann" || fail "the text did not land in the field" ||
+        return 1
+    wait_for "$LIMIT" no_key_down || fail "keys left down: $(python3 "$XHELPER" keys-down -)" || return 1
+    xdotool key Return
+    wait_for "$LIMIT" test -s "$out" || fail "the field did not end" || return 1
+    [[ "$(cat "$out")" == "Kind regards, Ann" ]] || fail "the field holds '$(cat "$out")'"
+}
