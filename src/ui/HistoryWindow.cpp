@@ -133,6 +133,8 @@ void HistoryWindow::open() {
     refresh(false);
     f.List->setSelected(0);
     showKeeping();
+    // Over the main window also when that is kept on top.
+    f.setTopmost(m_sv.topmost());
     f.Show();
     if (f.view()) f.view()->setForeground();
     f.Search->setFocus();

@@ -126,6 +126,11 @@ TEST_F(HistoryUi, OpensFromTheMenuTheKeyAndAnotherStart) {
         EXPECT_EQ(window().List->rows()[0].note, u"57 min");
     }
     EXPECT_TRUE(window().shownWhereUserIs());
+    EXPECT_EQ(window().topmost(), sv().topmost());
+    sv().Topper->click();
+    window().Hide();
+    sv().mnuHistory->click();
+    EXPECT_EQ(window().topmost(), sv().topmost()) << "over a main window kept on top or not";
 
     sv().noHotkeys->click();
     EXPECT_EQ(sv().mnuHistory->menuText(), u"&History\u2026");
