@@ -66,6 +66,8 @@ snipvault_layer(ui USES history platform SOURCES
   src/ui/About.cpp
   src/ui/Forms.cpp
   src/ui/LoginOption.cpp
+  src/ui/HistoryForm.cpp
+  src/ui/HistoryWindow.cpp
 )
 snipvault_layer(entries USES ui history platform SOURCES
   src/entries/TrayData.cpp

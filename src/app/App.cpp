@@ -3,10 +3,12 @@
 #include "app/CommandLine.h"
 #include "app/HistoryKeeping.h"
 #include "app/SaveReport.h"
+#include "entries/ClipboardCopy.h"
 #include "entries/ClipboardWatcher.h"
 #include "entries/EntryButtons.h"
 #include "entries/EntryStore.h"
 #include "entries/TrayIcon.h"
+#include "history/History.h"
 #include "hotkeys/HotkeyAssignment.h"
 #include "hotkeys/HotkeyWindowProc.h"
 #include "hotkeys/PasteAfterHotkey.h"
@@ -16,12 +18,37 @@
 #include "storage/StorageLocation.h"
 #include "ui/About.h"
 #include "ui/Editor.h"
+#include "ui/HistoryWindow.h"
 #include "ui/LoginOption.h"
 #include "ui/TrayInteraction.h"
 
+#include <chrono>
+#include <ctime>
 #include <utility>
 
 namespace snipvault {
+
+namespace {
+
+// The History window's clock: the clock port's time, and the local time's offset from UTC.
+HistoryWindow::Clock windowClock(Clock& clock) {
+    auto now = [&clock] { return clock.now(); };
+    auto offset = [](std::int64_t at) {
+        const std::time_t t = static_cast<std::time_t>(at);
+        const std::tm* l = std::localtime(&t);
+        if (!l) return 0;
+        const std::tm local = *l;
+        const std::tm* u = std::gmtime(&t);
+        if (!u) return 0;
+        const std::tm utc = *u;
+        int days = local.tm_yday - utc.tm_yday;
+        if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
+        return ((days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min) * 60;
+    };
+    return {now, offset};
+}
+
+} // namespace
 
 // Every part of the program, each handed what it uses.
 class Parts {
@@ -47,7 +74,16 @@ class Parts {
           login(
               ports.login, *forms.sv().mnuLogin,
               [this](const std::u16string& text) { trayIcon.showMessage(text); },
-              [this] { return location.storeDir(); }) {}
+              [this] { return location.storeDir(); }),
+          historyUi(ports.windows, history, ports.dialogs, forms.sv(), windowClock(ports.clock),
+                    historyActions(ports.clipboard)) {}
+
+    // A copy from the History window goes on the clipboard as a hotkey's does, and is pasted,
+    // with the option on, once the window that had the focus has it back.
+    HistoryWindow::Actions historyActions(Clipboard& clipboard) {
+        return {[&clipboard](const std::u16string& text) { return copyWithRetry(clipboard, text); },
+                [this] { paste.aim(); }, [this] { return paste.pasteAtAim(); }};
+    }
 
     using Asked = SaveReport::Asked;
 
@@ -108,6 +144,7 @@ class Parts {
     Editor editor;
     About about;
     LoginOption login;
+    HistoryWindow historyUi;
 };
 
 App::App(Ports ports, std::u16string helpAddress, std::u16string updateAddress)
@@ -177,6 +214,18 @@ void App::wire() {
     sv.mnuPaste->Click = [&p] { p.paste.mnuPaste_Click(); };
     sv.mnuLogin->Click = [&p] { p.login.mnuLogin_Click(); };
     sv.mnuKeepHistory->Click = [this] { mnuKeepHistory_Click(); };
+    sv.mnuHistory->Click = [this] { openHistory(); };
+    p.wndProc.onHistoryKey([this] { openHistory(); });
+    p.history.onChanged([&p] { p.historyUi.historyChanged(); });
+}
+
+void App::openHistory() {
+    if (m_closing) return;
+    m_parts->historyUi.open();
+}
+
+HistoryWindow& App::historyWindow() {
+    return m_parts->historyUi;
 }
 
 // "Keep a history": the check mark is the setting. Turned off, the texts are forgotten at once;
@@ -388,6 +437,7 @@ bool App::quit(Ending how) {
     m_closing = true;
     m_quietEnd = how == Ending::Quiet;
     m_parts->editor.answerPromptAtEnd();
+    m_parts->historyUi.unload();
     unloadSv();
     if (m_forms.textEditLoaded()) {
         bool cancel = false;
@@ -401,6 +451,7 @@ bool App::saveBeforeExit() {
     if (m_closing) return true;
     m_closing = true;
     m_forms.leaveWindows();
+    m_parts->historyUi.leaveWindows();
     m_parts->editor.answerPromptAtEnd();
     Parts& p = *m_parts;
     SaveResult result = p.saveData();
@@ -421,6 +472,10 @@ std::string App::request(const std::string& line) {
         p.trayUi.showWindow();
         return answerLine(Answer::Ok, line);
     }
+    if (line == "history") {
+        openHistory();
+        return answerLine(Answer::Ok, line);
+    }
     if (line == "quit") {
         if (quit(Ending::Quiet)) return answerLine(Answer::Ok, line);
         return answerLine(m_endTextsSaved ? Answer::SettingsNotSaved : Answer::TextsNotSaved, line);
@@ -429,6 +484,10 @@ std::string App::request(const std::string& line) {
         const std::string key = line.substr(7);
         const int id = p.assignment.idForKey(std::u16string(key.begin(), key.end()));
         if (id < 0) return answerLine(Answer::NotAssigned, line);
+        if (id == kHistoryId) {
+            openHistory();
+            return answerLine(Answer::Ok, line);
+        }
         if (!p.wndProc.copy(id)) return answerLine(Answer::ClipboardHeld, line);
         return answerLine(Answer::Ok, line);
     }

@@ -10,6 +10,7 @@ namespace snipvault {
 
 class History;
 class HistoryKeeping;
+class HistoryWindow;
 class Parts;
 
 // The whole program on a set of ports. A main builds the ports, then:
@@ -50,8 +51,11 @@ class App {
     void tell(const std::u16string& text);
     // What the failed save at the end was, for the user; "" when it wrote everything.
     const std::u16string& endFailure() const { return m_endFailure; }
-    // One request from another start of the program: "show", "quit" or "hotkey KEY". The answer
-    // is "ok", or "error " and a line for the caller to print. "quit" answers once the quit
+    // Opens the History window (the File and tray menus, its hotkey, --history).
+    void openHistory();
+    HistoryWindow& historyWindow();
+    // One request from another start of the program: "show", "history", "quit" or "hotkey KEY". The
+    // answer is "ok", or "error " and a line for the caller to print. "quit" answers once the quit
     // command has run; the caller then waits for this process to end.
     std::string request(const std::string& line);
 

@@ -13,7 +13,7 @@ std::string hotkeyName(std::string key) {
     for (char& c : key)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) return key;
-    if (key.size() == 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '8') return key;
+    if (key.size() == 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9') return key;
     return {};
 }
 
@@ -51,13 +51,15 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
             next.action = Invocation::Action::Version;
         } else if (a == "--show") {
             next.action = Invocation::Action::Show;
+        } else if (a == "--history") {
+            next.action = Invocation::Action::History;
         } else if (a == "--quit") {
             next.action = Invocation::Action::Quit;
         } else if (a == "--hotkey" || a.rfind("--hotkey=", 0) == 0) {
             std::string key;
             if (a == "--hotkey") {
                 if (n + 1 >= args.size())
-                    return failure("--hotkey needs a key (a letter, a digit or F1 to F8)");
+                    return failure("--hotkey needs a key (a letter, a digit or F1 to F9)");
                 key = args[++n];
             } else {
                 key = a.substr(9);
@@ -65,7 +67,7 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
             next.action = Invocation::Action::Hotkey;
             next.key = hotkeyName(key);
             if (next.key.empty())
-                return failure("--hotkey takes a letter, a digit or F1 to F8, not '" + key + "'");
+                return failure("--hotkey takes a letter, a digit or F1 to F9, not '" + key + "'");
         } else {
             return failure("unknown option '" + a + "' (try --help)");
         }
@@ -88,8 +90,10 @@ std::string helpText() {
            "Without an option it starts, or shows the window of the one already running.\n"
            "\n"
            "  --show        show the running program's window (start it if none runs)\n"
+           "  --history     open the History window (Ctrl+Shift+F9), starting the program\n"
+           "                if none runs\n"
            "  --quit        save and end the running program\n"
-           "  --hotkey KEY  do what Ctrl+Shift+KEY does (KEY: a letter, a digit or F1..F8),\n"
+           "  --hotkey KEY  do what Ctrl+Shift+KEY does (KEY: a letter, a digit or F1..F9),\n"
            "                for desktops where global keys do not reach the program\n"
            "  --or-start    with --hotkey: start the program first when none runs\n"
            "  --folder DIR  start in the folder DIR, as if started there: its svlt.ini, when\n"
@@ -113,6 +117,8 @@ std::string requestFor(const Invocation& invocation) {
     case Invocation::Action::Run:
     case Invocation::Action::Show:
         return "show";
+    case Invocation::Action::History:
+        return "history";
     case Invocation::Action::Quit:
         return "quit";
     case Invocation::Action::Hotkey:
@@ -248,6 +254,7 @@ std::optional<int> answerCommandLine(const Invocation& invocation, const Command
         return 2;
     case Action::Run:
     case Action::Show:
+    case Action::History:
     case Action::Quit:
     case Action::Hotkey:
         break;

@@ -10,9 +10,9 @@ namespace snipvault {
 // What the user asked for on the command line. Parsed before anything else starts, so --help
 // and --version answer without a display.
 struct Invocation {
-    enum class Action { Run, Help, Version, Show, Quit, Hotkey, Error };
+    enum class Action { Run, Help, Version, Show, History, Quit, Hotkey, Error };
     Action action = Action::Run;
-    // For Hotkey: "A".."Z", "0".."9" or "F1".."F8".
+    // For Hotkey: "A".."Z", "0".."9" or "F1".."F9".
     std::string key;
     // For Hotkey, --or-start (the desktop's own binding of the key): with nothing running, the
     // program starts and then does what the key does.
@@ -37,7 +37,8 @@ std::string helpText();
 // "Snipvault 3.0.19".
 std::string versionText();
 
-// The request a running instance receives for an invocation ("show", "quit", "hotkey K"), and
+// The request a running instance receives for an invocation ("show", "history", "quit",
+// "hotkey K"), and
 // the other way round; a request is one line of at most kMaxRequest bytes.
 inline constexpr std::size_t kMaxRequest = 64;
 std::string requestFor(const Invocation& invocation);

@@ -125,6 +125,7 @@ bool HotkeyAssignment::assign(int Index, int code) {
 }
 
 int HotkeyAssignment::idForKey(const std::u16string& key) const {
+    if (key == u"F" + decimal(kHistoryFunctionKey)) return kHistoryId;
     if (key.size() == 2 && key[0] == u'F' && key[1] >= u'1' && key[1] < u'1' + SvForm::kRecent)
         return kFirstRecentId + (key[1] - u'1');
     if (key.size() != 1 || !assignable(key[0])) return -1;
@@ -178,6 +179,18 @@ void HotkeyAssignment::unregisterSaved() {
     }
 }
 
+void HotkeyAssignment::registerHistory(std::vector<std::u16string>& taken) {
+    const std::u16string key = u"F" + decimal(kHistoryFunctionKey);
+    const bool ok = m_hotkeys.bind(kHistoryId, *HotkeyKey::function(kHistoryFunctionKey));
+    if (!ok) taken.push_back(key);
+    m_sv.mnuHistory->setShortcut(ok ? u"Ctrl+Shift+" + key : u"");
+}
+
+void HotkeyAssignment::unregisterHistory() {
+    m_hotkeys.unbind(kHistoryId);
+    m_sv.mnuHistory->setShortcut(u"");
+}
+
 void HotkeyAssignment::registerAll(Order order) {
     std::vector<std::u16string> taken;
     if (order == Order::SavedFirst) {
@@ -187,6 +200,7 @@ void HotkeyAssignment::registerAll(Order order) {
         registerRecent(taken);
         registerSaved(taken);
     }
+    registerHistory(taken);
     if (!taken.empty()) tellTaken(taken);
 }
 
@@ -198,6 +212,7 @@ void HotkeyAssignment::unregisterAll(Order order) {
         unregisterRecent();
         unregisterSaved();
     }
+    unregisterHistory();
 }
 
 void HotkeyAssignment::tellTaken(const std::vector<std::u16string>& keys) {

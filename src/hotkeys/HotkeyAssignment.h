@@ -34,8 +34,9 @@ class HotkeyAssignment {
     // Which entries' keys go first; start-up and quit take the saved ones first, the option
     // the recent ones.
     enum class Order { SavedFirst, RecentFirst };
-    // Registers Ctrl+Shift+F1..F8 (ids 20..27) and every saved entry whose box holds a character;
-    // one balloon names the keys that could not be registered.
+    // Registers Ctrl+Shift+F1..F8 (ids 20..27), every saved entry whose box holds a character and
+    // Ctrl+Shift+F9 for the History window; one balloon names the keys that could not be
+    // registered. The History menu item shows its key while it is registered.
     void registerAll(Order order);
     // Gives back every id the program may hold; no key counts as taken any more.
     void unregisterAll(Order order);
@@ -62,6 +63,8 @@ class HotkeyAssignment {
     void registerRecent(std::vector<std::u16string>& taken);
     void unregisterSaved();
     void unregisterRecent();
+    void registerHistory(std::vector<std::u16string>& taken);
+    void unregisterHistory();
     void tellTaken(const std::vector<std::u16string>& keys);
 
     Hotkeys& m_hotkeys;

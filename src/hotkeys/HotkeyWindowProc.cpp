@@ -14,6 +14,10 @@ HotkeyWindowProc::HotkeyWindowProc(Hotkeys& hotkeys, Clipboard& clipboard, SvFor
     : m_hotkeys(hotkeys), m_clipboard(clipboard), m_sv(sv), m_tray(tray), m_paste(paste) {}
 
 void HotkeyWindowProc::HotkeyWndProc(int id) {
+    if (id == kHistoryId) {
+        if (m_openHistory) m_openHistory();
+        return;
+    }
     if (entryFor(id) && !copy(id)) tellNotCopied(id);
 }
 

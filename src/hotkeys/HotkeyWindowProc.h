@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace snipvault {
 
 class Clipboard;
@@ -19,6 +21,8 @@ class HotkeyWindowProc {
 
     // A press of the hotkey with that id.
     void HotkeyWndProc(int id);
+    // What the History window's key (kHistoryId) does.
+    void onHistoryKey(std::function<void()> open) { m_openHistory = std::move(open); }
 
     // Once at start-up, before the first registration; once at shutdown, after the last.
     void install();
@@ -41,6 +45,7 @@ class HotkeyWindowProc {
     TrayIcon& m_tray;
     PasteAfterHotkey& m_paste;
     bool m_installed = false;
+    std::function<void()> m_openHistory;
 };
 
 } // namespace snipvault

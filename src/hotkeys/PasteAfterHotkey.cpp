@@ -74,6 +74,28 @@ void PasteAfterHotkey::afterCopy() {
     const std::optional<FocusedWindow> to = m_keystrokes.focused();
     if (!to || to->ours) return;
     if (m_keystrokes.send(keysFor(to->appClass), *to) != Keystrokes::Sent::Refused) return;
+    tellRefused();
+}
+
+void PasteAfterHotkey::aim() {
+    m_aim.reset();
+    if (!m_option.checked() || !m_option.enabled()) return;
+    std::optional<FocusedWindow> to = m_keystrokes.focused();
+    if (to && !to->ours) m_aim = std::move(to);
+}
+
+bool PasteAfterHotkey::pasteAtAim() {
+    if (!m_aim) return true;
+    const std::optional<FocusedWindow> now = m_keystrokes.focused();
+    if (!now || now->ours) return false;
+    const FocusedWindow to = *m_aim;
+    m_aim.reset();
+    if (now->id != to.id) return true;
+    if (m_keystrokes.send(keysFor(to.appClass), to) == Keystrokes::Sent::Refused) tellRefused();
+    return true;
+}
+
+void PasteAfterHotkey::tellRefused() {
     if (m_toldRefused) return;
     m_toldRefused = true;
     m_tray.showMessage(u"The desktop refused the keys Snipvault sends, so the text was copied but "

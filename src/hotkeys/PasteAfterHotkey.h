@@ -29,11 +29,21 @@ class PasteAfterHotkey {
     // case), Ctrl+V for everything else, Windows consoles included.
     static PasteKeys keysFor(const std::string& appClass);
 
+    // For a copy made in a window of ours (the History window): before it takes the focus,
+    // where a paste is to go, nothing with the option off.
+    void aim();
+    // Once that copy is made and the window is going: the paste, when the aimed-at window has
+    // the focus back. False while the focus is still ours or nowhere (ask again soon); true when
+    // done: pasted, refused, nothing aimed at, or the user went to another window.
+    bool pasteAtAim();
+
   private:
     Keystrokes& m_keystrokes;
     MenuItem& m_option;
     TrayIcon& m_tray;
     bool m_toldRefused = false;
+    std::optional<FocusedWindow> m_aim;
+    void tellRefused();
 };
 
 } // namespace snipvault

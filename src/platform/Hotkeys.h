@@ -8,7 +8,8 @@
 namespace snipvault {
 
 // The key held with Ctrl+Shift for one of the program's hotkeys: a letter A..Z, a digit 0..9
-// or one of F1..F8. Every hotkey of the program is Ctrl+Shift and one such key.
+// or one of F1..F9 (F1..F8 the recent texts, F9 the History window). Every hotkey of the program is
+// Ctrl+Shift and one such key.
 class HotkeyKey {
   public:
     // 'A'..'Z' or '0'..'9'; nothing for any other character, lower-case letters included.
@@ -16,7 +17,7 @@ class HotkeyKey {
         if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return HotkeyKey(c, 0);
         return std::nullopt;
     }
-    // F1..F8 for n = 1..8; nothing for any other number.
+    // F1..F9 for n = 1..9; nothing for any other number.
     static constexpr std::optional<HotkeyKey> function(int n) {
         if (n >= 1 && n <= kFunctionKeys) return HotkeyKey(0, n);
         return std::nullopt;
@@ -25,7 +26,7 @@ class HotkeyKey {
     constexpr bool isFunction() const { return m_function != 0; }
     // The letter or digit; 0 for a function key.
     constexpr char16_t letterOrDigit() const { return m_character; }
-    // 1..8 for F1..F8; 0 for a letter or digit.
+    // 1..9 for F1..F9; 0 for a letter or digit.
     constexpr int functionNumber() const { return m_function; }
     // "A", "7", "F1": how the key is written on the command line and in key bindings.
     std::string name() const {
@@ -36,7 +37,7 @@ class HotkeyKey {
     constexpr bool operator==(const HotkeyKey&) const = default;
     constexpr auto operator<=>(const HotkeyKey&) const = default;
 
-    static constexpr int kFunctionKeys = 8;
+    static constexpr int kFunctionKeys = 9;
 
   private:
     constexpr HotkeyKey(char16_t c, int function) : m_character(c), m_function(function) {}
@@ -49,6 +50,9 @@ class HotkeyKey {
 // kFirstRecentId + j; ids 10 to 19 are never used. A desktop service that lists the keys by name
 // names them by these.
 inline constexpr int kFirstRecentId = 20;
+// Ctrl+Shift+F9 opens the History window: a key and an id no saved or recent text can have.
+inline constexpr int kHistoryId = 30;
+inline constexpr int kHistoryFunctionKey = 9;
 
 // System-wide hotkeys, each Ctrl+Shift+key under one of those ids.
 class Hotkeys {

@@ -33,15 +33,17 @@ enum class Prop {
     Geometry,
     WindowState,
     Topmost,
-    AccessibleName
+    AccessibleName,
+    Rows,     // a list's rows were replaced
+    Selection // a list's selected row moved
 };
 
 // Keys a window acts on itself rather than the focused box; each front end reads them from its own
 // key codes, with the shift state (kShiftDown, kCtrlDown, kAltDown) held at the time.
-enum class Key { Other, Enter, F2 };
+enum class Key { Other, Enter, F2, Escape, Up, Down, PageUp, PageDown, Delete };
 inline constexpr int kShiftDown = 1, kCtrlDown = 2, kAltDown = 4;
 
-enum class Kind { Form, Label, Line, TextBox, CommandButton, Image, MenuItem };
+enum class Kind { Form, Label, Line, TextBox, CommandButton, Image, MenuItem, ListBox };
 
 enum class WindowState : std::int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
 enum class ScaleMode : std::int16_t { Twips = 1, Pixels = 3 };

@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace snipvault {
@@ -106,6 +107,35 @@ void CommandButton::click() {
     if (enabled() && Click) Click();
 }
 
+void ListBox::setRows(std::vector<Row> rows) {
+    if (rows != m_rows) {
+        m_rows = std::move(rows);
+        notify(Prop::Rows);
+    }
+    setSelected(m_rows.empty() ? -1 : std::clamp(m_selected, 0, count() - 1));
+}
+
+void ListBox::setSelected(int row) {
+    const int to = m_rows.empty() ? -1 : std::clamp(row, 0, count() - 1);
+    if (to == m_selected) return;
+    m_selected = to;
+    notify(Prop::Selection);
+    if (SelChange) SelChange();
+}
+
+void ListBox::moveSelection(int by) {
+    if (m_rows.empty()) return;
+    setSelected(m_selected < 0 ? (by > 0 ? 0 : count() - 1) : m_selected + by);
+}
+
+void ListBox::activate() {
+    if (enabled() && m_selected >= 0 && DblClick) DblClick();
+}
+
+void ListBox::deletePressed() {
+    if (enabled() && m_selected >= 0 && DeleteKey) DeleteKey();
+}
+
 MenuItem::MenuItem(Form* owner, std::string name, int index, std::u16string caption)
     : Control(owner, Kind::MenuItem, std::move(name), index, {}), m_caption(std::move(caption)) {}
 
@@ -206,6 +236,7 @@ bool Form::pressEnter(Control* focus) {
 }
 
 bool Form::keyDown(Control* focus, Key key, int shift) {
+    if (KeyPreview && KeyPreview(focus, key, shift)) return true;
     const bool opens = (key == Key::F2 && shift == 0) || (key == Key::Enter && shift == kAltDown);
     if (opens) {
         auto* box =

@@ -13,6 +13,11 @@ class Label : public Control {
     Label(Form* owner, std::string name, Rect rect, std::u16string caption)
         : Control(owner, Kind::Label, std::move(name), -1, rect), m_caption(std::move(caption)) {}
     const std::u16string& caption() const { return m_caption; }
+    void setCaption(const std::u16string& caption) {
+        if (m_caption == caption) return;
+        m_caption = caption;
+        notify(Prop::Caption);
+    }
 
   private:
     std::u16string m_caption;
@@ -83,6 +88,45 @@ class CommandButton : public Control {
     Picture m_picture = Picture::None;
     bool m_graphical = false;
     bool m_default = false;
+};
+
+// A list of rows of text, one of them selected (or none, -1). The program replaces the rows
+// as a whole; the user moves the selection, activates a row (Enter, a double-click) and asks
+// for it to go (Delete). Each row has its text and a note drawn after it (the text's age).
+class ListBox : public Control {
+  public:
+    struct Row {
+        std::u16string text;
+        std::u16string note;
+        bool operator==(const Row&) const = default;
+    };
+
+    ListBox(Form* owner, std::string name, Rect rect)
+        : Control(owner, Kind::ListBox, std::move(name), -1, rect) {}
+
+    const std::vector<Row>& rows() const { return m_rows; }
+    int count() const { return static_cast<int>(m_rows.size()); }
+    // The selection stays on its row number where there still is one, else on the last row;
+    // none for no rows. Raises no event: the program made the change.
+    void setRows(std::vector<Row> rows);
+    int selected() const { return m_selected; }
+    // Clamped to the rows; raises SelChange on a real change, whoever moved it.
+    void setSelected(int row);
+    // Moves the selection by `by` rows, stopping at the first and the last.
+    void moveSelection(int by);
+
+    // From the front end: the user activated the selected row (Enter, a double-click) or asked
+    // for it to go (Delete). Nothing while disabled or with no row selected.
+    void activate();
+    void deletePressed();
+
+    std::function<void()> SelChange;
+    std::function<void()> DblClick;
+    std::function<void()> DeleteKey;
+
+  private:
+    std::vector<Row> m_rows;
+    int m_selected = -1;
 };
 
 // An invisible image that holds a picture (the tray icons).

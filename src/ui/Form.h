@@ -47,6 +47,10 @@ class Form : public Control {
     // answer to a size): raises Resize when that changes the client size.
     void clientResized(double width, double height);
 
+    // A window shown where the user is working: near the text caret where the system tells
+    // where it is, else at the pointer, and always within the screen. Else at its rect.
+    bool shownWhereUserIs() const { return m_whereUserIs; }
+    void setShownWhereUserIs(bool on) { m_whereUserIs = on; }
     bool sizable() const { return m_sizable; }
     bool minButton() const { return m_minButton; }
     bool maxButton() const { return m_maxButton; }
@@ -89,6 +93,9 @@ class Form : public Control {
     std::function<void(MouseButton button, int shift, double x, double y)> MouseDown;
     // A request to close the window (close box, Alt+F4, the system); the owner decides.
     std::function<void()> CloseRequested;
+    // Sees each of the window's own keys (Key) before the form's rules do, as a form that
+    // previews keys; true when it took the key.
+    std::function<bool(Control* focus, Key key, int shift)> KeyPreview;
 
     // Called by the front end when its window became the active one.
     void activated() {
@@ -114,6 +121,7 @@ class Form : public Control {
     Picture m_icon = Picture::None;
     ScaleMode m_scaleMode = ScaleMode::Twips;
     bool m_sizable = false, m_minButton = true, m_maxButton = false;
+    bool m_whereUserIs = false;
     double m_minWidth = 0, m_minHeight = 0;
     // What the outer frame adds to the client area; at first a sizable frame with its caption.
     double m_frameWidth = 120, m_frameHeight = 405;

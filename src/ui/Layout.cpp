@@ -138,6 +138,7 @@ constexpr MenuSpec kSvMenus[] = {
     {"mnuFile", 0, u"&File", "", 0},
     {"mnuOpen", 0, u"&Open", "mnuFile", kInvisible},
     {"mnuAbout", 0, u"&About", "mnuFile", kInvisible},
+    {"mnuHistory", 0, u"&History\u2026", "mnuFile", 0},
     {"mnuOptions", 0, u"O&ptions", "mnuFile", 0},
     {"mnuSameDir", 0, u"&Keep ini in same folder", "mnuOptions", kCheckable},
     {"noHotkeys", 0, u"&Don't use hotkeys", "mnuOptions", kCheckable},
@@ -206,6 +207,75 @@ constexpr FormSpec kTextEdit = {
     "TextEdit", u"", {60, 345, 4680, 3195}, true, true, true, kTextEditControls, {},
 };
 
+constexpr ControlSpec kHistoryControls[] = {
+    {Kind::TextBox,
+     "Search",
+     0,
+     {120, 120, 5700, 315},
+     0,
+     nullptr,
+     0,
+     Picture::None,
+     u"Search the history"},
+    {Kind::ListBox,
+     "List",
+     0,
+     {120, 540, 5700, 3240},
+     0,
+     nullptr,
+     0,
+     Picture::None,
+     u"Clipboard history"},
+    {Kind::Label, "Note", 0, {120, 3870, 5700, 255}, 0, u"", 0, Picture::None, nullptr},
+    {Kind::CommandButton,
+     "cmdCopy",
+     0,
+     {120, 4260, 1035, 375},
+     0,
+     u"&Copy",
+     kDefault,
+     Picture::None,
+     nullptr},
+    {Kind::CommandButton,
+     "cmdDelete",
+     0,
+     {1260, 4260, 1035, 375},
+     0,
+     u"&Delete",
+     0,
+     Picture::None,
+     nullptr},
+    {Kind::CommandButton,
+     "cmdMakeSaved",
+     0,
+     {2400, 4260, 1815, 375},
+     0,
+     u"&Make saved text\u2026",
+     0,
+     Picture::None,
+     nullptr},
+    {Kind::CommandButton,
+     "cmdClear",
+     0,
+     {4320, 4260, 1500, 375},
+     0,
+     u"C&lear history",
+     0,
+     Picture::None,
+     nullptr},
+};
+
+// The saved text slots "Make saved text..." offers, popped up from a menu the bar never shows.
+constexpr MenuSpec kHistoryMenus[] = {
+    {"mnuSlots", 0, u"Saved texts", "", kInvisible},
+    {"mnuSlot", 10, u"", "mnuSlots", 0},
+};
+
+constexpr FormSpec kHistory = {
+    "History", u"Snipvault History", {0, 0, 5940, 4755}, false, false,
+    false,     kHistoryControls,     kHistoryMenus,
+};
+
 } // namespace
 
 const FormSpec& svLayout() {
@@ -213,6 +283,9 @@ const FormSpec& svLayout() {
 }
 const FormSpec& textEditLayout() {
     return kTextEdit;
+}
+const FormSpec& historyLayout() {
+    return kHistory;
 }
 
 } // namespace snipvault

@@ -62,5 +62,6 @@ struct FormSpec {
 
 const FormSpec& svLayout();
 const FormSpec& textEditLayout();
+const FormSpec& historyLayout();
 
 } // namespace snipvault

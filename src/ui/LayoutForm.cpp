@@ -100,6 +100,9 @@ void LayoutForm::addControl(const ControlSpec& c, int index) {
     case Kind::Image:
         made = add<Image>(c.name, r, c.picture);
         break;
+    case Kind::ListBox:
+        made = add<ListBox>(c.name, r);
+        break;
     case Kind::Form:
     case Kind::MenuItem:
         throw std::logic_error("not a control kind");

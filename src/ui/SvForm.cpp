@@ -24,6 +24,7 @@ SvForm::SvForm() : LayoutForm(svLayout()) {
     icon2 = get<Image>("icon2");
     mnuFile = get<MenuItem>("mnuFile");
     mnuOpen = get<MenuItem>("mnuOpen");
+    mnuHistory = get<MenuItem>("mnuHistory");
     mnuAbout = get<MenuItem>("mnuAbout");
     mnuOptions = get<MenuItem>("mnuOptions");
     mnuSameDir = get<MenuItem>("mnuSameDir");

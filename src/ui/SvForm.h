@@ -31,6 +31,7 @@ class SvForm : public LayoutForm {
 
     MenuItem* mnuFile;
     MenuItem* mnuOpen;
+    MenuItem* mnuHistory;
     MenuItem* mnuAbout;
     MenuItem* mnuOptions;
     MenuItem* mnuSameDir;

@@ -25,16 +25,18 @@ TEST(CommandLine, EachFormAndItsRequest) {
         {{"--version"}, Action::Version, ""},
         {{"--hotkey"},
          Action::Error,
-         "snipvault: --hotkey needs a key (a letter, a digit or F1 to F8)"},
-        {{"--hotkey", "F9"},
+         "snipvault: --hotkey needs a key (a letter, a digit or F1 to F9)"},
+        {{"--hotkey", "f9"}, Action::Hotkey, "hotkey F9"},
+        {{"--history"}, Action::History, "history"},
+        {{"--hotkey", "F10"},
          Action::Error,
-         "snipvault: --hotkey takes a letter, a digit or F1 to F8, not 'F9'"},
+         "snipvault: --hotkey takes a letter, a digit or F1 to F9, not 'F10'"},
         {{"--hotkey", "é"},
          Action::Error,
-         "snipvault: --hotkey takes a letter, a digit or F1 to F8, not 'é'"},
+         "snipvault: --hotkey takes a letter, a digit or F1 to F9, not 'é'"},
         {{"--hotkey", "ctrl+k"},
          Action::Error,
-         "snipvault: --hotkey takes a letter, a digit or F1 to F8, not 'ctrl+k'"},
+         "snipvault: --hotkey takes a letter, a digit or F1 to F9, not 'ctrl+k'"},
         {{"--frobnicate"}, Action::Error, "snipvault: unknown option '--frobnicate' (try --help)"},
         {{"stray"}, Action::Error, "snipvault: unknown option 'stray' (try --help)"},
         {{"--show", "--quit"}, Action::Error, "snipvault: one option at a time (try --help)"},
@@ -58,7 +60,7 @@ TEST(CommandLine, EachFormAndItsRequest) {
 TEST(CommandLine, VersionAndHelpTexts) {
     EXPECT_EQ(versionText(), "Snipvault 3.0.19");
     for (const char* option :
-         {"--show", "--quit", "--hotkey KEY", "--folder DIR", "--version", "--help"})
+         {"--show", "--history", "--quit", "--hotkey KEY", "--folder DIR", "--version", "--help"})
         EXPECT_NE(helpText().find(option), std::string::npos) << option;
     EXPECT_EQ(helpText().back(), '\n');
 }
@@ -71,6 +73,7 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
     const Invocation run = parseCommandLine({});
     const Invocation quit = parseCommandLine({"--quit"});
     const Invocation hotkey = parseCommandLine({"--hotkey", "q"});
+    const Invocation history = parseCommandLine({"--history"});
     // As a desktop's binding of the key runs it.
     const Invocation bound = parseCommandLine({"--hotkey", "q", "--or-start"});
     struct Case {
@@ -106,6 +109,8 @@ TEST(CommandLine, EveryReplyEndsInAStatusAndWords) {
         {&hotkey, {Kind::NotRunning, ""}, 1, "snipvault: Snipvault is not running"},
         {&bound, {Kind::NotRunning, ""}, -1, ""},
         {&bound, {Kind::Answered, "ok"}, 0, ""},
+        {&history, {Kind::NotRunning, ""}, -1, ""}, // starts, then opens the window
+        {&history, {Kind::Answered, "ok"}, 0, ""},
         {&show,
          {Kind::NotTaken, ""},
          1,

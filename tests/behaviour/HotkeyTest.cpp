@@ -89,6 +89,7 @@ TEST_F(Hotkeys, WithdrawAndRestoreOrder) {
         expected.push_back("unregister " + std::to_string(20 + j));
     for (int i = 0; i < 10; ++i)
         expected.push_back("unregister " + std::to_string(i));
+    expected.push_back("unregister 30");
     EXPECT_EQ(platform.hotkeys.log, expected);
     EXPECT_TRUE(platform.hotkeys.registered.empty());
     EXPECT_EQ(hot(0), u"A");
@@ -102,10 +103,10 @@ TEST_F(Hotkeys, WithdrawAndRestoreOrder) {
     expected.clear();
     for (int j = 0; j < 8; ++j)
         expected.push_back("register " + std::to_string(20 + j) + " F" + std::to_string(j + 1));
-    expected.insert(expected.end(),
-                    {"unregister 0", "register 0 A", "unregister 5", "register 5 5"});
+    expected.insert(expected.end(), {"unregister 0", "register 0 A", "unregister 5", "register 5 5",
+                                     "register 30 F9"});
     EXPECT_EQ(platform.hotkeys.log, expected);
-    EXPECT_EQ(platform.hotkeys.registered.size(), 10u);
+    EXPECT_EQ(platform.hotkeys.registered.size(), 11u);
 }
 
 TEST_F(Hotkeys, IdTableNamesTheEntries) {

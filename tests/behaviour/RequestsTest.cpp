@@ -25,7 +25,7 @@ TEST_F(AppFixture, RequestsFromAnotherStart) {
         {"hotkey K", "ok", u"saved four"},
         {"hotkey F2", "ok", u"older"},
         {"hotkey Q", "error Ctrl+Shift+Q is not assigned to a text", nullptr},
-        {"hotkey F9", "error Ctrl+Shift+F9 is not assigned to a text", nullptr},
+        {"hotkey F9", "ok", nullptr}, // opens the History window, copies nothing
         {"paste", "error unknown request", nullptr},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,7 @@ TEST_F(Startup, ListensForPressesBeforeAnyRegistration) {
     const Log& log = platform.hotkeys.log;
     ASSERT_EQ(log.front(), "listen");
     EXPECT_LT(indexOf(log, "register 3 K"), indexOf(log, "register 20 F1"));
-    EXPECT_EQ(platform.hotkeys.registered.size(), 9u);
+    EXPECT_EQ(platform.hotkeys.registered.size(), 10u); // with F9, the History window's
     EXPECT_EQ(sv().Hot[3]->toolTip(), u"Press Ctrl+Shift+K to copy the text 4 to your clipboard");
 }
 
@@ -114,7 +114,7 @@ TEST_F(Shutdown, CloseBoxOnlyHides) {
     EXPECT_TRUE(forms().svLoaded());
     EXPECT_TRUE(platform.tray.shown);
     EXPECT_FALSE(platform.desktop.quitCalled);
-    EXPECT_EQ(platform.hotkeys.registered.size(), 8u);
+    EXPECT_EQ(platform.hotkeys.registered.size(), 9u);
 }
 
 TEST_F(Shutdown, MinimizeHides) {
@@ -155,6 +155,7 @@ TEST_F(Shutdown, QuitSavesReleasesAndEndsInOrder) {
         expected.push_back("unregister " + std::to_string(i));
     for (int j = 0; j < 8; ++j)
         expected.push_back("unregister " + std::to_string(20 + j));
+    expected.push_back("unregister 30");
     expected.push_back("stop listening");
     EXPECT_EQ(platform.hotkeys.log, expected);
     EXPECT_TRUE(platform.hotkeys.registered.empty());

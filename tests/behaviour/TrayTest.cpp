@@ -93,8 +93,8 @@ TEST_F(TrayUi, RestoreLeavesSvAloneWhileTheEditorIsOpen) {
 
 TEST_F(TrayUi, PopupContentsFollowTheWindow) {
     click(TrayClick::RightUp);
-    EXPECT_EQ(lastPopup().front(), u"O&ptions");
-    EXPECT_EQ(lastPopup().size(), 14u); // Options, separator, ten texts, separator, Close
+    EXPECT_EQ(lastPopup().front(), u"&History\u2026");
+    EXPECT_EQ(lastPopup().size(), 15u); // History, Options, separator, ten texts, separator, Close
     sv().Hide();
     click(TrayClick::RightUp);
     EXPECT_EQ(lastPopup()[0], u"&Open");
@@ -217,7 +217,7 @@ TEST_F(TrayUi, WindowPopupOnRightButtonOnly) {
     sv().MouseDown(MouseButton::Left, 0, 10, 10);
     EXPECT_TRUE(view(sv()).popups.empty());
     sv().MouseDown(MouseButton::Right, 0, 10, 10);
-    EXPECT_EQ(lastPopup().front(), u"O&ptions");
+    EXPECT_EQ(lastPopup().front(), u"&History\u2026");
 }
 
 TEST_F(TrayUi, KeepOnTopWithTheEditor) {

@@ -33,6 +33,7 @@ QString DesktopHotkeys::actionName(int id) {
     if (id >= 0 && id < kSaved) return QStringLiteral("text-%1").arg(id + 1);
     if (id >= kFirstRecentId && id < kFirstRecentId + kRecent)
         return QStringLiteral("recent-%1").arg(id - kFirstRecentId + 1);
+    if (id == kHistoryId) return QStringLiteral("history");
     return QStringLiteral("key-%1").arg(id);
 }
 
@@ -44,6 +45,8 @@ int DesktopHotkeys::idOf(const QString& name) {
     } else if (name.startsWith(QLatin1String("recent-"))) {
         const int n = name.mid(7).toInt(&ok);
         if (ok && n >= 1 && n <= kRecent) return kFirstRecentId + n - 1;
+    } else if (name == QLatin1String("history")) {
+        return kHistoryId;
     }
     return -1;
 }
@@ -52,6 +55,7 @@ QString DesktopHotkeys::description(int id) {
     if (id >= 0 && id < kSaved) return QStringLiteral("Copy saved text %1").arg(id + 1);
     if (id >= kFirstRecentId && id < kFirstRecentId + kRecent)
         return QStringLiteral("Copy recent text %1").arg(id - kFirstRecentId + 1);
+    if (id == kHistoryId) return QStringLiteral("Open the History window");
     return QStringLiteral("Snipvault key %1").arg(id);
 }
 

@@ -39,6 +39,7 @@ std::string GnomeShortcuts::entryName(int id) {
     if (id >= 0 && id < kSaved) return "Snipvault: copy saved text " + std::to_string(id + 1);
     if (id >= kFirstRecentId && id < kFirstRecentId + kRecent)
         return "Snipvault: copy recent text " + std::to_string(id - kFirstRecentId + 1);
+    if (id == kHistoryId) return "Snipvault: open the History window";
     return "Snipvault key " + std::to_string(id);
 }
 

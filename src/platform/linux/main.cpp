@@ -251,8 +251,9 @@ int main(int argc, char** argv) {
     if (app.ended()) return 0;
     if (!served) tellUnreachable(app, channel.failure());
     sessionPorts.started(settings);
-    // Started by a key's own binding (--or-start): the key is done now.
-    if (invocation.action == Invocation::Action::Hotkey)
+    // Started by a key's own binding (--or-start), or for the History window: done now.
+    if (invocation.action == Invocation::Action::Hotkey ||
+        invocation.action == Invocation::Action::History)
         if (const std::string answer = app.request(requestFor(invocation)); answer != "ok")
             printLine(true, "snipvault: " + answer.substr(answer.rfind("error ", 0) == 0 ? 6 : 0));
     qapp.exec();

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -111,7 +112,11 @@ void Balloon::mousePressEvent(QMouseEvent* e) {
 void announce(const QString& text) {
     if (!QAccessible::isActive()) return;
     installNoticeAccessible();
-    static Notice* notice = new Notice;
+    // A new object each time: a reader keeps the name of an object it has read, so one notice
+    // renamed would be heard with its first words again.
+    static QPointer<Notice> notice;
+    if (notice) notice->deleteLater();
+    notice = new Notice;
     notice->setAccessibleName(text);
     // Never shown on the screen: the reader is told it shows, and speaks it.
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);

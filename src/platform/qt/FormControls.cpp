@@ -3,6 +3,7 @@
 #include "platform/qt/Artwork.h"
 #include "platform/qt/LineBox.h"
 #include "platform/qt/MultiLineBox.h"
+#include "platform/qt/RowList.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -39,7 +40,9 @@ void FormControls::build() {
 void FormControls::orderTabs() {
     QWidget* previous = nullptr;
     for (Control* c : m_form.tabOrder()) {
-        if (c->kind() != Kind::TextBox && c->kind() != Kind::CommandButton) continue;
+        if (c->kind() != Kind::TextBox && c->kind() != Kind::CommandButton &&
+            c->kind() != Kind::ListBox)
+            continue;
         auto it = m_widgets.find(c);
         if (it == m_widgets.end()) continue;
         if (previous) QWidget::setTabOrder(previous, it->second);
@@ -89,6 +92,8 @@ QWidget* FormControls::make(Control& c) {
     }
     case Kind::CommandButton:
         return makeButton(static_cast<CommandButton&>(c));
+    case Kind::ListBox:
+        return new RowList(m_client, static_cast<ListBox&>(c));
     case Kind::Image: // holds a picture for the tray; never shown
     case Kind::Form:
     case Kind::MenuItem:
@@ -150,6 +155,12 @@ bool FormControls::apply(Control& c, Prop p) {
         break;
     case Prop::AccessibleName:
         applyAccessibleName(c, w);
+        break;
+    case Prop::Rows:
+        if (c.kind() == Kind::ListBox) static_cast<RowList*>(w)->showRows();
+        break;
+    case Prop::Selection:
+        if (c.kind() == Kind::ListBox) static_cast<RowList*>(w)->showSelection();
         break;
     case Prop::Checked:
     case Prop::WindowState:
@@ -241,6 +252,7 @@ void FormControls::detachModel() {
     for (auto& [c, w] : m_widgets) {
         if (auto* l = dynamic_cast<LineBox*>(w)) l->detachModel();
         if (auto* m = dynamic_cast<MultiLineBox*>(w)) m->detachModel();
+        if (auto* r = dynamic_cast<RowList*>(w)) r->detachModel();
     }
 }
 

@@ -10,11 +10,13 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -121,7 +123,10 @@ void FormWindow::buildFrame() {
         if (form.maxButton()) flags |= Qt::WindowMaximizeButtonHint;
     }
     setWindowFlags(flags);
-    if (!form.menuBar().empty()) m_bar = new QMenuBar(this);
+    // A form whose menus are only popped up (every top item hidden) shows no bar.
+    if (std::any_of(form.menuBar().begin(), form.menuBar().end(),
+                    [](const MenuItem* m) { return m->visible(); }))
+        m_bar = new QMenuBar(this);
     m_client = new ClientArea(this, [this](bool press, MouseButton b, int shift, QPoint at) {
         if (!m_form) return;
         const double x = m_env.twips.tw(at.x()), y = m_env.twips.tw(at.y());
@@ -208,6 +213,8 @@ void FormWindow::applyForm(Prop p) {
     case Prop::Text:
     case Prop::Checked:
     case Prop::AccessibleName:
+    case Prop::Rows:
+    case Prop::Selection:
         break;
     }
 }
@@ -217,6 +224,7 @@ void FormWindow::applyVisible() {
         hide();
         return;
     }
+    if (m_form->shownWhereUserIs()) placeAtPointer();
     applyGeometry();
     setWindowState(toQt(m_form->windowState()));
     m_controls->showing();
@@ -252,6 +260,25 @@ void FormWindow::applyTopmost() {
 // The client area is placed so that the frame lands on the form's rect. Window managers differ
 // in where a requested frame position puts the frame; a client position is placed the same way
 // by all of them.
+// At the pointer, the whole window on the screen the pointer is on.
+void FormWindow::placeAtPointer() {
+    const Twips& t = m_env.twips;
+    const QPoint at = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QMargins f = frameMargins();
+    const QSize inner = m_form->sizable() ? t.rect(m_form->rect()).size() : size();
+    const QSize outer(inner.width() + f.left() + f.right(), inner.height() + f.top() + f.bottom());
+    const int x =
+        std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+    const int y =
+        std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+    const Rect r = m_form->rect();
+    m_form->setRect({t.tw(x), t.tw(y), r.width, r.height});
+}
+
 void FormWindow::applyGeometry() {
     const Twips& t = m_env.twips;
     const QRect outer = t.rect(m_form->rect());
@@ -387,6 +414,18 @@ Key formKey(const QKeyEvent& e) {
         return Key::Enter;
     case Qt::Key_F2:
         return Key::F2;
+    case Qt::Key_Escape:
+        return Key::Escape;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Down:
+        return Key::Down;
+    case Qt::Key_PageUp:
+        return Key::PageUp;
+    case Qt::Key_PageDown:
+        return Key::PageDown;
+    case Qt::Key_Delete:
+        return Key::Delete;
     default:
         return Key::Other;
     }

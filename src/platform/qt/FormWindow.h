@@ -89,6 +89,7 @@ class FormWindow : public QWidget, public FormView {
     void applyWindowState();
     void applyTopmost();
     void applyGeometry();
+    void placeAtPointer();
     void reportGeometry();
     bool settling(const QRect& frame) const;
     void followWindow(const QRect& frame);

@@ -60,6 +60,11 @@ void LineBox::keyPressEvent(QKeyEvent* e) {
         e->ignore(); // the form decides what Enter and F2 do
         return;
     }
+    // With nothing to delete, Delete is the form's (the History window's search box).
+    if (e->key() == Qt::Key_Delete && text().isEmpty() && e->modifiers() == Qt::NoModifier) {
+        e->ignore();
+        return;
+    }
     e->accept();
     switch (editKey(*e)) {
     case EditKey::Copy:

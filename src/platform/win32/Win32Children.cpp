@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace snipvault::win32 {
 
 namespace {
@@ -61,6 +63,9 @@ DWORD styleOf(const Control& c) {
         style |= WS_TABSTOP | (button.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         return button.graphical() ? style | BS_ICON : style;
     }
+    case Kind::ListBox:
+        return style | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_USETABSTOPS |
+               LBS_NOINTEGRALHEIGHT;
     case Kind::Form:
     case Kind::Image:
     case Kind::MenuItem:
@@ -78,6 +83,8 @@ const wchar_t* classOf(Kind kind) {
         return L"EDIT";
     case Kind::CommandButton:
         return L"BUTTON";
+    case Kind::ListBox:
+        return L"LISTBOX";
     default:
         return nullptr;
     }
@@ -86,6 +93,8 @@ const wchar_t* classOf(Kind kind) {
 // A picture button draws no text: its window text is the name a screen reader reads.
 std::wstring captionOf(const Control& c) {
     if (c.kind() == Kind::Label) return wide(static_cast<const Label&>(c).caption());
+    // A list draws no text of its own; where a reader names it by its window text, this is it.
+    if (c.kind() == Kind::ListBox) return wide(c.accessibleName());
     if (c.kind() == Kind::CommandButton) {
         const auto& button = static_cast<const CommandButton&>(c);
         return wide(button.graphical() ? button.accessibleName() : button.caption());
@@ -96,7 +105,7 @@ std::wstring captionOf(const Control& c) {
 // A box is named by the label just before it in the window order; the layout's labels lie
 // behind the boxes instead, so each named box has a label of its own there that draws nothing.
 bool namedByLabel(const Control& c) {
-    return c.kind() == Kind::TextBox && !c.accessibleName().empty();
+    return (c.kind() == Kind::TextBox || c.kind() == Kind::ListBox) && !c.accessibleName().empty();
 }
 
 std::wstring shownTip(const std::u16string& tip) {
@@ -144,6 +153,28 @@ void Win32Children::create(Control& c) {
     }
     if (c.kind() == Kind::CommandButton) applyPicture(static_cast<CommandButton&>(c), window);
     if (c.kind() == Kind::Label) fitLabel(window);
+    if (c.kind() == Kind::ListBox) applyRows(static_cast<ListBox&>(c), window);
+}
+
+// Each row "text<Tab>note", the notes lined up near the right edge; a reader reads the row's
+// string, and the list says which of how many it is.
+void Win32Children::applyRows(ListBox& list, HWND w) {
+    ++m_writingText;
+    SendMessageW(w, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(w, LB_RESETCONTENT, 0, 0);
+    RECT client{};
+    GetClientRect(w, &client);
+    const int unit = std::max(1, static_cast<int>(LOWORD(GetDialogBaseUnits())));
+    int stop = std::max(8, static_cast<int>(client.right - m_scale.pixels(1200)) * 4 / unit);
+    SendMessageW(w, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
+    for (const ListBox::Row& row : list.rows()) {
+        std::wstring line = wide(row.text) + L"\t" + wide(row.note);
+        SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    }
+    SendMessageW(w, LB_SETCURSEL, static_cast<WPARAM>(list.selected()), 0);
+    SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    --m_writingText;
 }
 
 // A caption wider than its label in this font (the layout was drawn for a narrower one) widens
@@ -167,7 +198,7 @@ void Win32Children::fitLabel(HWND label) {
 HWND Win32Children::createWindow(Control& c, int id) {
     const Rect& r = c.rect();
     int height = c.kind() == Kind::Line ? 2 : m_scale.pixels(r.height);
-    DWORD exStyle = c.kind() == Kind::TextBox ? WS_EX_CLIENTEDGE : 0;
+    DWORD exStyle = c.kind() == Kind::TextBox || c.kind() == Kind::ListBox ? WS_EX_CLIENTEDGE : 0;
     return CreateWindowExW(exStyle, classOf(c.kind()), captionOf(c).c_str(), styleOf(c),
                            m_scale.pixels(r.left), m_scale.pixels(r.top), m_scale.pixels(r.width),
                            height, m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -222,6 +253,14 @@ void Win32Children::apply(Control& c, Prop prop) {
         if (c.kind() == Kind::CommandButton) SetWindowTextW(w, captionOf(c).c_str());
         if (auto it = m_names.find(&c); it != m_names.end() && it->second)
             SetWindowTextW(it->second, wide(c.accessibleName()).c_str());
+        break;
+    case Prop::Rows:
+        if (c.kind() == Kind::ListBox) applyRows(static_cast<ListBox&>(c), w);
+        break;
+    case Prop::Selection:
+        if (c.kind() == Kind::ListBox)
+            SendMessageW(w, LB_SETCURSEL, static_cast<WPARAM>(static_cast<ListBox&>(c).selected()),
+                         0);
         break;
     case Prop::Checked:
     case Prop::WindowState:

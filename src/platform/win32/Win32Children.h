@@ -41,6 +41,7 @@ class Win32Children {
     HWND createWindow(Control& control, int id);
     void addToolTip(HWND window, const std::u16string& tip);
     void applyText(TextBox& box, HWND window);
+    void applyRows(ListBox& list, HWND window);
     void place(const Control& control, HWND window);
     void applyPicture(CommandButton& button, HWND window);
     void fitLabel(HWND label);

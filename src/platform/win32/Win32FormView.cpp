@@ -8,6 +8,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 namespace snipvault::win32 {
 
 namespace {
@@ -275,6 +277,11 @@ void Win32FormView::onCommand(WPARAM wParam, LPARAM lParam) {
         onTextChanged(*static_cast<TextBox*>(c), reinterpret_cast<HWND>(lParam));
     else if (c->kind() == Kind::TextBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS))
         m_children->focusChanged(*c, code == EN_SETFOCUS);
+    else if (c->kind() == Kind::ListBox && code == LBN_SELCHANGE && !m_children->writingText())
+        static_cast<ListBox*>(c)->setSelected(
+            static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), LB_GETCURSEL, 0, 0)));
+    else if (c->kind() == Kind::ListBox && code == LBN_DBLCLK)
+        static_cast<ListBox*>(c)->activate();
 }
 
 void Win32FormView::onTextChanged(TextBox& box, HWND edit) {
@@ -405,18 +412,77 @@ void Win32FormView::onDblClick(HWND edit) {
     }
 }
 
+namespace {
+
+// The keys the form decides about itself.
+Key formKey(WPARAM vk) {
+    switch (vk) {
+    case VK_RETURN:
+        return Key::Enter;
+    case VK_F2:
+        return Key::F2;
+    case VK_ESCAPE:
+        return Key::Escape;
+    case VK_UP:
+        return Key::Up;
+    case VK_DOWN:
+        return Key::Down;
+    case VK_PRIOR:
+        return Key::PageUp;
+    case VK_NEXT:
+        return Key::PageDown;
+    case VK_DELETE:
+        return Key::Delete;
+    default:
+        return Key::Other;
+    }
+}
+
+} // namespace
+
 LRESULT Win32FormView::onDefaultId() const {
     CommandButton* button = m_form ? m_form->defaultButton() : nullptr;
     return button ? MAKELRESULT(m_children->idOf(*button), DC_HASDEFID) : 0;
+}
+
+// Below the text caret of the window the user is typing in, where the system tells where it is,
+// else at the pointer; the whole window within the work area of that monitor.
+void Win32FormView::placeWhereUserIs() {
+    POINT at{};
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    const DWORD thread = foreground ? GetWindowThreadProcessId(foreground, &process) : 0;
+    // A caret in a window of ours is not where the user was typing.
+    if (thread && process != GetCurrentProcessId() && GetGUIThreadInfo(thread, &info) &&
+        info.hwndCaret) {
+        at = {info.rcCaret.left, info.rcCaret.bottom};
+        ClientToScreen(info.hwndCaret, &at);
+    } else if (!GetCursorPos(&at)) {
+        return;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT room = monitor.rcWork;
+    const RECT frame = frameOf(m_form->rect());
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const int x =
+        std::clamp(static_cast<int>(at.x), static_cast<int>(room.left),
+                   std::max(static_cast<int>(room.left), static_cast<int>(room.right) - width));
+    const int y =
+        std::clamp(static_cast<int>(at.y), static_cast<int>(room.top),
+                   std::max(static_cast<int>(room.top), static_cast<int>(room.bottom) - height));
+    const Rect r = m_form->rect();
+    m_form->setRect({m_ui.twips(x), m_ui.twips(y), r.width, r.height});
 }
 
 bool Win32FormView::preTranslate(MSG& msg) {
     if (!m_hwnd || !m_children) return false;
     // The form decides what its keys do; what it leaves goes to the focused control.
     if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && m_form) {
-        const Key key = msg.wParam == VK_RETURN ? Key::Enter
-                        : msg.wParam == VK_F2   ? Key::F2
-                                                : Key::Other;
+        const Key key = formKey(msg.wParam);
         if (key != Key::Other && m_form->keyDown(m_children->control(msg.hwnd), key, keyShift()))
             return true;
     }
@@ -465,6 +531,7 @@ void Win32FormView::applyForm(Prop p) {
 }
 
 void Win32FormView::applyVisible() {
+    if (m_form->visible() && m_form->shownWhereUserIs()) placeWhereUserIs();
     if (!m_form->visible()) {
         ShowWindow(m_hwnd, SW_HIDE);
         // Shown again, the window starts at its first control, as a Qt window does: the editor

@@ -62,6 +62,7 @@ class Win32FormView : public FormView {
 
     void applyForm(Prop p);
     void applyVisible();
+    void placeWhereUserIs();
     void applyWindowState();
     void applyGeometry();
     void applyIcon();

@@ -2,6 +2,8 @@
 
 #include "platform/win32/WideText.h"
 
+#include <algorithm>
+
 namespace snipvault::win32 {
 
 Win32Menus::Win32Menus(const std::vector<MenuItem*>& menuBar) : m_bar(menuBar) {
@@ -22,7 +24,9 @@ MenuItem* Win32Menus::item(int id) const {
 }
 
 HMENU Win32Menus::buildBar() const {
-    if (m_bar.empty()) return nullptr;
+    // A form whose menus are only popped up (every top item hidden) has no bar.
+    if (std::none_of(m_bar.begin(), m_bar.end(), [](const MenuItem* m) { return m->visible(); }))
+        return nullptr;
     HMENU bar = CreateMenu();
     for (const MenuItem* item : m_bar)
         if (item->visible()) append(bar, *item);

@@ -161,6 +161,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!app.start()) return 0;
     requests.open([&app](const std::string& line) { return app.request(line); },
                   [&app] { app.quit(); });
+    // Started for the History window: it opens now.
+    if (invocation.action == Invocation::Action::History) app.request(requestFor(invocation));
     runMessageLoop(desktop, fileWatch);
     return 0;
 }

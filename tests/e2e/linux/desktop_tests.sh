@@ -24,7 +24,8 @@ test_command_line_without_a_running_instance() {
     expect_cli 0 '^Snipvault 3\.0\.19$' --version || return 1
     expect_cli 0 '--hotkey KEY' --help || return 1
     expect_cli 2 "unknown option '--frobnicate'" --frobnicate || return 1
-    expect_cli 2 'F1 to F8' --hotkey F9 || return 1
+    expect_cli 2 'F1 to F9' --hotkey F10 || return 1
+    expect_cli 1 'is not running' --hotkey F9 || return 1
     expect_cli 1 'is not running' --quit || return 1
     expect_cli 1 'is not running' --hotkey K || return 1
     local display=$DISPLAY

@@ -14,7 +14,7 @@ source "$HERE/../lib.sh"
 source "$HERE/steps.sh"
 
 SUITES=(tests desktop_tests store_tests window_tests channel_tests tray_host_tests editor_tests
-    crossing_tests clipboard_tests accessible_tests paste_tests)
+    crossing_tests clipboard_tests accessible_tests paste_tests history_tests)
 for suite in "${SUITES[@]}"; do
     source "$HERE/$suite.sh"
 done

@@ -2,8 +2,8 @@
 # Screenshots of the Linux program for the docs: screenshots.sh PROGRAM OUTDIR
 # Writes screenshot-linux.png (sv with some texts), screenshot-linux-menu.png (its File menu
 # with the options),
-# screenshot-linux-editor.png (the editor), screenshot-linux-msgbox.png (the save prompt) and
-# screenshot-linux-about.png (the About box).
+# screenshot-linux-editor.png (the editor), screenshot-linux-msgbox.png (the save prompt),
+# screenshot-linux-about.png (the About box) and screenshot-linux-history.png (the History window).
 set -u
 PROGRAM=$(realpath "${1:?usage: screenshots.sh PROGRAM OUTDIR}")
 OUT=$(realpath "${2:?usage: screenshots.sh PROGRAM OUTDIR}")
@@ -39,9 +39,9 @@ shot_window screenshot-linux.png "$WIN"
 # the File menu, opened from the menu bar, with the options submenu
 xdotool mousemove $((x + 14)) $((y + 9)) click 1
 sleep 1
-xdotool mousemove $((x + 50)) $((y + 30))
+xdotool mousemove $((x + 50)) $((y + 52))
 sleep 1
-xdotool mousemove $((x + 120)) $((y + 30))
+xdotool mousemove $((x + 120)) $((y + 52))
 sleep 1
 shot screenshot-linux-menu.png "$((396 + 2 + 200))x$((360 + 23))+$((x - 1))+$((y - 22))"
 xdotool key Escape Escape Escape
@@ -75,3 +75,15 @@ ABOUT=$(xdotool search --onlyvisible --name "^About Snipvault" | head -1)
 sleep 1
 shot_window screenshot-linux-about.png "$ABOUT"
 xdotool key Return
+
+# the History window, opened by its key at the pointer, a word typed into its search box
+wait_for "$LIMIT" sh -c '! xdotool search --onlyvisible --name "^About Snipvault" | grep -q .' || exit 1
+xdotool mousemove 640 160
+xdotool key ctrl+shift+F9
+wait_for "$LIMIT" sh -c 'xdotool search --onlyvisible --name "^Snipvault History$" | grep -q .' || exit 1
+HISTORY=$(xdotool search --onlyvisible --name "^Snipvault History$" | head -1)
+wait_for "$LIMIT" sh -c "[ \"\$(xdotool getactivewindow)\" = $HISTORY ]" || exit 1
+xdotool type --delay 20 "ann"
+sleep 1
+shot_window screenshot-linux-history.png "$HISTORY"
+xdotool key Escape

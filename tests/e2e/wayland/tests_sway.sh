@@ -218,6 +218,19 @@ test_keys_work_with_nothing_added() {
     ! grep -q snipvault "$SESSION/sway.conf" || fail "the config was written"
 }
 
+# Ctrl+Shift+F9 is bound with the other keys and opens the History window; Esc closes it.
+test_history_key_opens_the_window() {
+    prepare_store
+    start_and_wait || return 1
+    wait_for "$LIMIT" logged "keys: sway bindings" || fail "no sway bindings" || return 1
+    hide_and_focus_foot || return 1
+    press -M ctrl -M shift -k F9 -m shift -m ctrl
+    wait_for "$LIMIT" has_window "Snipvault History" || fail "Ctrl+Shift+F9 opened no window" ||
+        return 1
+    press -k Escape
+    wait_for "$LIMIT" no_window "Snipvault History" || fail "Esc did not close the window"
+}
+
 # "Don't use hotkeys" unbinds every key and the key does nothing; unticked, it works again;
 # quit leaves no binding of ours.
 test_dont_use_hotkeys_and_quit_unbind() {
@@ -239,7 +252,7 @@ test_dont_use_hotkeys_and_quit_unbind() {
     press -M ctrl -M shift -k k -m shift -m ctrl
     stays_false 3 clipboard_is "saved for K" || fail "the key copied after quit" || return 1
     local combo
-    for combo in ctrl+shift+k ctrl+shift+F1 ctrl+shift+F8; do
+    for combo in ctrl+shift+k ctrl+shift+F1 ctrl+shift+F8 ctrl+shift+F9; do
         ! sway_had_binding "$combo" || fail "quit left $combo bound" || return 1
     done
 }
@@ -449,7 +462,7 @@ test_key_after_a_crash_starts_the_program() {
     "$PROGRAM" --quit || fail "--quit of the started program failed" || return 1
     wait_for "$LIMIT" no_window Snipvault || fail "the started program did not end" || return 1
     local combo
-    for combo in ctrl+shift+k ctrl+shift+F1 ctrl+shift+F8; do
+    for combo in ctrl+shift+k ctrl+shift+F1 ctrl+shift+F8 ctrl+shift+F9; do
         ! sway_had_binding "$combo" || fail "$combo was left bound" || return 1
     done
     swaymsg reload >/dev/null

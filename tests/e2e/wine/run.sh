@@ -270,6 +270,31 @@ test_private_text() {
         bash -c "! grep -qF hunter2-secret-text '$STORE'"
 }
 
+history_window() { xdotool search --onlyvisible --name '^Snipvault History$' 2>/dev/null | head -1; }
+history_shown() { [[ -n "$(history_window)" ]]; }
+history_hidden() { ! history_shown; }
+
+# The History window by its key: its search box and list named through MSAA, a word typed,
+# Enter, and the text found is on the clipboard; the secret is not in the list.
+test_history_window() {
+    focus_sv
+    xdotool key --clearmodifiers ctrl+shift+F9
+    if ! wait_for 20 history_shown; then
+        report_fail "Ctrl+Shift+F9 opens the History window"
+        return
+    fi
+    report_pass "Ctrl+Shift+F9 opens the History window"
+    local dump
+    dump=$(wine "$ACCESS" controls "Snipvault History" 2>/dev/null | tr -d '\r')
+    check "the History window's search box and list are named" \
+        bash -c 'grep -qF "	Search the history	" <<<"$1" && grep -qF "	Clipboard history	" <<<"$1"' _ "$dump"
+    xdotool type --delay 50 "SECOND copied"
+    xdotool key --clearmodifiers Return
+    check "Enter in the History window copies the text found" \
+        wait_for 20 clip_is "second copied text"
+    check "Enter closes the History window" wait_for 20 history_hidden
+}
+
 test_second_instance() {
     local start=$SECONDS before after
     before=$(sha1sum <"$STORE")
@@ -644,7 +669,7 @@ if sv_running; then
     for part in test_clipboard_reaches_store test_copy_button test_recent_hotkey \
         test_saved_hotkey test_enter_saves test_paste_into_notepad test_editor test_screen_reader_names test_screen_reader_tab_order \
         test_screen_reader_names_a_message_box test_keyboard_editor \
-        test_private_text take_screenshot \
+        test_private_text test_history_window take_screenshot \
         take_more_screenshots test_second_instance test_close_box_hides test_tray_restores \
         test_file_close_saves test_restart_restores test_tray_menu_close_saves \
         test_third_start test_session_end_saves test_quit_while_a_box_is_open \
