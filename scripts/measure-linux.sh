@@ -2,7 +2,7 @@
 # Whole-process figures of the Linux program:
 #
 #   measure-linux.sh [--program PATH] [--idle SECONDS] [--changes N] [--hold SECONDS] [--hidden]
-#                    [--perf FILE]
+#                    [--perf FILE] [--history N]
 #
 # Starts the program under Xvfb with a window manager and a tray host and a fresh HOME, then
 # reports its RSS and PSS 10 s after start (/proc/PID/smaps_rollup), and over an idle stretch
@@ -12,7 +12,7 @@
 # reports the CPU per change and per change the store recorded, to the microsecond
 # (/proc/PID/task/*/schedstat, all threads); --perf records a profile of that
 # stretch with `perf record --call-graph dwarf` for `perf report -i FILE`. --hidden closes the
-# window to the tray first.
+# window to the tray first. --history starts it with N texts of 1 KiB in its history file.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PROGRAM=$ROOT/build/snipvault
@@ -21,6 +21,7 @@ CHANGES=0
 HOLD=1.1
 HIDDEN=""
 PERF=""
+HISTORY=0
 while (($#)); do
     case $1 in
     --program) PROGRAM=$2 && shift ;;
@@ -29,6 +30,7 @@ while (($#)); do
     --hold) HOLD=$2 && shift ;;
     --perf) PERF=$(realpath "$2") && shift ;;
     --hidden) HIDDEN=1 ;;
+    --history) HISTORY=$2 && shift ;;
     *) sed -n '2,5p' "$0" >&2 && exit 2 ;;
     esac
     shift
@@ -54,6 +56,28 @@ chmod 700 "$T/run"
 # Saving on every change is the first start's default; the settings file says so all the same.
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ovx\\svlt]\r\n"Save After Every Change Made"="True"\r\n' \
     >"$T/home/.config/ovx/svlt.reg"
+if ((HISTORY > 0)); then
+    # The program's own table: each text as UTF-16LE with the FNV-1a hash of those bytes.
+    mkdir -p "$T/home/.local/share/svlt"
+    python3 - "$T/home/.local/share/svlt/history.sqlite3" "$HISTORY" <<'PY'
+import os, sqlite3, sys
+path, count = sys.argv[1], int(sys.argv[2])
+os.close(os.open(path, os.O_CREAT | os.O_WRONLY, 0o600))
+db = sqlite3.connect(path)
+db.execute("CREATE TABLE IF NOT EXISTS texts(id INTEGER PRIMARY KEY, hash INTEGER NOT NULL,"
+           " time INTEGER NOT NULL, text BLOB NOT NULL)")
+db.execute("CREATE INDEX IF NOT EXISTS texts_hash ON texts(hash)")
+def fnv(b):
+    h = 14695981039346656037
+    for c in b:
+        h = ((h ^ c) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return h - (1 << 64) if h >= 1 << 63 else h
+for n in range(count):
+    text = (f"text {n} " + "word " * 110)[:512].encode("utf-16-le")
+    db.execute("INSERT INTO texts(hash, time, text) VALUES(?, ?, ?)", (fnv(text), 1700000000 + n, text))
+db.commit()
+PY
+fi
 (cd "$T/cwd" && HOME="$T/home" XDG_CONFIG_HOME="$T/home/.config" \
     XDG_DATA_HOME="$T/home/.local/share" XDG_RUNTIME_DIR="$T/run" exec "$PROGRAM") \
     >"$T/program.log" 2>&1 &
