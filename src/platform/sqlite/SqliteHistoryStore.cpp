@@ -102,7 +102,7 @@ bool prepareFile(const std::string& path) {
     std::error_code error;
     fs::create_directories(fsPath(path).parent_path(), error);
 #ifdef _WIN32
-    return true; // the user's own local application data: the folder's access is the user's
+    return true; // SQLite creates it, in the user's own local application data
 #else
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
@@ -131,7 +131,8 @@ HistoryStore::Opened SqliteHistoryStore::open() {
 
 SqliteHistoryStore::Tried SqliteHistoryStore::tryOpen() {
     if (!prepareFile(m_path)) return Tried::Unwritable;
-    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+    if (sqlite3_open_v2(m_path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                         nullptr) != SQLITE_OK ||
         sqlite3_db_readonly(m_db, "main") != 0) {
         close();

@@ -293,6 +293,13 @@ test_history_window() {
     check "Enter in the History window copies the text found" \
         wait_for 20 clip_is "second copied text"
     check "Enter closes the History window" wait_for 20 history_hidden
+    local file
+    file=$(find "$PREFIX/drive_c/users" -ipath '*/AppData/Local/Snipvault/history.sqlite3' | head -1)
+    check "the history is kept in the user's local application data" \
+        python3 -c 'import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+texts = [t.decode("utf-16-le") for (t,) in db.execute("SELECT text FROM texts")]
+sys.exit(0 if "second copied text" in texts else 1)' "${file:-none}"
 }
 
 test_second_instance() {
