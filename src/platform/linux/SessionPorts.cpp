@@ -172,6 +172,17 @@ void SessionPorts::interruptWaitsWith(int fd) {
 SessionPorts::~SessionPorts() = default;
 
 void SessionPorts::makeHotkeys() {
+    const Environment env = instanceEnvironment();
+    std::optional<SwayIpc> sway = probeKeyServices(env);
+    m_choice = choosePorts(m_facts);
+    makeKeys(std::move(sway), env);
+    makeKeystrokes();
+    std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
+}
+
+// What the session offers for keys and typing, into the facts the choice is made from. Typing on
+// Wayland is found by opening it: the port so opened is kept.
+std::optional<SwayIpc> SessionPorts::probeKeyServices(const Environment& env) {
     if (m_facts.wayland) {
         m_facts.portalShortcuts = dbus::PortalHotkeys::available();
         m_facts.kglobalaccel = dbus::KGlobalAccelHotkeys::available();
@@ -187,7 +198,6 @@ void SessionPorts::makeHotkeys() {
         }
     }
     std::optional<SwayIpc> sway;
-    const Environment env = instanceEnvironment();
     if (m_facts.wayland) {
         readPortalBackends(m_facts, portalBackends(), envOr("XDG_CURRENT_DESKTOP"));
         if (commandQuotable(env))
@@ -199,7 +209,11 @@ void SessionPorts::makeHotkeys() {
         m_facts.gnomeShortcuts = !sway && !m_facts.kglobalaccel && onGnome() &&
                                  commandQuotable(env) && GnomeShortcuts::available(gsettings);
     }
-    m_choice = choosePorts(m_facts);
+    return sway;
+}
+
+// The keys' port of the path chosen.
+void SessionPorts::makeKeys(std::optional<SwayIpc> sway, const Environment& env) {
     switch (m_choice.keys) {
     case KeysPath::Portal: {
         auto [owner, keys] = own(std::make_unique<dbus::PortalHotkeys>());
@@ -243,6 +257,10 @@ void SessionPorts::makeHotkeys() {
         break;
     }
     }
+}
+
+// The typing port of the path chosen, unless the probe opened it already.
+void SessionPorts::makeKeystrokes() {
     if (m_choice.paste == PastePath::XTest) {
         auto xtest = std::make_unique<x11::XcbKeystrokes>();
         if (xtest->way().empty()) m_choice.paste = PastePath::None;
@@ -250,7 +268,6 @@ void SessionPorts::makeHotkeys() {
     } else if (m_choice.paste == PastePath::None) {
         m_keystrokes = std::make_unique<NoKeystrokes>(m_onKwin ? kKwinRefuses : kNoWay);
     }
-    std::fprintf(stderr, "snipvault: %s\n", describe(m_choice).c_str());
 }
 
 // A connection of its own carries sway's events, so a command never reads one as its reply.

@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Hotkeys.h"
 #include "platform/Keystrokes.h"
+#include "platform/linux/KeyCommand.h"
 #include "platform/linux/PortChoice.h"
 #include "platform/linux/SwayIpc.h"
 
@@ -46,6 +47,9 @@ class SessionPorts {
     void started(SettingsBackend& settings);
 
   private:
+    std::optional<SwayIpc> probeKeyServices(const Environment& env);
+    void makeKeys(std::optional<SwayIpc> sway, const Environment& env);
+    void makeKeystrokes();
     void askForGnomeShortcuts(SettingsBackend& settings);
     void tellBindingHint(SettingsBackend& settings);
     void watchSwayReloads();
