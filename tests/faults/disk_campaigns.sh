@@ -10,8 +10,15 @@ fill_disk() {
     [[ "$(df --output=avail "$XDG_DATA_HOME" | tail -1 | tr -d ' ')" == 0 ]]
 }
 free_disk() { rm -f "$XDG_DATA_HOME/filler"; }
-make_read_only() { mount -o remount,ro "$XDG_DATA_HOME"; }
-make_writable() { mount -o remount,rw "$XDG_DATA_HOME"; }
+# A read-only mount of the data folder over itself: a remount of the tmpfs is refused while the
+# history's file is open for writing, and a program's files that were open before stay so, as
+# when a folder is made read-only under a running program.
+make_read_only() {
+    mount --bind "$XDG_DATA_HOME" "$XDG_DATA_HOME" || return 1
+    MOUNTS+=("$XDG_DATA_HOME")
+    mount -o remount,ro,bind "$XDG_DATA_HOME"
+}
+make_writable() { umount "$XDG_DATA_HOME" && unset 'MOUNTS[-1]'; }
 
 # saving_fails_and_recovers BREAK REPAIR: the checks both campaigns share.
 saving_fails_and_recovers() {
