@@ -234,7 +234,7 @@ void App::mnuKeepHistory_Click() {
     Parts& p = *m_parts;
     MenuItem& item = *m_forms.sv().mnuKeepHistory;
     const bool on = !item.checked();
-    const bool hadFile = on ? false : p.history.keeping() == History::Keeping::File;
+    const bool hadFile = !on && p.history.keeping() == History::Keeping::File;
     if (!p.keeping.setKept(on))
         tell(u"The choice could not be written to the settings; it holds for this run only.");
     item.setChecked(p.keeping.kept());

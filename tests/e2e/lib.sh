@@ -205,17 +205,20 @@ xs_check_tray() {
         { echo "another trayer runs on the display" >&2; return 1; }
 }
 
-# x_search ARGS...: the windows xdotool search finds. Its search ends with an X error when a
-# window of any client goes while it looks (ours makes and drops one as it starts): it looks
-# again then.
-x_search() {
+# x_walk COMMAND...: what COMMAND prints, standard error too. xdotool and xwininfo end with an X
+# error when a window of any client goes while they walk the windows (ours makes and drops one
+# as it starts; a clipboard owner that changes 100 times a second, many): it walks again then.
+x_walk() {
     local out try
     for try in 1 2 3 4 5; do
-        out=$(xdotool search "$@" 2>&1)
+        out=$("$@" 2>&1)
         [[ "$out" == *"X Error"* ]] || break
     done
-    grep -x '[0-9]\+' <<<"$out"
+    printf '%s\n' "$out"
 }
+
+# x_search ARGS...: the windows xdotool search finds.
+x_search() { x_walk xdotool search "$@" | grep -x '[0-9]\+'; }
 
 # pointer_to X Y: moves the pointer there. xdotool ends at an X error when a window of any client
 # goes while it looks (a clipboard owner that changes 100 times a second makes and drops many),

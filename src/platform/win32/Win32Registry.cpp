@@ -1,6 +1,5 @@
 #include "platform/win32/Win32Registry.h"
 
-#include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>
@@ -11,10 +10,6 @@
 namespace snipvault::win32 {
 
 namespace {
-
-std::string toUtf8(const wchar_t* s, std::size_t units) {
-    return utf16ToUtf8(utf16(s, units));
-}
 
 bool isText(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
@@ -37,7 +32,7 @@ std::optional<RegValue> readValue(HKEY key, const std::wstring& name) {
     // A string value of an odd length ends in half a unit, which no text can hold.
     std::wstring units(data.size() / sizeof(wchar_t), L'\0');
     if (!units.empty()) std::memcpy(units.data(), data.data(), units.size() * sizeof(wchar_t));
-    return RegValue{readType, toUtf8(units.data(), units.size())};
+    return RegValue{readType, toUtf8(units)};
 }
 
 } // namespace

@@ -97,17 +97,10 @@ click_text_box() { click_control Text "$1" "${2:-1}"; }
 click_hot_box() { click_control Hot "$1"; }
 
 # Without a panel found (a search while windows come and go), xwininfo would wait for a click.
-# xwininfo ends at an X error when a window goes while it walks the tree (a clipboard owner
-# that changes 100 times a second makes and drops many): it walks again then.
 tray_icon_line() {
-    local panel out try
+    local panel
     panel=$(xs_tray_panel)
-    [[ -n "$panel" ]] || return 1
-    for try in 1 2 3 4 5; do
-        out=$(xwininfo -tree -id "$panel" 2>&1)
-        [[ "$out" == *"X Error"* ]] || break
-    done
-    grep '"snipvault"' <<<"$out"
+    [[ -n "$panel" ]] && x_walk xwininfo -tree -id "$panel" | grep '"snipvault"'
 }
 tray_docked() { [[ -n "$(xs_tray_panel)" && -n "$(tray_icon_line)" ]]; }
 
